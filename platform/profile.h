@@ -1,0 +1,17 @@
+#pragma once
+// Reading a key of a profile (INI) file, as ProfileString does: section and key names without
+// regard to letter case, the value as raw bytes. Missing file, section or key give the default.
+
+#include "platform/text.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace platform {
+
+// A name without a folder is looked for in the working directory, then in each folder of PATH.
+std::optional<std::filesystem::path> find_profile_file(const Text& file);
+
+Text profile_string(const Text& file, const Text& section, const Text& key, const Text& default_value);
+
+}  // namespace platform
