@@ -1,0 +1,84 @@
+#include "app/mr_events.h"
+
+#include "app/mr.h"
+#include "app/w_cover.h"
+#include "browser/w_quorlin.h"
+#include "dberror/f_db_error.h"
+#include "login/f_login.h"
+#include "platform/gbk_literal.h"
+#include "platform/message_box.h"
+
+using platform::Text;
+
+namespace {
+
+constexpr platform::Sql user_statement{
+    "SELECT user_name, user_id, user_dept FROM users WHERE db_user = ?"};
+constexpr platform::Sql work_path_statement{
+    "SELECT mr_path, templet_path, file_user, file_pwd, ip_addr FROM mr_work_path"};
+constexpr platform::Sql hospital_statement{"SELECT hospital FROM hospital_config"};
+
+// The last byte decides, not the last character: the second byte of a GBK character may be
+// the backslash's 0x5C.
+void end_with_backslash(Text& path)
+{
+    if (platform::right(path, 1).bytes() != "\\")
+        path += Text("\\");
+}
+
+}  // namespace
+
+std::unique_ptr<w_quorlin> mr_open()
+{
+    appinfo_struct appinfo;
+    appinfo.apptitle = platform::gbk_text(u"病历阅读");
+    appinfo.version = Text("1.0.0");
+
+    app_ini = gs_ini_file;
+
+    auto cover = std::make_unique<w_cover>(appinfo);
+    cover->show();
+
+    g_db_user = platform::upper(f_login(app_ini));
+
+    if (g_db_user.is_empty() || g_db_user.is_null()) {
+        sqlca.disconnect();
+        cover.reset();
+        return nullptr;
+    }
+    cover.reset();
+
+    Text user_dept;
+    sqlca.select_into(user_statement, {g_db_user}, {&g_operator, &g_user_id, &user_dept});
+
+    sqlca.select_into(work_path_statement, {},
+                      {&gu_filesystem.mr_path, &gu_filesystem.templet_path, &gu_filesystem.user,
+                       &gu_filesystem.password, &gu_filesystem.ip});
+    if (sqlca.SQLCode == -1) {
+        f_db_error(sqlca, platform::gbk_text(u"SELECT语句错误"));
+        return nullptr;
+    }
+    if (gu_filesystem.mr_path.is_null() || gu_filesystem.templet_path.is_null() || gu_filesystem.ip.is_null()) {
+        platform::message_box(platform::gbk_text(u"配置表为空"),
+                              platform::gbk_text(u"请退出工作站，配置当前病历路径描述表mr_work_path。"));
+    } else {
+        end_with_backslash(gu_filesystem.mr_path);
+        end_with_backslash(gu_filesystem.templet_path);
+    }
+
+    sqlca.select_into(hospital_statement, {}, {&hospital_name});
+
+    auto main_window = std::make_unique<w_quorlin>();
+    main_window->show();
+    return main_window;
+}
+
+void mr_close()
+{
+    sqlca.disconnect();
+}
+
+void mr_systemerror()
+{
+    sqlca.disconnect();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/text.h"
+
+#include <optional>
+
+// "True" for true; "False" for false and for an absent flag.
+platform::Text f_boolean_to_string(std::optional<bool> bparm);

@@ -1,0 +1,25 @@
+#pragma once
+// The database profile of the initialisation file (section "DataBase") and the connection
+// attempt with the typed user name and password.
+
+#include "platform/text.h"
+#include "platform/transaction.h"
+
+#include <optional>
+
+// Which profile field the login dialog shows as the user name.
+enum class dbms_group { a /* LogID */, b /* UserID */, none /* unrecognised identifier */ };
+
+dbms_group dbms_group_of(const platform::Text& dbms);
+
+// A refusal is shown as "口令错误" instead of the error window only for Oracle's code 1017.
+bool is_wrong_password(const platform::Text& dbms, long sqldbcode);
+
+// Fills the transaction's profile from the file and marks it not connected (SQLCode 1). nullopt
+// when the file cannot be read: the stop message has been shown and the program is to end.
+// An unrecognised identifier has been reported when the result is dbms_group::none.
+std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const platform::Text& ini_file);
+
+// Connects with the profile as it stands and the given user name and password (both trimmed,
+// neither empty), unless already connected. Every failure has been reported when it returns false.
+bool connect_db(platform::Transaction& trans, const platform::Text& user, const platform::Text& password);

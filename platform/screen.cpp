@@ -1,0 +1,37 @@
+#include "platform/screen.h"
+
+#include "platform/units.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+
+std::optional<QSize> screen_size()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const QSize size = screen->size();
+    if (size.isEmpty())
+        return std::nullopt;
+    return size;
+}
+
+std::optional<QPoint> centred_units(QSize window_units)
+{
+    const auto screen = screen_size();
+    if (!screen)
+        return std::nullopt;
+    // Integer division truncates toward zero, as the original's conversion of × 0.5 did.
+    return QPoint((x_units(screen->width()) - window_units.width()) / 2,
+                  (y_units(screen->height()) - window_units.height()) / 2);
+}
+
+void move_to_units(QWidget& window, QPoint units)
+{
+    window.move(x_pixels(units.x()), y_pixels(units.y()));
+}
+
+}  // namespace platform
