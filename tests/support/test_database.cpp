@@ -1,0 +1,89 @@
+#include "support/test_database.h"
+
+#include "platform/gbk.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace test_db {
+
+namespace {
+
+std::string setting(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        std::fprintf(stderr, "%s is not set: run this test through ctest, whose fixture test_database provides it\n", name);
+        std::exit(1);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string host() { return setting("QUORLIN_TEST_DB_HOST"); }
+int port() { return std::stoi(setting("QUORLIN_TEST_DB_PORT")); }
+std::string password() { return setting("QUORLIN_TEST_DB_PASSWORD"); }
+std::string user() { return setting("QUORLIN_TEST_DB_USER"); }
+std::string nurse() { return setting("QUORLIN_TEST_DB_NURSE"); }
+std::string stranger() { return setting("QUORLIN_TEST_DB_STRANGER"); }
+std::string sqlite_file() { return setting("QUORLIN_TEST_DB_SQLITE"); }
+
+std::string database_name(Database database)
+{
+    switch (database) {
+    case Database::hospital: return setting("QUORLIN_TEST_DB_HOSPITAL");
+    case Database::null_ip: return setting("QUORLIN_TEST_DB_NULL_IP");
+    case Database::no_work_path_row: return setting("QUORLIN_TEST_DB_NO_WORK_PATH_ROW");
+    case Database::no_work_path_table: return setting("QUORLIN_TEST_DB_NO_WORK_PATH_TABLE");
+    case Database::empty_paths: return setting("QUORLIN_TEST_DB_EMPTY_PATHS");
+    case Database::sqlite: return sqlite_file();
+    }
+    return {};
+}
+
+std::string connect_string(Database database)
+{
+    if (database == Database::sqlite)
+        return "DRIVER=SQLite3;Database=" + sqlite_file() + ";NoCreat=1";
+    return "DRIVER={PostgreSQL Unicode};Server=" + host() + ";Port=" + std::to_string(port()) + ";Database=" + database_name(database);
+}
+
+void use(platform::Transaction& transaction, Database database, const std::string& login, const std::string& login_password)
+{
+    transaction.DBMS = "odbc";
+    transaction.ServerName = host();
+    transaction.Database = database_name(database);
+    transaction.UserID = login;
+    transaction.DBParm = "ConnectString='" + connect_string(database) + "'";
+    transaction.LogID = login;
+    transaction.LogPass = login_password;
+}
+
+std::filesystem::path write_ini(const std::filesystem::path& folder, Database database, std::string_view wardcode,
+                                const std::string& login)
+{
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "quorlin.ini";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "[DataBase]\r\n"
+        << "servername=" << host() << "\r\n"
+        << "dbms=odbc\r\n"
+        << "database=" << database_name(database) << "\r\n"
+        << "userid=" << login << "\r\n"
+        << "dbparm=ConnectString='" << connect_string(database) << "'\r\n"
+        << "logid=" << login << "\r\n"
+        << "\r\n[dept]\r\n"
+        << "wardcode=" << wardcode << "\r\n";
+    return file;
+}
+
+platform::Text gbk(std::string_view utf8)
+{
+    return platform::to_text(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+}  // namespace test_db

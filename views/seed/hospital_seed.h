@@ -1,0 +1,35 @@
+#pragma once
+// The hospital's test data as SQL INSERT statements that PostgreSQL and SQLite both accept (the
+// schema comes from views/schema/). Deterministic for a given load time: every date is relative
+// to `now`, so that ages and stays read the same whenever the data is loaded.
+//
+// The small seed (beds = 0) is the fixed set of cases the tests rely on; it is described in
+// tests/support/test_database.h. A larger hospital adds generated departments of two wards of
+// 40 beds each (about 85 % occupied, Chinese names, one to four documents per visit) until the
+// total number of beds is reached.
+
+#include <string>
+
+namespace seed {
+
+struct DateTime {
+    int year = 1970, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+};
+
+DateTime local_now();
+// 'YYYY-MM-DD HH:MM:SS'; false when the text is not of that form.
+bool parse_date_time(const std::string& text, DateTime& out);
+std::string format(const DateTime& t);
+
+// Oracle's MONTHS_BETWEEN(a, b).
+double months_between(const DateTime& a, const DateTime& b);
+
+struct Options {
+    DateTime now;
+    int beds = 0;   // total beds wanted; 0 or fewer than the small seed's: the small seed alone
+};
+
+std::string hospital_sql(const Options& options);
+
+}  // namespace seed
