@@ -1,0 +1,117 @@
+#include "transfer/connection.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "transfer/protocol.h"
+
+#if defined(_WIN32)
+#include <winsock.h>
+#else
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#endif
+
+namespace vantor {
+namespace {
+
+bool resolve(const char* host_addr, in_addr& address)
+{
+#if defined(_WIN32)
+    unsigned long dotted = ::inet_addr(host_addr);
+    if (dotted != INADDR_NONE) {
+        address.s_addr = dotted;
+        return true;
+    }
+#else
+    if (::inet_pton(AF_INET, host_addr, &address) == 1)
+        return true;
+#endif
+    const hostent* host = ::gethostbyname(host_addr);
+    // Only an IPv4 result fits the socket address; never copy more than it holds.
+    if (host == nullptr || host->h_addrtype != AF_INET || host->h_addr_list == nullptr ||
+        host->h_addr_list[0] == nullptr || host->h_length != static_cast<int>(sizeof address))
+        return false;
+    std::memcpy(&address, host->h_addr_list[0], sizeof address);
+    return true;
+}
+
+#if !defined(_WIN32)
+// A connect interrupted by a signal goes on in the background; wait for its outcome.
+int finish_interrupted_connect(socket_handle s)
+{
+    pollfd p{s, POLLOUT, 0};
+    int n;
+    do {
+        n = ::poll(&p, 1, -1);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return -1;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+        return -1;
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return 0;
+}
+#endif
+
+int connect_socket(socket_handle s, const sockaddr_in& address)
+{
+    const auto* a = reinterpret_cast<const sockaddr*>(&address);
+#if defined(_WIN32)
+    return ::connect(s, a, sizeof address) == 0 ? 0 : -1;
+#else
+    if (::connect(s, a, sizeof address) == 0)
+        return 0;
+    return errno == EINTR ? finish_interrupted_connect(s) : -1;
+#endif
+}
+
+socket_handle open_stream_socket()
+{
+#if defined(SOCK_CLOEXEC)
+    socket_handle s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#else
+    socket_handle s = ::socket(AF_INET, SOCK_STREAM, 0);
+#endif
+#if defined(SO_NOSIGPIPE)
+    if (s != invalid_socket) {
+        int on = 1;
+        ::setsockopt(s, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+    }
+#endif
+    return s;
+}
+
+}  // namespace
+
+int connect_to_server(const char* host_addr, lookup_report report, socket_guard& sock)
+{
+    // A failed socket() is not tested by itself: it shows as a failed connection.
+    socket_guard s(open_stream_socket());
+
+    sockaddr_in address;
+    std::memset(&address, 0, sizeof address);
+    address.sin_family = AF_INET;
+    address.sin_port = htons(TRANSFER_PORT);
+    if (!resolve(host_addr, address.sin_addr)) {
+        if (report == lookup_report::diagnose)
+            std::perror("gethostbyname");
+        return -2;
+    }
+    if (connect_socket(s.get(), address) != 0) {
+        std::perror("Connect");
+        return -2;
+    }
+    sock.reset(s.release());
+    return 0;
+}
+
+}  // namespace vantor

@@ -1,0 +1,21 @@
+#include "transfer/arguments.h"
+#include "transfer/connection.h"
+#include "transfer/exchanges.h"
+#include "transfer/vantor.h"
+
+using namespace vantor;
+
+extern "C" VANTOR_API int delete_file(const char* host_addr, const char* remote_file)
+{
+    remote_name name;
+    if (host_addr == nullptr || !take_remote_name(remote_file, delete_request, name))
+        return -1;
+
+    socket_library library;
+    if (!library.started())
+        return -1;
+    socket_guard sock;
+    if (int failed = connect_to_server(host_addr, lookup_report::diagnose, sock); failed != 0)
+        return failed;
+    return run_delete(sock.get(), name);
+}

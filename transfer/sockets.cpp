@@ -1,0 +1,92 @@
+#include "transfer/sockets.h"
+
+#if defined(_WIN32)
+#include <winsock.h>
+#else
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace vantor {
+
+#if defined(_WIN32)
+
+long send_some(socket_handle s, const void* bytes, std::size_t count)
+{
+    int n = ::send(s, static_cast<const char*>(bytes), static_cast<int>(count), 0);
+    return n == SOCKET_ERROR ? -1 : n;
+}
+
+long recv_some(socket_handle s, void* buffer, std::size_t count)
+{
+    int n = ::recv(s, static_cast<char*>(buffer), static_cast<int>(count), 0);
+    return n == SOCKET_ERROR ? -1 : n;
+}
+
+void socket_guard::close()
+{
+    if (s_ != invalid_socket) {
+        ::closesocket(s_);
+        s_ = invalid_socket;
+    }
+}
+
+socket_library::socket_library()
+{
+    WSADATA data;
+    started_ = ::WSAStartup(MAKEWORD(1, 1), &data) == 0;
+}
+
+socket_library::~socket_library()
+{
+    if (started_)
+        ::WSACleanup();
+}
+
+#else
+
+#if defined(MSG_NOSIGNAL)
+constexpr int send_flags = MSG_NOSIGNAL;
+#else
+constexpr int send_flags = 0;  // such systems get SO_NOSIGPIPE on the socket instead
+#endif
+
+long send_some(socket_handle s, const void* bytes, std::size_t count)
+{
+    for (;;) {
+        ssize_t n = ::send(s, bytes, count, send_flags);
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+long recv_some(socket_handle s, void* buffer, std::size_t count)
+{
+    for (;;) {
+        ssize_t n = ::recv(s, buffer, count, 0);
+        if (n >= 0)
+            return static_cast<long>(n);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+void socket_guard::close()
+{
+    if (s_ != invalid_socket) {
+        ::close(s_);  // not retried on EINTR: the descriptor is released either way on Linux
+        s_ = invalid_socket;
+    }
+}
+
+socket_library::socket_library() : started_(true) {}
+socket_library::~socket_library() = default;
+
+#endif
+
+socket_guard::~socket_guard() { close(); }
+
+}  // namespace vantor
