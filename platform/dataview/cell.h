@@ -1,0 +1,33 @@
+#pragma once
+// One value of a retrieved row, typed by its column: NULL, text, exact decimal, floating-point
+// number or date-time. Text is held as the driver hands it (UTF-16) and leaves the store as GBK.
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+namespace platform::dataview {
+
+// decimal(n): units / 10^scale, exact.
+struct Decimal {
+    std::int64_t units = 0;
+    int scale = 0;
+    double to_double() const;
+    QString to_string() const;   // "12", "2.50"
+    static std::optional<Decimal> parse(QStringView text, int scale);
+    friend bool operator==(const Decimal&, const Decimal&) = default;
+};
+
+using Cell = std::variant<std::monostate, QString, Decimal, double, QDateTime>;
+
+inline bool is_null(const Cell& c) { return std::holds_alternative<std::monostate>(c); }
+
+// A number for a numeric cell (or a text that reads as one); nullopt for NULL and anything else.
+std::optional<double> cell_number(const Cell& c);
+// Text form: text as is, numbers in their shortest exact form, date-times as
+// yyyy-mm-dd hh:mm:ss; a null QString for NULL.
+QString cell_text(const Cell& c);
+
+}  // namespace platform::dataview

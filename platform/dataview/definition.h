@@ -1,0 +1,125 @@
+#pragma once
+// A data view definition as plain data: the query per dialect with its typed retrieval
+// arguments, the result columns, and the presentation. Per-row rules and computed fields are C++
+// callables over a row (RowRef), not an expression language. Positions are layout units
+// (platform/units.h).
+
+#include "platform/dataview/cell.h"
+#include "platform/transaction.h"
+
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::dataview {
+
+class RowRef;
+struct Definition;
+
+enum class ColumnType { char_n, decimal, number, datetime };
+
+struct Column {
+    std::string name;        // the view column name the program reads
+    std::string db_name;     // database column or expression, as documentation
+    ColumnType type = ColumnType::char_n;
+    int size = 0;            // char(n): n; decimal(n): n
+};
+
+enum class ArgumentType { text, number };
+
+struct Argument {
+    std::string name;
+    ArgumentType type = ArgumentType::text;
+};
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    QColor color() const { return QColor(r, g, b); }
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+inline constexpr Rgb black{0, 0, 0};
+inline constexpr Rgb white{255, 255, 255};
+inline constexpr Rgb silver{192, 192, 192};
+inline constexpr Rgb blue{0, 0, 255};
+
+struct Font {
+    QString family = QStringLiteral("Arial");
+    int points = 10;
+    bool gb2312_charset = false;   // the Chinese character set, for "宋体"
+};
+
+enum class Align { left, right, center };
+enum class Border { none, raised3d, lowered3d };
+enum class Band { header, detail };
+enum class ItemKind { text, column, compute };
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Stored code shown as text.
+struct CodeEntry {
+    QString display;
+    QString data;
+};
+
+// The field shows the display column of the first child row whose data column equals the value.
+struct DropDown {
+    const Definition& (*child)() = nullptr;
+    std::string data_column;
+    std::string display_column;
+    int width_percent = 100;
+};
+
+using RowColour = std::function<Rgb(const RowRef&)>;
+using RowVisible = std::function<bool(const RowRef&)>;
+using Compute = std::function<Cell(const RowRef&)>;
+
+struct Item {
+    std::string name;
+    ItemKind kind = ItemKind::text;
+    Band band = Band::detail;
+    QString text;                    // text items
+    std::string column;              // column items: the view column shown
+    Compute compute;                 // computed items
+    Geometry geometry;
+    Font font;
+    Rgb color = black;
+    RowColour color_rule;            // overrides `color` per row when set
+    std::optional<Rgb> background;   // nullopt: transparent
+    Align align = Align::left;
+    Border border = Border::none;
+    QString format;                  // display format, e.g. "[general]", "[shortdate] [time]"
+    QString edit_mask;               // governs editing only
+    std::vector<CodeEntry> code_table;
+    std::optional<DropDown> dropdown;
+    RowVisible visible_rule;         // always visible when unset
+    bool editable = false;
+};
+
+enum class Style { grid, freeform };
+
+struct Layout {
+    Style style = Style::grid;
+    Rgb background = white;
+    int header_height = 0;   // 0: no header row
+    int detail_height = 0;   // height of one line
+    std::vector<Item> items;
+};
+
+struct Definition {
+    std::string name;
+    Sql query;
+    std::vector<Argument> arguments;
+    std::vector<Column> columns;
+    Layout layout;
+
+    int column_index(std::string_view column) const;   // -1 when absent
+    const Item* item(std::string_view item_name) const;  // nullptr when absent
+};
+
+}  // namespace platform::dataview

@@ -1,0 +1,123 @@
+#include "platform/dataview/free_form_view.h"
+
+#include "platform/dataview/store.h"
+#include "platform/dataview/view_model.h"
+#include "platform/units.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QFrame>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+namespace platform::dataview {
+
+namespace {
+
+void apply_border(QFrame& frame, Border border)
+{
+    switch (border) {
+    case Border::none:
+        frame.setFrameStyle(QFrame::NoFrame);
+        break;
+    case Border::raised3d:
+        frame.setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    case Border::lowered3d:
+        frame.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+    }
+}
+
+// An edit mask of '#' places: that many digits.
+void apply_mask(QLineEdit& edit, const QString& mask)
+{
+    if (mask.isEmpty() || mask.count(u'#') != mask.size())
+        return;
+    edit.setMaxLength(static_cast<int>(mask.size()));
+    int top = 1;
+    for (qsizetype i = 0; i < mask.size(); ++i)
+        top *= 10;
+    edit.setValidator(new QIntValidator(0, top - 1, &edit));
+}
+
+}  // namespace
+
+FreeFormView::FreeFormView(ViewModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    const Layout& p = model.presentation().store().definition().layout;
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, p.background.color());
+    setPalette(palette);
+
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const Item& item = model.item_at(c);
+        QWidget* widget = nullptr;
+        if (item.editable && item.kind == ItemKind::column) {
+            auto* edit = new QLineEdit(this);
+            edit->setFrame(item.border != Border::none);
+            apply_mask(*edit, item.edit_mask);
+            connect(edit, &QLineEdit::editingFinished, this, [this, c, edit] { emit edited(c, edit->text()); });
+            widget = edit;
+        } else {
+            auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            apply_border(*label, item.border);
+            widget = label;
+        }
+        widget->setObjectName(QString::fromStdString(item.name));
+        widget->setGeometry(unit_rect(item.geometry.x, item.geometry.y, item.geometry.width, item.geometry.height));
+        QPalette wp = widget->palette();
+        if (item.background) {
+            widget->setAutoFillBackground(true);
+            wp.setColor(QPalette::Window, item.background->color());
+            wp.setColor(QPalette::Base, item.background->color());
+        } else {
+            widget->setAutoFillBackground(false);
+            wp.setColor(QPalette::Base, p.background.color());
+        }
+        widget->setPalette(wp);
+        widget->hide();
+        widgets_.push_back(widget);
+    }
+    connect(&model, &QAbstractItemModel::modelReset, this, &FreeFormView::refresh);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &FreeFormView::refresh);
+    connect(&model, &ViewModel::current_changed, this, &FreeFormView::refresh);
+    refresh();
+}
+
+void FreeFormView::refresh()
+{
+    const long row = model_.current();
+    const bool shown = row >= 1 && row <= model_.rowCount();
+    for (int c = 0; c < static_cast<int>(widgets_.size()); ++c) {
+        QWidget* widget = widgets_[static_cast<std::size_t>(c)];
+        if (!shown) {
+            widget->hide();
+            continue;
+        }
+        const QModelIndex index = model_.index(static_cast<int>(row - 1), c);
+        const QString text = model_.data(index, Qt::EditRole).toString();
+        QPalette wp = widget->palette();
+        const QColor fg = model_.data(index, Qt::ForegroundRole).value<QBrush>().color();
+        wp.setColor(QPalette::WindowText, fg);
+        wp.setColor(QPalette::Text, fg);
+        widget->setPalette(wp);
+        widget->setFont(model_.data(index, Qt::FontRole).value<QFont>());
+        const auto align = model_.data(index, Qt::TextAlignmentRole).value<Qt::Alignment>();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            label->setText(text);
+            label->setAlignment(align);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            if (!edit->hasFocus() || edit->text() != text)
+                edit->setText(text);
+            edit->setAlignment(align);
+        }
+        widget->setVisible(model_.data(index, ViewModel::VisibleRole).toBool());
+    }
+}
+
+}  // namespace platform::dataview

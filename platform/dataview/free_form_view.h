@@ -1,0 +1,33 @@
+#pragma once
+// The free-form presentation: the display objects of the current row, each at its own place.
+// With no current row it shows nothing.
+
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace platform::dataview {
+
+class ViewModel;
+
+class FreeFormView : public QWidget {
+    Q_OBJECT
+public:
+    FreeFormView(ViewModel& model, QWidget* parent = nullptr);
+
+    // The widget that shows the object of the given model column.
+    QWidget* object_widget(int column) const { return widgets_[static_cast<std::size_t>(column)]; }
+    void refresh();
+
+signals:
+    // The user finished editing an editable field of the current row.
+    void edited(int column, const QString& text);
+
+private:
+    ViewModel& model_;
+    std::vector<QWidget*> widgets_;   // children; one per model column
+};
+
+}  // namespace platform::dataview

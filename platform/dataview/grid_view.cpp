@@ -1,0 +1,63 @@
+#include "platform/dataview/grid_view.h"
+
+#include "platform/dataview/store.h"
+#include "platform/dataview/view_model.h"
+#include "platform/units.h"
+
+#include <QHeaderView>
+#include <QPalette>
+
+namespace platform::dataview {
+
+GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
+{
+    setModel(&model);
+    const Layout& p = model.presentation().store().definition().layout;
+
+    // The program, not the user, decides which rows are highlighted (selectrow); the user's
+    // clicks and keys only move the current row.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);   // a long text is cut at the field's edge
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFrameShape(QFrame::NoFrame);
+
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, p.background.color());
+    palette.setColor(QPalette::Window, p.background.color());
+    setPalette(palette);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setMinimumSectionSize(1);
+    if (p.header_height > 0)
+        header->setFixedHeight(y_pixels(p.header_height));
+    else
+        header->hide();
+
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(std::max(1, y_pixels(p.detail_height)));
+    rows->setHighlightSections(false);
+    rows->setSectionsClickable(false);
+    rows->hide();
+
+    // Each column reaches to where the next field starts, so the gaps of the layout stay.
+    const int columns = model.columnCount();
+    for (int c = 0; c < columns; ++c) {
+        const Geometry& g = model.item_at(c).geometry;
+        int width = x_pixels(g.width);
+        if (c + 1 < columns) {
+            const Geometry& next = model.item_at(c + 1).geometry;
+            if (next.x > g.x)
+                width = x_pixels(next.x) - x_pixels(g.x);
+        }
+        setColumnWidth(c, std::max(1, width));
+    }
+}
+
+}  // namespace platform::dataview

@@ -1,0 +1,17 @@
+#pragma once
+// The grid presentation: a header row of texts over one line per row, columns placed by the
+// definition's x positions and widths.
+
+#include <QTableView>
+
+namespace platform::dataview {
+
+class ViewModel;
+
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    GridView(ViewModel& model, QWidget* parent = nullptr);
+};
+
+}  // namespace platform::dataview
