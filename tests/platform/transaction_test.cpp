@@ -1,0 +1,228 @@
+// sqlca against the real PostgreSQL server and the SQLite file, both through ODBC.
+#include "platform/transaction.h"
+
+#include "platform/gbk.h"
+#include "support/test_database.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::Dialect;
+using platform::Sql;
+using platform::Text;
+using platform::Transaction;
+using test_db::Database;
+
+std::string utf8(const Text& text)
+{
+    return platform::to_qstring(text).toStdString();
+}
+
+class TransactionTest : public ::testing::Test {
+protected:
+    void connect(Database database = Database::hospital)
+    {
+        test_db::use(sqlca, database);
+        sqlca.connect();
+        ASSERT_EQ(sqlca.SQLCode, 0) << utf8(sqlca.SQLErrText);
+    }
+    Transaction sqlca;
+};
+
+TEST_F(TransactionTest, ConnectsToPostgresqlAndKnowsTheDialect)
+{
+    EXPECT_EQ(sqlca.dialect(), Dialect::unknown);
+    connect();
+    EXPECT_TRUE(sqlca.is_connected());
+    EXPECT_EQ(sqlca.dialect(), Dialect::postgresql);
+    EXPECT_TRUE(sqlca.database().isOpen());
+
+    sqlca.disconnect();
+    EXPECT_FALSE(sqlca.is_connected());
+    EXPECT_FALSE(sqlca.database().isValid());
+    sqlca.disconnect();   // harmless when not connected
+    EXPECT_FALSE(sqlca.is_connected());
+}
+
+TEST_F(TransactionTest, DetectsSqliteBehindOdbc)
+{
+    connect(Database::sqlite);
+    EXPECT_EQ(sqlca.dialect(), Dialect::sqlite);
+}
+
+TEST_F(TransactionTest, WrongPasswordReportsTheDriversErrorWithoutThePassword)
+{
+    const std::string wrong = "not-" + test_db::password();
+    test_db::use(sqlca, Database::hospital, test_db::user(), wrong);
+    sqlca.connect();
+    EXPECT_EQ(sqlca.SQLCode, -1);
+    EXPECT_NE(sqlca.SQLDBCode, 0);
+    EXPECT_NE(sqlca.SQLDBCode, -1);   // the driver's own number, not ours
+    const std::string message = utf8(sqlca.SQLErrText);
+    EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
+    EXPECT_EQ(message.find(wrong), std::string::npos) << message;
+    EXPECT_FALSE(sqlca.is_connected());
+    EXPECT_EQ(sqlca.dialect(), Dialect::unknown);
+
+    // The next attempt connects afresh with the profile as it then stands.
+    sqlca.LogPass = test_db::password();
+    sqlca.connect();
+    EXPECT_EQ(sqlca.SQLCode, 0) << utf8(sqlca.SQLErrText);
+    EXPECT_TRUE(sqlca.is_connected());
+}
+
+// A typed name or password must not add attributes to the ODBC connection string: here the
+// right password followed by a second database would otherwise log in to that database.
+TEST_F(TransactionTest, TypedCredentialsCannotRewriteTheConnectionString)
+{
+    const std::string other = ";Database=" + test_db::database_name(Database::no_work_path_table);
+    test_db::use(sqlca, Database::hospital, test_db::user(), test_db::password() + other);
+    sqlca.connect();
+    EXPECT_EQ(sqlca.SQLCode, -1);
+    EXPECT_FALSE(sqlca.is_connected());
+
+    test_db::use(sqlca, Database::hospital, test_db::user() + ";PWD=" + test_db::password(), "wrong");
+    sqlca.connect();
+    EXPECT_EQ(sqlca.SQLCode, -1);
+    EXPECT_FALSE(sqlca.is_connected());
+}
+
+TEST_F(TransactionTest, AnIdentifierWithoutItsDriverFailsNamingTheDriver)
+{
+    struct Case { const char* dbms; const char* names; bool known; };
+    for (const Case c : {Case{"oracle", "QOCI", true}, Case{"o73", "QOCI", true}, Case{"or7", "QOCI", true},
+                         Case{"sybase", "sybase", false}, Case{"", "DBMS", false}}) {
+        SCOPED_TRACE(c.dbms);
+        if (c.known && QSqlDatabase::isDriverAvailable("QOCI"))
+            GTEST_SKIP() << "Oracle's driver is installed here";
+        Transaction t;
+        t.DBMS = c.dbms;
+        t.ServerName = "127.0.0.1:1521/orcl";
+        t.LogID = "doctor1";
+        t.LogPass = "secret-pw";
+        t.connect();
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_FALSE(t.is_connected());
+        const std::string message = utf8(t.SQLErrText);
+        EXPECT_NE(message.find(c.names), std::string::npos) << message;
+        EXPECT_EQ(message.find("secret-pw"), std::string::npos) << message;
+    }
+}
+
+TEST_F(TransactionTest, SingletonSelectGivesZeroOneHundredOrMinusOne)
+{
+    connect();
+    const Text untouched("untouched");
+    struct Case {
+        const char* what;
+        Sql sql;
+        std::string arg;
+        long code;
+        const char* first;   // expected first target (UTF-8); nullptr: left as it was
+        const char* message; // part of SQLErrText for -1
+    };
+    const Case cases[] = {
+        {"one row", Sql{"SELECT user_name, user_id FROM users WHERE db_user = ?"}, "DOCTOR1", 0, "王建国", nullptr},
+        {"no row", Sql{"SELECT user_name, user_id FROM users WHERE db_user = ?"}, "NOBODY", 100, nullptr, nullptr},
+        {"a quote is data, not SQL", Sql{"SELECT user_name, user_id FROM users WHERE db_user = ?"}, "DOCTOR1' OR 'a'='a", 100,
+         nullptr, nullptr},
+        {"more than one row", Sql{"SELECT user_name, user_id FROM users WHERE db_user <> ?"}, "DOCTOR1", -1, nullptr,
+         "more than one row"},
+        {"database error", Sql{"SELECT user_name, user_id FROM no_such_table WHERE db_user = ?"}, "DOCTOR1", -1, nullptr,
+         "no_such_table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text name = untouched, id = untouched;
+        EXPECT_EQ(sqlca.select_into(c.sql, {Text(c.arg)}, {&name, &id}), c.code);
+        EXPECT_EQ(sqlca.SQLCode, c.code);
+        if (c.first != nullptr) {
+            EXPECT_EQ(name, test_db::gbk(c.first));
+            EXPECT_EQ(id, Text("1001"));
+        } else {
+            EXPECT_EQ(name, untouched);
+            EXPECT_EQ(id, untouched);
+        }
+        if (c.message != nullptr)
+            EXPECT_NE(utf8(sqlca.SQLErrText).find(c.message), std::string::npos) << utf8(sqlca.SQLErrText);
+        else
+            EXPECT_TRUE(sqlca.SQLErrText.is_empty());
+    }
+    // The database's own number for its error.
+    Text x;
+    sqlca.select_into(Sql{"SELECT x FROM no_such_table"}, {}, {&x});
+    EXPECT_EQ(sqlca.SQLCode, -1);
+    EXPECT_NE(sqlca.SQLDBCode, 0);
+}
+
+TEST_F(TransactionTest, ValuesArriveAsTextNullsAsNull)
+{
+    connect();
+    Text prepayments, admitted, condition, on_ward;
+    ASSERT_EQ(sqlca.select_into(Sql{"SELECT prepayments, admission_date_time, patient_condition, adm_ward_date_time "
+                                    "FROM pats_in_hospital WHERE patient_id = ? AND visit_id = ?"},
+                                {Text("20230005"), 1LL}, {&prepayments, &admitted, &condition, &on_ward}),
+              0)
+        << utf8(sqlca.SQLErrText);
+    EXPECT_EQ(prepayments, Text("2000.00"));   // exact decimal, as the database writes it
+    EXPECT_EQ(admitted.length(), 19);          // yyyy-MM-dd hh:mm:ss
+    EXPECT_EQ(admitted.bytes()[4], '-');
+    EXPECT_TRUE(condition.is_null());
+    EXPECT_TRUE(on_ward.is_null());
+
+    // A NULL text binds NULL; whole numbers and floats bind as numbers.
+    Text is_null, sum;
+    ASSERT_EQ(sqlca.select_into(Sql{"SELECT CASE WHEN CAST(? AS varchar) IS NULL THEN 'null' ELSE 'value' END, "
+                                    "CAST(? AS numeric) + CAST(? AS numeric)"},
+                                {Text::null(), 40LL, 2.5}, {&is_null, &sum}),
+              0)
+        << utf8(sqlca.SQLErrText);
+    EXPECT_EQ(is_null, Text("null"));
+    EXPECT_EQ(sum, Text("42.5"));
+}
+
+TEST_F(TransactionTest, SelectWithoutConnectionFails)
+{
+    Text x("kept");
+    EXPECT_EQ(sqlca.select_into(Sql{"SELECT 1"}, {}, {&x}), -1);
+    EXPECT_EQ(sqlca.SQLCode, -1);
+    EXPECT_EQ(x, Text("kept"));
+}
+
+TEST_F(TransactionTest, StatementTextFollowsTheDialect)
+{
+    const Sql both{"SELECT 'oracle' FROM dual", "SELECT 'postgresql'", "SELECT 'sqlite'"};
+    const Sql oracle_only{"SELECT hospital FROM hospital_config"};
+    for (const Database database : {Database::hospital, Database::sqlite}) {
+        Transaction t;
+        test_db::use(t, database);
+        t.connect();
+        ASSERT_EQ(t.SQLCode, 0) << utf8(t.SQLErrText);
+        Text which, hospital;
+        EXPECT_EQ(t.select_into(both, {}, {&which}), 0) << utf8(t.SQLErrText);
+        EXPECT_EQ(which, Text(database == Database::sqlite ? "sqlite" : "postgresql"));
+        EXPECT_EQ(t.select_into(oracle_only, {}, {&hospital}), 0) << utf8(t.SQLErrText);
+        EXPECT_EQ(hospital, test_db::gbk("市第一人民医院"));
+    }
+    EXPECT_EQ(both.text_for(Dialect::oracle), "SELECT 'oracle' FROM dual");
+    EXPECT_EQ(both.text_for(Dialect::unknown), "SELECT 'oracle' FROM dual");
+}
+
+// The hospital database is read only: the login roles may not change it.
+TEST_F(TransactionTest, LoginRolesCannotWrite)
+{
+    connect();
+    QSqlQuery query(sqlca.database());
+    EXPECT_FALSE(query.exec("DELETE FROM users"));
+    EXPECT_FALSE(query.exec("INSERT INTO hospital_config (hospital) VALUES ('x')"));
+    Text count;
+    ASSERT_EQ(sqlca.select_into(Sql{"SELECT count(*) FROM users"}, {}, {&count}), 0);
+    EXPECT_EQ(count, Text("4"));
+}
+
+}  // namespace
