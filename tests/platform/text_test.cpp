@@ -1,0 +1,178 @@
+#include "platform/gbk.h"
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <string>
+
+namespace {
+
+using platform::Text;
+
+// 病历 in GBK.
+const std::string bing_li = "\xB2\xA1\xC0\xFA";
+// Characters whose second byte is an ASCII letter.
+const std::string trail_a = "\x81\x61";      // 乤
+const std::string trail_A = "\xB0\x41";      // 癆
+const std::string trail_z = "\x95\x7A";      // 晍
+const std::string pair_8181 = "\x81\x81";    // a character whose second byte is itself a lead byte
+
+struct Conversion {
+    const char* name;
+    std::string gbk;
+    QString unicode;
+};
+
+class GbkConversion : public ::testing::TestWithParam<Conversion> {};
+
+TEST_P(GbkConversion, DecodesAndEncodesBackToTheSameBytes)
+{
+    const Conversion& c = GetParam();
+    EXPECT_EQ(platform::from_gbk(c.gbk), c.unicode);
+    EXPECT_EQ(platform::to_gbk(c.unicode), c.gbk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, GbkConversion,
+    ::testing::Values(
+        Conversion{"empty", "", QString()},
+        Conversion{"ascii", "DEPT 01", QStringLiteral("DEPT 01")},
+        Conversion{"chinese", "\xB2\xA1\xC0\xFA\xD4\xC4\xB6\xC1", QStringLiteral(u"病历阅读")},
+        Conversion{"mixed", "1\xB4\xB2 \xD5\xC5\xC8\xFD;x", QStringLiteral(u"1床 张三;x")},
+        Conversion{"ideographic_space", "\xA1\xA1", QStringLiteral(u"\u3000")},
+        Conversion{"letter_trail_bytes", "\x81\x61\xB0\x41\x95\x7A", QStringLiteral(u"乤癆晍")},
+        Conversion{"euro_single_byte", "\x80", QStringLiteral(u"€")},
+        Conversion{"embedded_nul", std::string("a\0b", 3), QString(QStringLiteral(u"a")) + QChar(0) + QStringLiteral(u"b")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Undecodable {
+    const char* name;
+    std::string gbk;
+    QString unicode;
+};
+
+class GbkUndecodable : public ::testing::TestWithParam<Undecodable> {};
+
+TEST_P(GbkUndecodable, ReplacesTheBadBytesAndKeepsTheRest)
+{
+    EXPECT_EQ(platform::from_gbk(GetParam().gbk), GetParam().unicode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, GbkUndecodable,
+    ::testing::Values(
+        Undecodable{"lead_byte_at_end", "\xB2\xA1\xB2", QStringLiteral(u"病\uFFFD")},
+        Undecodable{"lone_lead_byte", "\xC0", QStringLiteral(u"\uFFFD")},
+        Undecodable{"lead_before_blank", "a\x81 z", QStringLiteral(u"a\uFFFD z")},
+        Undecodable{"lead_before_control", "\xB2\x7F\xC0\xFA", QStringLiteral(u"\uFFFD\u007F历")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GbkEncoding, ACharacterGbkLacksBecomesAQuestionMarkAndTheRestSurvives)
+{
+    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"病\u0E01历")), "\xB2\xA1?\xC0\xFA");          // Thai
+    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"病\U0001F600历")), "\xB2\xA1?\xC0\xFA");      // one '?' per character
+    EXPECT_EQ(platform::to_gbk(QString(QStringLiteral(u"病")) + QChar(0xD83D)), "\xB2\xA1?");  // unpaired surrogate at the end
+}
+
+TEST(GbkEncoding, TheConvertersKeepNoStateBetweenCalls)
+{
+    EXPECT_EQ(platform::from_gbk("\xB2"), QStringLiteral(u"\uFFFD"));
+    EXPECT_EQ(platform::from_gbk("\xA1"), QStringLiteral(u"\uFFFD"));
+    EXPECT_EQ(platform::from_gbk(bing_li), QStringLiteral(u"病历"));
+    EXPECT_EQ(platform::to_gbk(QString(QChar(0xD83D))), "?");
+    EXPECT_EQ(platform::to_gbk(QString(QChar(0xDE00))), "?");
+}
+
+TEST(GbkText, NullAndEmptyStayApart)
+{
+    EXPECT_TRUE(platform::to_qstring(Text::null()).isNull());
+    EXPECT_FALSE(platform::to_qstring(Text()).isNull());
+    EXPECT_TRUE(platform::to_qstring(Text()).isEmpty());
+    EXPECT_TRUE(platform::to_text(QString()).is_null());
+    EXPECT_TRUE(platform::to_text(QStringLiteral("")).is_empty());
+    EXPECT_EQ(platform::to_text(QStringLiteral(u"病历")), Text(bing_li));
+    EXPECT_EQ(platform::to_qstring(Text(bing_li)), QStringLiteral(u"病历"));
+}
+
+// Byte helpers. "x病历y" is 6 bytes: x=1, 病=2-3, 历=4-5, y=6.
+const Text sample("x\xB2\xA1\xC0\xFAy");
+
+struct Slice {
+    const char* name;
+    Text result;
+    Text expected;
+};
+
+class ByteHelper : public ::testing::TestWithParam<Slice> {};
+
+TEST_P(ByteHelper, CountsBytesFromOne)
+{
+    EXPECT_EQ(GetParam().result, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, ByteHelper,
+    ::testing::Values(
+        Slice{"left_3", platform::left(sample, 3), Text("x\xB2\xA1")},
+        Slice{"left_2_splits_a_character", platform::left(sample, 2), Text("x\xB2")},
+        Slice{"left_past_end", platform::left(sample, 99), sample},
+        Slice{"left_negative", platform::left(sample, -1), Text()},
+        Slice{"right_3", platform::right(sample, 3), Text("\xC0\xFAy")},
+        Slice{"right_past_end", platform::right(sample, 99), sample},
+        Slice{"right_0", platform::right(sample, 0), Text()},
+        Slice{"last_byte", platform::right(Text("C:\\mr\\"), 1), Text("\\")},
+        Slice{"mid_2_2", platform::mid(sample, 2, 2), Text(bing_li.substr(0, 2))},
+        Slice{"mid_to_end", platform::mid(sample, 4), Text("\xC0\xFAy")},
+        Slice{"mid_count_past_end", platform::mid(sample, 6, 10), Text("y")},
+        Slice{"mid_start_past_end", platform::mid(sample, 7, 1), Text()},
+        Slice{"mid_start_below_one", platform::mid(sample, 0, 2), Text("x\xB2")},
+        Slice{"mid_zero_count", platform::mid(sample, 2, 0), Text()},
+        Slice{"trim_spaces_only", platform::trim(Text("  \t\xB2\xA1\xA1\xA1 ")), Text("\t\xB2\xA1\xA1\xA1")},
+        Slice{"trim_all_blank", platform::trim(Text("   ")), Text()},
+        Slice{"ltrim", platform::ltrim(Text("  a b  ")), Text("a b  ")},
+        Slice{"rtrim", platform::rtrim(Text("  a b  ")), Text("  a b")},
+        Slice{"concatenation", Text("x") + Text(bing_li), Text("x" + bing_li)},
+        // Case mapping steps over double-byte characters whole, even when their second byte is a letter.
+        Slice{"upper_ascii", platform::upper(Text("o73 Oracle")), Text("O73 ORACLE")},
+        Slice{"upper_keeps_trail_a", platform::upper(Text("a" + trail_a + "b")), Text("A" + trail_a + "B")},
+        Slice{"upper_keeps_trail_z", platform::upper(Text(trail_z + "z")), Text(trail_z + "Z")},
+        Slice{"upper_after_lead_lead", platform::upper(Text(pair_8181 + "a")), Text(pair_8181 + "A")},
+        Slice{"lower_keeps_trail_A", platform::lower(Text(trail_A + "X" + trail_A)), Text(trail_A + "x" + trail_A)},
+        Slice{"lower_ascii", platform::lower(Text("ODBC")), Text("odbc")},
+        Slice{"lower_lone_lead_at_end", platform::lower(Text("A\xB2")), Text("a\xB2")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ByteHelpers, PositionOfASubstring)
+{
+    EXPECT_EQ(platform::pos(sample, Text("\xC0\xFA")), 4);
+    EXPECT_EQ(platform::pos(sample, Text("y")), 6);
+    EXPECT_EQ(platform::pos(Text("a;b;c"), Text(";"), 3), 4);
+    EXPECT_EQ(platform::pos(Text("a;b;c"), Text(";"), 4), 4);
+    EXPECT_EQ(platform::pos(Text("a;b;c"), Text(";"), 5), 0);
+    EXPECT_EQ(platform::pos(Text("a;b;c"), Text(";"), 0), 2);
+    EXPECT_EQ(platform::pos(sample, Text("z")), 0);
+    EXPECT_EQ(platform::pos(sample, Text()), 0);
+    EXPECT_EQ(platform::pos(sample, Text("x"), 99), 0);
+}
+
+TEST(ByteHelpers, NullStaysNull)
+{
+    const Text null = Text::null();
+    EXPECT_TRUE((null + Text("a")).is_null());
+    EXPECT_TRUE((Text("a") + null).is_null());
+    Text grown("a");
+    grown += null;
+    EXPECT_TRUE(grown.is_null());
+    EXPECT_EQ(grown.bytes(), "");
+    for (const Text& t : {platform::left(null, 1), platform::right(null, 1), platform::mid(null, 1, 1),
+                          platform::trim(null), platform::ltrim(null), platform::rtrim(null), platform::upper(null),
+                          platform::lower(null)})
+        EXPECT_TRUE(t.is_null());
+    EXPECT_EQ(platform::pos(null, Text("a")), 0);
+    EXPECT_EQ(platform::pos(Text("a"), null), 0);
+    EXPECT_FALSE(platform::left(Text(), 1).is_null());
+    EXPECT_NE(Text::null(), Text());
+}
+
+}  // namespace
