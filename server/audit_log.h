@@ -1,0 +1,33 @@
+// The record server's trail of who did what with which document: one line per operation on
+// standard output (time, peer, operation, remote name, bytes, status).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace vantord {
+
+class audit_log {
+public:
+    explicit audit_log(std::FILE* out) : out_(out) {}
+
+    // status is the one the client was given, or a word for a connection that ended otherwise.
+    void operation(std::string_view peer, std::string_view op, std::string_view name,
+                   std::uint64_t bytes, std::string_view status);
+    void operation(std::string_view peer, std::string_view op, std::string_view name,
+                   std::uint64_t bytes, int status);
+    void event(std::string_view peer, std::string_view what, std::string_view detail);
+
+private:
+    std::FILE* out_;
+    std::mutex mutex_;
+};
+
+// The name as it may appear in one line: quoted, control bytes and quotes escaped; other bytes
+// (GBK) kept as they are.
+std::string quoted_for_log(std::string_view name);
+
+}  // namespace vantord

@@ -1,0 +1,35 @@
+// Where a remote name such as D:\MRDATA\78\00123456\3.doc lives below the served root:
+// root/D/MRDATA/78/00123456/3.doc. Nothing may lead outside the root.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/unique_fd.h"
+
+namespace vantord {
+
+// Temporary files of stores in progress begin with this; no remote name may name them.
+inline constexpr std::string_view staging_prefix = ".vantor-store-";
+
+struct mapped_name {
+    std::vector<std::string> folders;
+    std::string file;
+};
+
+// Backslashes and slashes separate parts; a leading drive letter "D:" becomes the folder "D".
+// Empty names, empty parts (absolute or doubled separators), "." and "..", NUL bytes and staging
+// names are refused.
+std::optional<mapped_name> map_remote_name(std::string_view name);
+
+// Opens the folder that holds the file, part by part from root_fd, following no symbolic link;
+// with create, missing folders are made. An invalid descriptor comes back with errno set.
+unique_fd open_folder(int root_fd, const mapped_name& name, bool create);
+
+// Whether an errno from walking or opening a mapped name means "no such document here" (the
+// request is refused) rather than a failure of the server.
+bool is_refusal(int error);
+
+}  // namespace vantord

@@ -1,0 +1,240 @@
+#include "server/session.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "server/path_mapping.h"
+#include "server/staged_store.h"
+#include "server/wire.h"
+#include "transfer/codec.h"
+
+namespace vantord {
+namespace {
+
+using namespace vantor;
+
+constexpr std::size_t block_size = 16384;
+// The longest names a client's 16400-byte message buffer can carry.
+constexpr std::size_t longest_put_name = 16392;
+constexpr std::size_t longest_name = 16396;
+
+int status_for(int error) { return is_refusal(error) ? -1 : -2; }
+
+}  // namespace
+
+void session::run()
+{
+    for (;;) {
+        std::uint16_t type;
+        if (!read_u16(fd_, type))
+            return;  // the client left
+        bool go_on;
+        switch (type) {
+        case put_request: go_on = serve_put(); break;
+        case get_request: go_on = serve_get(); break;
+        case delete_request: go_on = serve_delete(); break;
+        case close_request:
+            send_status(fd_, close_request, 0);
+            return;
+        default:
+            malformed("unexpected message type " + std::to_string(type));
+            return;
+        }
+        if (!go_on)
+            return;
+    }
+}
+
+void session::malformed(const std::string& why) { log_.event(peer_, "malformed", why); }
+
+bool session::read_name(std::size_t longest, std::string& name)
+{
+    std::uint16_t length;
+    if (!read_u16(fd_, length))
+        return false;
+    if (length > longest) {
+        malformed("name of " + std::to_string(length) + " bytes");
+        return false;
+    }
+    name.resize(length);
+    return read_exact(fd_, name.data(), length);
+}
+
+bool session::serve_put()
+{
+    std::string name;
+    std::uint32_t option;
+    if (!read_name(longest_put_name, name) || !read_u32(fd_, option))
+        return false;
+
+    staged_store store;
+    int status = -1;
+    if (auto mapped = map_remote_name(name)) {
+        unique_fd folder = open_folder(root_.fd, *mapped, true);
+        struct stat existing;
+        if (!folder) {
+            status = status_for(errno);
+        } else if (::fstatat(folder.get(), mapped->file.c_str(), &existing, AT_SYMLINK_NOFOLLOW) ==
+                   0) {
+            // Only a regular file may be replaced, and only when the client allows it.
+            status = S_ISREG(existing.st_mode) && option != 0 ? 0 : -1;
+        } else {
+            status = errno == ENOENT ? 0 : status_for(errno);
+        }
+        if (status == 0) {
+            int error = store.begin(std::move(folder), mapped->file);
+            status = error == 0 ? 0 : status_for(error);
+        }
+    }
+    if (!send_status(fd_, put_request, status))
+        return false;
+    if (status != 0) {
+        log_.operation(peer_, "put", name, 0, status);
+        return true;
+    }
+
+    std::vector<unsigned char> block(block_size);
+    bool write_failed = false;
+    for (;;) {
+        std::uint16_t type;
+        if (!read_u16(fd_, type)) {
+            log_.operation(peer_, "put", name, store.bytes(), "cut-off");
+            return false;
+        }
+        if (type == data_block) {
+            std::uint32_t length;
+            if (!read_u32(fd_, length))
+                return false;
+            if (length == 0 || length > block_size) {
+                malformed("data block of " + std::to_string(length) + " bytes");
+                return false;
+            }
+            if (!read_exact(fd_, block.data(), length)) {
+                log_.operation(peer_, "put", name, store.bytes(), "cut-off");
+                return false;
+            }
+            write_failed = write_failed || !store.write(block.data(), length);
+            if (!send_status(fd_, data_block, write_failed ? -2 : 0))
+                return false;
+        } else if (type == end_of_data) {
+            int committed = write_failed ? -2 : store.commit(option != 0);
+            store.discard();
+            log_.operation(peer_, "put", name, store.bytes(), committed);
+            return send_status(fd_, end_of_data, committed);
+        } else if (type == close_request) {
+            log_.operation(peer_, "put", name, store.bytes(), "abandoned");
+            send_status(fd_, close_request, 0);
+            return false;
+        } else {
+            malformed("unexpected message type " + std::to_string(type) + " in a store");
+            return false;
+        }
+    }
+}
+
+bool session::serve_get()
+{
+    std::string name;
+    if (!read_name(longest_name, name))
+        return false;
+
+    unique_fd file;
+    int status = -1;
+    if (auto mapped = map_remote_name(name)) {
+        unique_fd folder = open_folder(root_.fd, *mapped, false);
+        if (folder)
+            file.reset(::openat(folder.get(), mapped->file.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info;
+        if (!file)
+            status = status_for(errno);
+        else if (::fstat(file.get(), &info) != 0)
+            status = -2;
+        else
+            status = S_ISREG(info.st_mode) ? 0 : -1;
+    }
+    if (!send_status(fd_, get_request, status))
+        return false;
+    if (status != 0) {
+        log_.operation(peer_, "get", name, 0, status);
+        return true;
+    }
+
+    constexpr std::size_t header = DATA_REPLY_HEADER_SIZE;
+    std::vector<unsigned char> reply(header + block_size);
+    std::uint64_t sent = 0;
+    for (;;) {
+        std::uint16_t type;
+        if (!read_u16(fd_, type)) {
+            log_.operation(peer_, "get", name, sent, "cut-off");
+            return false;
+        }
+        if (type == close_request) {
+            log_.operation(peer_, "get", name, sent, "abandoned");
+            send_status(fd_, close_request, 0);
+            return false;
+        }
+        std::uint32_t wanted;
+        if (type != data_request) {
+            malformed("unexpected message type " + std::to_string(type) + " in a fetch");
+            return false;
+        }
+        if (!read_u32(fd_, wanted))
+            return false;
+        std::size_t limit = wanted == 0 || wanted > block_size ? block_size : wanted;
+        std::size_t got = 0;
+        while (got < limit) {
+            ssize_t n = ::read(file.get(), reply.data() + header + got, limit - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                // A data_reply cannot say "failed" without the client asking on forever.
+                log_.operation(peer_, "get", name, sent, "read-error");
+                return false;
+            }
+            if (n == 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        put_u16(reply.data(), data_request);
+        put_u32(reply.data() + 2, got == 0 ? END_OF_FILE_STATUS : 0);
+        put_u32(reply.data() + 6, static_cast<std::uint32_t>(got));
+        if (!write_all(fd_, reply.data(), header + got)) {
+            log_.operation(peer_, "get", name, sent, "cut-off");
+            return false;
+        }
+        sent += got;
+        if (got == 0) {
+            log_.operation(peer_, "get", name, sent, 0);
+            return true;
+        }
+    }
+}
+
+bool session::serve_delete()
+{
+    std::string name;
+    if (!read_name(longest_name, name))
+        return false;
+
+    int status = -1;
+    if (auto mapped = map_remote_name(name)) {
+        unique_fd folder = open_folder(root_.fd, *mapped, false);
+        struct stat info;
+        if (!folder)
+            status = status_for(errno);
+        else if (::fstatat(folder.get(), mapped->file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            status = status_for(errno);
+        else if (!S_ISREG(info.st_mode))
+            status = -1;
+        else
+            status = ::unlinkat(folder.get(), mapped->file.c_str(), 0) == 0 ? 0 : status_for(errno);
+    }
+    log_.operation(peer_, "delete", name, 0, status);
+    return send_status(fd_, delete_request, status);
+}
+
+}  // namespace vantord

@@ -1,0 +1,37 @@
+// One client's connection: requests answered one at a time until close_request, the client
+// leaving, or a malformed message (which ends only this connection).
+#pragma once
+
+#include <string>
+
+#include "server/audit_log.h"
+#include "server/unique_fd.h"
+
+namespace vantord {
+
+struct served_root {
+    int fd;  // the folder being served, opened once at start-up
+};
+
+class session {
+public:
+    session(int connection, std::string peer, served_root root, audit_log& log)
+        : fd_(connection), peer_(std::move(peer)), root_(root), log_(log)
+    {
+    }
+    void run();
+
+private:
+    bool serve_put();
+    bool serve_get();
+    bool serve_delete();
+    bool read_name(std::size_t longest, std::string& name);
+    void malformed(const std::string& why);
+
+    int fd_;  // owned by whoever runs the session
+    std::string peer_;
+    served_root root_;
+    audit_log& log_;
+};
+
+}  // namespace vantord

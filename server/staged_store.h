@@ -1,0 +1,38 @@
+// A store in progress: written to a temporary file beside its target and renamed into place
+// only when complete, so no reader ever sees half a document and a store cut off leaves nothing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "server/unique_fd.h"
+
+namespace vantord {
+
+class staged_store {
+public:
+    staged_store() = default;
+    staged_store(const staged_store&) = delete;
+    staged_store& operator=(const staged_store&) = delete;
+    ~staged_store();  // an uncommitted store is discarded
+
+    // Starts a store of file inside folder (which it keeps open). Returns 0, or errno.
+    int begin(unique_fd folder, std::string file);
+    bool active() const { return bool(data_); }
+    bool write(const void* bytes, std::size_t count);
+    std::size_t bytes() const { return bytes_; }
+
+    // Makes the document visible under its name: 0, -1 when it exists and may not be replaced,
+    // -2 on a failure of the server's storage. The store is over either way.
+    int commit(bool replace);
+    void discard();
+
+private:
+    unique_fd folder_;
+    unique_fd data_;
+    std::string file_;
+    std::string temporary_;
+    std::size_t bytes_ = 0;
+};
+
+}  // namespace vantord
