@@ -1,7 +1,6 @@
 #include "login/w_login.h"
 
 #include "login/db_profile.h"
-#include "login/fits_width_validator.h"
 #include "login/select_all_edit.h"
 #include "platform/busy_pointer.h"
 #include "platform/gbk.h"
@@ -84,7 +83,8 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
     st_password_ = label("st_password", QStringLiteral("口  令"), platform::unit_rect(137, 252, 251, 84));
     sle_password_ = edit("sle_password", platform::unit_rect(466, 252, 416, 84));
     sle_password_->setEchoMode(QLineEdit::Password);
-    sle_password_->setValidator(new fits_width_validator(sle_password_));
+    // The box scrolls: stopping input at its right edge would drop the end of a longer
+    // password without a word, and that password could then never be typed.
     cb_ok_ = button("cb_ok", QStringLiteral("确定"), platform::unit_rect(229, 424, 247, 108));
     cb_ok_->setDefault(true);
     cb_cancel_ = button("cb_cancel", QStringLiteral("取消"), platform::unit_rect(777, 424, 247, 108));

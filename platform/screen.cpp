@@ -24,9 +24,14 @@ std::optional<QPoint> centred_units(QSize window_units)
     const auto screen = screen_size();
     if (!screen)
         return std::nullopt;
+    return centred_units(*screen, window_units);
+}
+
+QPoint centred_units(QSize screen_pixels, QSize window_units)
+{
     // Integer division truncates toward zero, as the original's conversion of × 0.5 did.
-    return QPoint((x_units(screen->width()) - window_units.width()) / 2,
-                  (y_units(screen->height()) - window_units.height()) / 2);
+    return QPoint((x_units(screen_pixels.width()) - window_units.width()) / 2,
+                  (y_units(screen_pixels.height()) - window_units.height()) / 2);
 }
 
 void move_to_units(QWidget& window, QPoint units)

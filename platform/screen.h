@@ -17,6 +17,8 @@ std::optional<QSize> screen_size();
 // units: (screen − window) / 2 on each axis, cut toward zero, so a window larger than the screen
 // gets a negative place. nullopt when the screen's size cannot be read.
 std::optional<QPoint> centred_units(QSize window_units);
+// The same for a screen of the given size in pixels.
+QPoint centred_units(QSize screen_pixels, QSize window_units);
 
 // Moves a top-level widget to a place given in layout units.
 void move_to_units(QWidget& window, QPoint units);

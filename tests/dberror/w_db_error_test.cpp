@@ -1,0 +1,177 @@
+// The database error window: shown by f_db_error, read-only and scrolling, closed by Enter, and
+// printing its report re-flowed, to a PDF read back with pdftotext.
+#include "dberror/f_block_text.h"
+#include "dberror/f_db_error.h"
+#include "dberror/w_db_error.h"
+#include "platform/gbk.h"
+#include "platform/gbk_literal.h"
+#include "platform/print_job.h"
+#include "platform/units.h"
+#include "support/modal.h"
+
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::Text;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+QString report_as_shown(const std::string& report)
+{
+    return platform::from_gbk(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The text of a PDF, blanks squeezed, one entry per printed line.
+QStringList pdf_lines(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    QStringList out;
+    for (QString line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        // NFKC turns the PDF's ligatures (ﬁ) back into letters.
+        line = line.normalized(QString::NormalizationForm_KC).simplified();
+        if (!line.isEmpty())
+            out << line;
+    }
+    return out;
+}
+
+struct db_error_window : ::testing::Test {
+    platform::Transaction t;
+    void SetUp() override
+    {
+        t.SQLCode = -1;
+        t.SQLDBCode = 942;
+        t.DBMS = "odbc";
+        t.DBParm = "ConnectString='DSN=hospital;PWD=secret'";
+        t.SQLErrText = platform::gbk_text(u"表或视图不存在");
+    }
+};
+
+}  // namespace
+
+TEST_F(db_error_window, success_shows_nothing)
+{
+    t.SQLCode = 0;
+    test_support::ModalScript script(std::chrono::seconds(3));
+    EXPECT_EQ(f_db_error(t, Text("SELECT")), 0);
+    QTest::qWait(50);
+    EXPECT_TRUE(script.seen().isEmpty());
+}
+
+TEST_F(db_error_window, shows_the_report_until_enter_presses_ok)
+{
+    t.SQLCode = 100;   // no row is reported like an error
+    const std::string report = f_db_error_report(t, platform::gbk_text(u"SELECT语句错误"));
+    bool checked = false;
+    test_support::ModalScript script;
+    script.window(QStringLiteral("w_db_error"), [&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("数据库错误"));
+        EXPECT_EQ(w->geometry(), platform::unit_rect(654, 301, 1614, 1221));
+        auto* mle = w->findChild<QPlainTextEdit*>(QStringLiteral("mle_message"));
+        ASSERT_NE(mle, nullptr);
+        EXPECT_EQ(mle->toPlainText(), report_as_shown(report));
+        EXPECT_TRUE(mle->isReadOnly());
+        EXPECT_EQ(mle->font().family(), QStringLiteral("宋体"));
+        EXPECT_EQ(mle->font().pointSize(), 9);
+        auto* ok = w->findChild<QPushButton*>(QStringLiteral("cb_ok"));
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->text(), QStringLiteral("确定"));
+        EXPECT_TRUE(ok->isDefault());
+        checked = true;
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(f_db_error(t, platform::gbk_text(u"SELECT语句错误")), 1);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(t.SQLCode, 100) << "the transaction keeps its error state";
+}
+
+TEST_F(db_error_window, a_long_message_in_any_language_wraps_and_scrolls)
+{
+    QString long_message;
+    for (int i = 0; i < 60; ++i)
+        long_message += QStringLiteral("无法连接到数据库服务器");   // no blank anywhere
+    t.SQLErrText = platform::to_text(long_message);
+    err_struct err{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("x")))};
+    w_db_error window(err);
+    window.show();
+    QTest::qWait(20);
+    auto* mle = window.findChild<QPlainTextEdit*>(QStringLiteral("mle_message"));
+    ASSERT_NE(mle, nullptr);
+    EXPECT_EQ(mle->horizontalScrollBar()->maximum(), 0) << "nothing hidden to the right";
+    EXPECT_GT(mle->verticalScrollBar()->maximum(), 0) << "the rest is reached by scrolling";
+    EXPECT_TRUE(mle->toPlainText().contains(long_message));
+}
+
+TEST_F(db_error_window, prints_the_header_and_the_reflowed_report)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    platform::set_print_output_file(pdf.toStdString());
+    t.SQLErrText = Text("ORA-00942: table or view does not exist while reading the record path configuration");
+    const std::string report = f_db_error_report(t, platform::gbk_text(u"SELECT语句错误"));
+    w_db_error window(err_struct{platform::gbk_text(u"数据库错误"), Text(report)});
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_print")), Qt::LeftButton);
+    platform::set_print_output_file({});
+    EXPECT_TRUE(window.isVisible()) << "the window stays open after printing";
+
+    const QStringList printed = pdf_lines(pdf);
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^数据库错误 - \\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(printed.front()).hasMatch())
+        << printed.front().toStdString();
+    QStringList expected;
+    for (QString line : platform::from_gbk(f_block_text(report, 60)).split(QStringLiteral("\r\n"))) {
+        line = line.simplified();
+        if (!line.isEmpty())
+            expected << line;
+    }
+    EXPECT_EQ(printed.mid(1), expected);
+    // The 64-byte DBParm line is cut at the blank before the value, the long message at its
+    // last blank before byte 61.
+    EXPECT_TRUE(expected.contains(QStringLiteral("ConnectString='DSN=hospital;PWD=******'")));
+    EXPECT_TRUE(expected.contains(QStringLiteral("Database Error Message : ORA-00942: table or view does not")));
+}
+
+TEST_F(db_error_window, print_never_loses_a_line)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    platform::set_print_output_file(pdf.toStdString());
+    std::string message;
+    for (int i = 1; i <= 150; ++i)
+        message += "line" + std::to_string(i) + "\r\n";
+    const std::string unbroken(400, 'W');   // no break byte: one line far wider than the page
+    t.SQLErrText = Text(message + unbroken);
+    w_db_error window(err_struct{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("m")))});
+    window.print_report();
+    platform::set_print_output_file({});
+
+    const QStringList printed = pdf_lines(pdf);
+    for (int i = 2; i <= 150; ++i)
+        EXPECT_TRUE(printed.contains(QStringLiteral("line%1").arg(i))) << i;
+    EXPECT_TRUE(printed.contains(QStringLiteral("Database Error Message : line1")));
+    QString unbroken_printed;
+    for (const QString& line : printed) {
+        if (!line.isEmpty() && line.count(QLatin1Char('W')) == line.size())
+            unbroken_printed += line;
+    }
+    EXPECT_EQ(unbroken_printed, QString(400, QLatin1Char('W'))) << "wrapped at the page's edge, not cut";
+}

@@ -1,0 +1,99 @@
+// Loading the database profile from the initialisation file.
+#include "login/db_profile.h"
+#include "platform/gbk_literal.h"
+#include "support/modal.h"
+#include "support/work_dir.h"
+
+#include <QMessageBox>
+#include <gtest/gtest.h>
+#include <optional>
+
+using platform::Text;
+
+namespace {
+
+const QString unreadable_file = QStringLiteral(
+    "无法打开程序的初始化文件(quorlin.ini)。请检查该文件是否存在并位于程序所运行的目录或在PATH包含的目录下。");
+const QString unrecognised = QStringLiteral("不能识别的数据库系统");
+
+}  // namespace
+
+TEST(load_db_profile, unreadable_initialisation_file_stops_before_any_connection)
+{
+    const struct {
+        const char* what;
+        std::optional<std::string> file;   // nullopt: no file at all
+    } cases[] = {
+        {"no file", std::nullopt},
+        {"no DataBase section", "[dept]\nwardcode=0101\n"},
+        {"every key but servername", "[DataBase]\ndbms=odbc\ndatabase=h\nuserid=u\ndbparm=x\nlogid=l\n"},
+        {"servername 12345678", "[DataBase]\nservername=12345678\ndbms=odbc\n"},
+    };
+    for (const auto& c : cases) {
+        test_support::WorkDir dir;
+        if (c.file)
+            dir.write(QStringLiteral("quorlin.ini"), *c.file);
+        test_support::ModalScript script;
+        script.message(QStringLiteral("用户登录"), unreadable_file, QMessageBox::Critical);
+        platform::Transaction t;
+        EXPECT_EQ(load_db_profile(t, "quorlin.ini"), std::nullopt) << c.what;
+        EXPECT_TRUE(script.done()) << c.what;
+        EXPECT_FALSE(t.is_connected()) << c.what;
+        EXPECT_EQ(t.SQLCode, 1) << c.what << ": no connection was tried";
+    }
+}
+
+TEST(load_db_profile, fills_the_profile_key_by_key)
+{
+    const struct {
+        const char* what;
+        std::string file;
+        dbms_group group;
+        const char* dbms;
+        const char* server;
+    } cases[] = {
+        {"no dbms key", "[DataBase]\nservername=db1\n", dbms_group::a, "oracle", "db1"},
+        {"upper case", "[DataBase]\nservername=db1\ndbms=O73\n", dbms_group::a, "o73", "db1"},
+        {"two words", "[DataBase]\nservername=db1\ndbms=ODBC PostgreSQL test\n", dbms_group::b, "odbc", "db1"},
+        {"leading blanks", "[DataBase]\nservername=db1\ndbms=  informix\n", dbms_group::b, "informix", "db1"},
+        {"empty servername", "[database]\nSERVERNAME=\ndbms=odbc\n", dbms_group::b, "odbc", ""},
+    };
+    for (const auto& c : cases) {
+        test_support::WorkDir dir;
+        dir.write(QStringLiteral("quorlin.ini"), c.file);
+        platform::Transaction t;
+        EXPECT_EQ(load_db_profile(t, "quorlin.ini"), c.group) << c.what;
+        EXPECT_EQ(t.DBMS, Text(c.dbms)) << c.what;
+        EXPECT_EQ(t.ServerName, Text(c.server)) << c.what;
+        EXPECT_EQ(t.SQLCode, 1) << c.what;
+    }
+}
+
+TEST(load_db_profile, keeps_every_other_value_byte_for_byte)
+{
+    test_support::WorkDir dir;
+    const std::string dbparm = "ConnectString='DSN=hospital;UID=a',DisableBind=1,Delimit=\"No\"";
+    const std::string logid = platform::gbk_text(u"张医生").bytes();
+    dir.write(QStringLiteral("quorlin.ini"), "[DataBase]\nservername=srv\ndbms=odbc\ndatabase=hosp\nuserid=u1\ndbparm=" +
+                                                 dbparm + "\nlogid=" + logid + "\n");
+    platform::Transaction t;
+    ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::b);
+    EXPECT_EQ(t.Database, Text("hosp"));
+    EXPECT_EQ(t.UserID, Text("u1"));
+    EXPECT_EQ(t.DBParm, Text(dbparm));
+    EXPECT_EQ(t.LogID, Text(logid));
+}
+
+TEST(load_db_profile, unrecognised_identifier_is_reported_and_kept)
+{
+    for (const char* dbms : {"", "mssql"}) {
+        test_support::WorkDir dir;
+        dir.write(QStringLiteral("quorlin.ini"), std::string("[DataBase]\nservername=srv\ndbms=") + dbms + "\n");
+        test_support::ModalScript script;
+        script.message(QStringLiteral("用户登录"), unrecognised);
+        platform::Transaction t;
+        EXPECT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::none) << dbms;
+        EXPECT_TRUE(script.done()) << dbms;
+        EXPECT_EQ(t.DBMS, Text(dbms));
+    }
+}
