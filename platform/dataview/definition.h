@@ -22,8 +22,8 @@ struct Definition;
 enum class ColumnType { char_n, decimal, number, datetime };
 
 struct Column {
-    std::string name;        // the view column name the program reads
-    std::string db_name;     // database column or expression, as documentation
+    std::string name{};        // the view column name the program reads
+    std::string db_name{};     // database column or expression, as documentation
     ColumnType type = ColumnType::char_n;
     int size = 0;            // char(n): n; decimal(n): n
 };
@@ -31,7 +31,7 @@ struct Column {
 enum class ArgumentType { text, number };
 
 struct Argument {
-    std::string name;
+    std::string name{};
     ArgumentType type = ArgumentType::text;
 };
 
@@ -63,15 +63,15 @@ struct Geometry {
 
 // Stored code shown as text.
 struct CodeEntry {
-    QString display;
-    QString data;
+    QString display{};
+    QString data{};
 };
 
 // The field shows the display column of the first child row whose data column equals the value.
 struct DropDown {
     const Definition& (*child)() = nullptr;
-    std::string data_column;
-    std::string display_column;
+    std::string data_column{};
+    std::string display_column{};
     int width_percent = 100;
 };
 
@@ -80,24 +80,24 @@ using RowVisible = std::function<bool(const RowRef&)>;
 using Compute = std::function<Cell(const RowRef&)>;
 
 struct Item {
-    std::string name;
+    std::string name{};
     ItemKind kind = ItemKind::text;
     Band band = Band::detail;
-    QString text;                    // text items
-    std::string column;              // column items: the view column shown
-    Compute compute;                 // computed items
-    Geometry geometry;
-    Font font;
+    QString text{};                    // text items
+    std::string column{};              // column items: the view column shown
+    Compute compute{};                 // computed items
+    Geometry geometry{};
+    Font font{};
     Rgb color = black;
-    RowColour color_rule;            // overrides `color` per row when set
-    std::optional<Rgb> background;   // nullopt: transparent
+    RowColour color_rule{};            // overrides `color` per row when set
+    std::optional<Rgb> background{};   // nullopt: transparent
     Align align = Align::left;
     Border border = Border::none;
-    QString format;                  // display format, e.g. "[general]", "[shortdate] [time]"
-    QString edit_mask;               // governs editing only
-    std::vector<CodeEntry> code_table;
-    std::optional<DropDown> dropdown;
-    RowVisible visible_rule;         // always visible when unset
+    QString format{};                  // display format, e.g. "[general]", "[shortdate] [time]"
+    QString edit_mask{};               // governs editing only
+    std::vector<CodeEntry> code_table{};
+    std::optional<DropDown> dropdown{};
+    RowVisible visible_rule{};         // always visible when unset
     bool editable = false;
 };
 
@@ -108,15 +108,15 @@ struct Layout {
     Rgb background = white;
     int header_height = 0;   // 0: no header row
     int detail_height = 0;   // height of one line
-    std::vector<Item> items;
+    std::vector<Item> items{};
 };
 
 struct Definition {
-    std::string name;
-    Sql query;
-    std::vector<Argument> arguments;
-    std::vector<Column> columns;
-    Layout layout;
+    std::string name{};
+    Sql query{};
+    std::vector<Argument> arguments{};
+    std::vector<Column> columns{};
+    Layout layout{};
 
     int column_index(std::string_view column) const;   // -1 when absent
     const Item* item(std::string_view item_name) const;  // nullptr when absent
