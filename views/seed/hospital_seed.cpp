@@ -341,7 +341,7 @@ void generated_departments(Tables& t, const DateTime& now, int beds_wanted)
     int beds = static_cast<int>(t.bed_rec.size());
     int next_patient = 60000001;
     for (int d = 0; beds < beds_wanted; ++d) {
-        const std::string dept = std::to_string(50 + d);
+        const std::string dept = std::to_string(100 + d);   // clear of the small seed's codes
         std::string name(department_names[d % std::size(department_names)]);
         if (d >= static_cast<int>(std::size(department_names)))
             name += std::to_string(d / std::size(department_names) + 1);
