@@ -65,27 +65,6 @@ DateTime midnight(DateTime t)
     return t;
 }
 
-// A date of birth that gives MONTHS_BETWEEN(now, birth) = months as closely as a minute allows.
-DateTime born_months_ago(const DateTime& now, double months)
-{
-    const int whole = static_cast<int>(std::floor(months));
-    if (months == whole)
-        return midnight(add_months(now, -whole));
-    const DateTime anchor = add_months(now, -whole);
-    DateTime best = anchor;
-    double best_error = 1e9;
-    for (long long minute = -40LL * 1440; minute <= 1440; ++minute) {
-        const DateTime candidate = plus_minutes(anchor, minute);
-        const double error = std::fabs(months_between(now, candidate) - months);
-        if (error < best_error) {
-            best_error = error;
-            best = candidate;
-        }
-    }
-    best.second = 0;
-    return best;
-}
-
 // SQL literals.
 struct Value {
     std::string sql;
@@ -419,6 +398,26 @@ double months_between(const DateTime& a, const DateTime& b)
     const double seconds_a = a.hour * 3600.0 + a.minute * 60.0 + a.second;
     const double seconds_b = b.hour * 3600.0 + b.minute * 60.0 + b.second;
     return whole + ((a.day - b.day) + (seconds_a - seconds_b) / 86400.0) / 31.0;
+}
+
+DateTime born_months_ago(const DateTime& now, double months)
+{
+    const int whole = static_cast<int>(std::floor(months));
+    if (months == whole)
+        return midnight(add_months(now, -whole));
+    const DateTime anchor = add_months(now, -whole);
+    DateTime best = anchor;
+    double best_error = 1e9;
+    for (long long minute = -40LL * 1440; minute <= 1440; ++minute) {
+        const DateTime candidate = plus_minutes(anchor, minute);
+        const double error = std::fabs(months_between(now, candidate) - months);
+        if (error < best_error) {
+            best_error = error;
+            best = candidate;
+        }
+    }
+    best.second = 0;
+    return best;
 }
 
 std::string hospital_sql(const Options& options)

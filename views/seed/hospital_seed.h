@@ -25,6 +25,11 @@ std::string format(const DateTime& t);
 // Oracle's MONTHS_BETWEEN(a, b).
 double months_between(const DateTime& a, const DateTime& b);
 
+// A date of birth that makes MONTHS_BETWEEN(now, birth) `months`, to the minute; whole months
+// give midnight of the same day. Where Oracle's 31-day months leave no such date (borrowing
+// into a short February) it is the nearest one.
+DateTime born_months_ago(const DateTime& now, double months);
+
 struct Options {
     DateTime now;
     int beds = 0;   // total beds wanted; 0 or fewer than the small seed's: the small seed alone
