@@ -10,6 +10,12 @@
 #include <QPixmap>
 #include <array>
 
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void register_app_resources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
 namespace {
 
 constexpr int width_units = 2226;
@@ -52,6 +58,7 @@ constexpr Qt::Alignment default_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 
 w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
+    register_app_resources();
     setObjectName(QStringLiteral("w_cover"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAutoFillBackground(true);

@@ -2,6 +2,7 @@
 #include "login/db_profile.h"
 #include "platform/gbk_literal.h"
 #include "support/modal.h"
+#include "support/text_print.h"
 #include "support/work_dir.h"
 
 #include <QMessageBox>

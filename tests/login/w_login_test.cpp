@@ -3,6 +3,7 @@
 #include "login/w_login.h"
 #include "platform/units.h"
 #include "support/modal.h"
+#include "support/text_print.h"
 #include "support/work_dir.h"
 #include "login_ui.h"
 

@@ -1,0 +1,155 @@
+// The splash window, the program's bitmap, Qt's Chinese buttons, centring, and binding a
+// library's function by name at first use.
+#include "app/mr.h"
+#include "app/runtime_error.h"
+#include "app/translations.h"
+#include "app/w_cover.h"
+#include "platform/external_library.h"
+#include "platform/gbk_literal.h"
+#include "platform/message_box.h"
+#include "platform/screen.h"
+#include "platform/units.h"
+#include "support/modal.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLibrary>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using platform::Text;
+
+namespace {
+
+QLabel* label(QWidget& w, const char* name)
+{
+    return w.findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+}  // namespace
+
+TEST(w_cover, shows_title_version_and_fixed_texts_centred)
+{
+    appinfo_struct appinfo{platform::gbk_text(u"病历阅读"), Text("1.0.0")};
+    w_cover cover(appinfo);
+    EXPECT_FALSE(cover.windowFlags() & Qt::WindowTitleHint);
+    EXPECT_TRUE(cover.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(cover.size(), QSize(platform::x_pixels(2226), platform::y_pixels(1272)));
+    EXPECT_EQ(cover.cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(cover.palette().color(QPalette::Window), QColor(192, 192, 192));
+    const QPoint centre = platform::centred_units(QGuiApplication::primaryScreen()->size(), QSize(2226, 1272));
+    EXPECT_EQ(cover.pos(), QPoint(platform::x_pixels(centre.x()), platform::y_pixels(centre.y())));
+
+    EXPECT_EQ(label(cover, "st_prog")->text(), QStringLiteral("病历阅读"));
+    EXPECT_EQ(label(cover, "st_version")->text(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(label(cover, "st_1")->text(), QStringLiteral("医院信息系统"));
+    EXPECT_EQ(label(cover, "st_2")->text(), QStringLiteral("版 本"));
+    EXPECT_EQ(label(cover, "st_3")->text(), QStringLiteral("2001年5月9日"));
+    EXPECT_EQ(label(cover, "st_4")->text(), QStringLiteral("Ostrelle"));
+
+    QLabel* st_prog = label(cover, "st_prog");
+    EXPECT_EQ(st_prog->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(st_prog->font().pointSize(), 24);
+    EXPECT_TRUE(st_prog->font().bold());
+    EXPECT_EQ(st_prog->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    EXPECT_TRUE(label(cover, "st_1")->font().italic());
+    EXPECT_EQ(label(cover, "st_1")->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_EQ(label(cover, "st_4")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(label(cover, "st_2")->font().family(), QStringLiteral("Arial"));
+    // One alignment for the four texts, another (the default) for "版 本" and the date.
+    for (const char* same : {"st_1", "st_version", "st_4"})
+        EXPECT_EQ(label(cover, same)->alignment(), st_prog->alignment()) << same;
+    EXPECT_NE(label(cover, "st_2")->alignment(), st_prog->alignment());
+    EXPECT_EQ(label(cover, "st_3")->alignment(), label(cover, "st_2")->alignment());
+
+    const QPixmap picture = label(cover, "p_1")->pixmap();
+    EXPECT_EQ(picture.size(), QSize(84, 85));
+    EXPECT_EQ(label(cover, "p_1")->geometry(), platform::unit_rect(187, 280, 384, 340));
+}
+
+TEST(w_cover, empty_title_and_version_leave_their_texts_empty)
+{
+    w_cover cover(appinfo_struct{});
+    EXPECT_EQ(label(cover, "st_prog")->text(), QString());
+    EXPECT_EQ(label(cover, "st_version")->text(), QString());
+    EXPECT_EQ(label(cover, "st_1")->text(), QStringLiteral("医院信息系统"));
+}
+
+TEST(w_cover, draws_the_etched_frame)
+{
+    w_cover cover(appinfo_struct{});
+    const QImage image = cover.grab().toImage();
+    // Outer white edge at the top, grey inner line at (55, 60) units, silver inside.
+    EXPECT_EQ(image.pixelColor(platform::x_pixels(1000), 1), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(platform::x_pixels(1000), platform::y_pixels(60)), QColor(128, 128, 128));
+    EXPECT_EQ(image.pixelColor(platform::x_pixels(1000), platform::y_pixels(64)), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(platform::x_pixels(1000), platform::y_pixels(100)), QColor(192, 192, 192));
+}
+
+TEST(appsymb, is_an_84_by_85_sixteen_colour_bitmap)
+{
+    QImage image(QStringLiteral(":/app/appsymb.bmp"), "BMP");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(84, 85));
+    EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(image.colorCount(), 16);
+}
+
+TEST(centring, a_screen_narrower_than_the_window_gives_a_negative_place)
+{
+    EXPECT_EQ(platform::centred_units(QSize(1024, 768), QSize(2226, 1272)),
+              QPoint((4681 - 2226) / 2, (3072 - 1272) / 2));
+    EXPECT_EQ(platform::centred_units(QSize(320, 240), QSize(2226, 1272)), QPoint((1462 - 2226) / 2, (960 - 1272) / 2));
+    EXPECT_LT(platform::centred_units(QSize(320, 240), QSize(2226, 1272)).x(), 0);
+}
+
+TEST(translations, message_box_buttons_say_que_ding)
+{
+    ASSERT_TRUE(load_qt_translations(*QCoreApplication::instance()));
+    QString button;
+    test_support::ModalScript script;
+    script.window(QString(), [&button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        button = box->button(QMessageBox::Ok)->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    platform::message_box(platform::gbk_text(u"登录"), platform::gbk_text(u"口令为空。"));
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(button.remove(QLatin1Char('&')), QStringLiteral("确定"));
+}
+
+TEST(external_library, binds_beside_the_executable_at_first_use)
+{
+    platform::ExternalLibrary library(QStringLiteral("quorlin_test_extlib"));
+    using twice_t = int(int);
+    twice_t* twice = library.function<twice_t>("quorlin_test_twice");
+    ASSERT_NE(twice, nullptr) << library.error().toStdString();
+    EXPECT_EQ(twice(21), 42);
+    EXPECT_EQ(library.resolve("no_such_function"), nullptr);
+    EXPECT_FALSE(library.error().isEmpty());
+}
+
+TEST(external_library, a_missing_library_fails_only_the_caller)
+{
+    platform::ExternalLibrary library(QStringLiteral("quorlin_no_such_library"));
+    EXPECT_EQ(library.resolve("get_file"), nullptr);
+    EXPECT_FALSE(library.error().isEmpty());
+}
+
+TEST(vantor_functions, a_missing_library_is_a_run_time_error)
+{
+    // libvantor may or may not lie beside this test; the declaration must either bind or raise
+    // the run-time error that reaches the system-error handler, never crash.
+    QLibrary probe(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vantor")));
+    const bool present = probe.load() || QLibrary(QStringLiteral("vantor")).load();
+    if (present) {
+        // 127.0.0.254: no record file server listens there.
+        EXPECT_LT(get_file(Text("127.0.0.254"), Text("X:\\none.doc"), Text("/nonexistent/dir/f"), 1), 0);
+    } else {
+        EXPECT_THROW(get_file(Text("127.0.0.1"), Text("X:\\none.doc"), Text("f"), 1), mr_runtime_error);
+    }
+}

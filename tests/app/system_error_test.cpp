@@ -1,0 +1,43 @@
+// The system-error handler: a run-time error that leaves an event handler disconnects sqlca and
+// ends the program with code 1. Runs under the program's own application object.
+#include "app/mr.h"
+#include "app/mr_application.h"
+#include "app/runtime_error.h"
+#include "support/test_database.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(system_error, a_run_time_error_in_a_handler_disconnects_and_ends_the_program)
+{
+    test_db::use(sqlca, test_db::Database::sqlite);
+    sqlca.connect();
+    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+
+    QPushButton button(QStringLiteral("阅读病历"));
+    bool after_throw_ran = false;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        // The library cannot be bound, say: the handler is abandoned here.
+        throw mr_runtime_error("vantor: get_file: not found");
+        after_throw_ran = true;
+    });
+    button.show();
+    QTimer::singleShot(0, [&button] { QTest::mouseClick(&button, Qt::LeftButton); });
+    auto* app = static_cast<mr_application*>(QCoreApplication::instance());
+    const int code = app->exec();
+
+    EXPECT_EQ(code, 1);
+    EXPECT_FALSE(after_throw_ran);
+    EXPECT_TRUE(app->ended_by_system_error());
+    EXPECT_FALSE(sqlca.is_connected());
+    EXPECT_FALSE(button.isVisible()) << "every window closed";
+}
+
+int main(int argc, char** argv)
+{
+    mr_application app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
