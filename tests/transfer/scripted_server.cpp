@@ -1,0 +1,191 @@
+#include "transfer/scripted_server.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vantor_test {
+namespace {
+
+std::string be16(std::uint16_t v) { return {char(v >> 8), char(v)}; }
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+bool read_exact(int fd, void* buffer, std::size_t count)
+{
+    auto* p = static_cast<char*>(buffer);
+    while (count > 0) {
+        ssize_t n = ::recv(fd, p, count, 0);
+        if (n <= 0)
+            return false;
+        p += n;
+        count -= std::size_t(n);
+    }
+    return true;
+}
+
+bool write_all(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+std::uint32_t read_be(const std::string& m, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | static_cast<unsigned char>(m[at + i]);
+    return v;
+}
+
+}  // namespace
+
+step status(std::int32_t s) { return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s))}; }
+step data(std::int32_t s, const std::string& payload)
+{
+    return data_header(s, std::uint32_t(payload.size()), payload);
+}
+step data_header(std::int32_t s, std::uint32_t announced, const std::string& payload)
+{
+    return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s)) + be32(announced) + payload};
+}
+step stop_replying() { return {step::stop_replying, {}}; }
+step reset() { return {step::reset, {}}; }
+step interrupted(step s)
+{
+    s.what = step::interrupt_then_reply;
+    return s;
+}
+
+std::string put_req(const std::string& name, std::int32_t option)
+{
+    return be16(1) + be16(std::uint16_t(name.size())) + name + be32(std::uint32_t(option));
+}
+std::string get_req(const std::string& name) { return be16(2) + be16(std::uint16_t(name.size())) + name; }
+std::string del_req(const std::string& name) { return be16(3) + be16(std::uint16_t(name.size())) + name; }
+std::string block(const std::string& payload)
+{
+    return be16(11) + be32(std::uint32_t(payload.size())) + payload;
+}
+std::string end_of_data() { return be16(12); }
+std::string data_request() { return be16(13) + be32(16384); }
+std::string close_request() { return be16(20); }
+
+std::string pattern(std::size_t size, unsigned seed)
+{
+    std::string s(size, '\0');
+    unsigned x = seed * 2654435761u + 1;
+    for (auto& c : s) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 16);
+    }
+    return s;
+}
+
+scripted_server::scripted_server(const std::string& address, std::vector<step> script,
+                                 pthread_t client)
+    : script_(std::move(script)), client_(client)
+{
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(6234);
+    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(listen_fd_, 4) != 0)
+        throw std::runtime_error("fake server cannot listen on " + address + ":6234");
+    thread_ = std::thread([this] { run(); });
+}
+
+scripted_server::~scripted_server() { finish(); }
+
+void scripted_server::finish()
+{
+    if (listen_fd_ >= 0)
+        ::shutdown(listen_fd_, SHUT_RDWR);  // wakes a pending accept
+    if (thread_.joinable())
+        thread_.join();
+    if (listen_fd_ >= 0)
+        ::close(listen_fd_);
+    listen_fd_ = -1;
+}
+
+bool scripted_server::read_message(int fd, std::string& m)
+{
+    m.assign(2, '\0');
+    if (!read_exact(fd, m.data(), 2))
+        return false;
+    auto more = [&](std::size_t n) {
+        std::size_t at = m.size();
+        m.resize(at + n);
+        return read_exact(fd, m.data() + at, n);
+    };
+    switch (read_be(m, 0, 2)) {
+    case 1:
+        return more(2) && more(read_be(m, 2, 2)) && more(4);
+    case 2:
+    case 3:
+        return more(2) && more(read_be(m, 2, 2));
+    case 11:
+        return more(4) && more(read_be(m, 2, 4));
+    case 13:
+        return more(4);
+    default:  // 12, 20 and anything unknown: the type code alone
+        return true;
+    }
+}
+
+void scripted_server::run()
+{
+    int fd = ::accept(listen_fd_, nullptr, nullptr);
+    if (fd < 0)
+        return;
+    ++connections_;
+    std::size_t next = 0;
+    bool replying = true;
+    std::string m;
+    for (;;) {
+        // Hang-ups happen as soon as the reply before them went out: the client may be waiting
+        // for more bytes of that reply.
+        if (replying && next < script_.size() && script_[next].what == step::stop_replying) {
+            ++next;
+            ::shutdown(fd, SHUT_WR);
+            replying = false;
+        }
+        if (replying && next < script_.size() && script_[next].what == step::reset) {
+            linger l{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            break;
+        }
+        if (!read_message(fd, m))
+            break;
+        messages_.push_back(m);
+        if (!replying)
+            continue;
+        if (next == script_.size())
+            break;  // nothing scripted: hang up
+        const step& s = script_[next++];
+        if (s.what == step::interrupt_then_reply) {
+            for (int i = 0; i < 50; ++i) {
+                ::pthread_kill(client_, SIGUSR1);
+                ++interruptions_;
+                ::usleep(1000);
+            }
+        }
+        if (!write_all(fd, s.bytes))
+            break;
+    }
+    ::close(fd);
+}
+
+}  // namespace vantor_test

@@ -1,0 +1,69 @@
+// A fake record file server on one loopback address, port 6234: it accepts connections, records
+// every message a client sends (framed by its type code, independently of the library) and
+// answers each with the next step of its script. A hang-up step takes effect as soon as the
+// reply before it is sent.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantor_test {
+
+struct step {
+    enum kind { reply, stop_replying, reset, interrupt_then_reply } what = reply;
+    std::string bytes;  // sent for reply and interrupt_then_reply
+};
+
+// The script's building blocks.
+step status(std::int32_t s);
+step data(std::int32_t s, const std::string& payload);             // length = payload size
+step data_header(std::int32_t s, std::uint32_t announced, const std::string& payload = {});
+step stop_replying();  // half-close: the client's next receive fails, its sends still recorded
+step reset();          // abortive close (RST) at once
+step interrupted(step s);
+
+// Expected client messages.
+std::string put_req(const std::string& name, std::int32_t option);
+std::string get_req(const std::string& name);
+std::string del_req(const std::string& name);
+std::string block(const std::string& payload);
+std::string end_of_data();
+std::string data_request();
+std::string close_request();
+
+class scripted_server {
+public:
+    // Listens on address:6234 at once; interrupt steps signal the thread `client` with SIGUSR1.
+    scripted_server(const std::string& address, std::vector<step> script,
+                    pthread_t client = pthread_self());
+    scripted_server(const scripted_server&) = delete;
+    scripted_server& operator=(const scripted_server&) = delete;
+    ~scripted_server();
+
+    // Stops listening and waits for the conversation to end; then the records below are final.
+    void finish();
+    const std::vector<std::string>& messages() const { return messages_; }
+    int connections() const { return connections_; }
+    int interruptions() const { return interruptions_; }
+
+private:
+    void run();
+    bool read_message(int fd, std::string& message);
+
+    int listen_fd_ = -1;
+    std::vector<step> script_;
+    pthread_t client_;
+    std::vector<std::string> messages_;
+    int connections_ = 0;
+    int interruptions_ = 0;
+    std::thread thread_;
+};
+
+// Bytes repeated deterministically, so a shifted or lost byte shows.
+std::string pattern(std::size_t size, unsigned seed = 1);
+
+}  // namespace vantor_test
