@@ -145,9 +145,10 @@ QString message_of(const QSqlError& error, const Text& secret)
         message = error.driverText().trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Unknown database error");
-    // A driver may echo parts of the connection string; the password never reaches a message.
+    // A driver may echo parts of the connection string, so the password is masked; one of fewer
+    // than four characters is left, as it would match ordinary words and numbers of the message.
     const QString password = to_qstring(secret);
-    if (!password.isEmpty())
+    if (password.size() >= 4)
         message.replace(password, QStringLiteral("********"));
     return message;
 }
