@@ -23,6 +23,9 @@ std::string utf8(const Text& text)
     return platform::to_qstring(text).toStdString();
 }
 
+// As the application's sqlca: built before the application object, destroyed after it.
+Transaction global_sqlca;
+
 class TransactionTest : public ::testing::Test {
 protected:
     void connect(Database database = Database::hospital)
@@ -47,6 +50,16 @@ TEST_F(TransactionTest, ConnectsToPostgresqlAndKnowsTheDialect)
     EXPECT_FALSE(sqlca.database().isValid());
     sqlca.disconnect();   // harmless when not connected
     EXPECT_FALSE(sqlca.is_connected());
+}
+
+// Its destructor then runs after Qt's own objects are gone; the process must still exit cleanly.
+TEST(GlobalTransaction, ConnectsAndDisconnectsBeforeExit)
+{
+    test_db::use(global_sqlca);
+    global_sqlca.connect();
+    ASSERT_EQ(global_sqlca.SQLCode, 0) << utf8(global_sqlca.SQLErrText);
+    global_sqlca.disconnect();
+    EXPECT_FALSE(global_sqlca.is_connected());
 }
 
 TEST_F(TransactionTest, DetectsSqliteBehindOdbc)
