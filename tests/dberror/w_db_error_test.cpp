@@ -132,6 +132,12 @@ TEST_F(db_error_window, prints_the_header_and_the_reflowed_report)
     platform::set_print_output_file({});
     EXPECT_TRUE(window.isVisible()) << "the window stays open after printing";
 
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Title:\\s+数据库错误\\n"))))
+        << "the job is named 数据库错误";
+
     const QStringList printed = pdf_lines(pdf);
     ASSERT_FALSE(printed.isEmpty());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^数据库错误 - \\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$"))
