@@ -117,7 +117,7 @@ QString odbc_database_name(const Text& dbparm, const Text& database, const Text&
         connect = QStringLiteral("DSN=") + to_qstring(database);
     while (connect.endsWith(QLatin1Char(';')))
         connect.chop(1);
-    // The typed credentials come last: drivers take the last of repeated attributes.
+    // The typed credentials come last, where psqlodbc prefers them to any in the ini's string.
     if (!log_id.is_null() && !log_id.is_empty())
         connect += QStringLiteral(";UID=") + odbc_user(to_qstring(log_id));
     if (!log_pass.is_null() && !log_pass.is_empty())
