@@ -1,0 +1,405 @@
+// The data view engine on its own, against the real PostgreSQL server: typed cells, the filter,
+// the order of the row events, the user's clicks and keys, and a failing fill.
+#include "platform/dataview/control.h"
+#include "platform/dataview/grid_view.h"
+#include "platform/dataview/view_model.h"
+#include "platform/gbk_literal.h"
+#include "support/test_database.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::dataview;
+using platform::Text;
+using platform::Transaction;
+
+Item field(std::string column, int x, int width)
+{
+    return Item{.name = column, .kind = ItemKind::column, .column = column, .geometry = {x, 0, width, 64}};
+}
+
+// 1..count, one row each.
+const Definition& series()
+{
+    static const Definition d{
+        .name = "series",
+        .query = {"SELECT g.n, CAST(g.n AS varchar) AS t FROM generate_series(1, CAST(? AS integer)) AS g(n) ORDER BY g.n"},
+        .arguments = {{"count", ArgumentType::number}},
+        .columns = {{"n", "n", ColumnType::decimal, 0}, {"t", "t", ColumnType::char_n, 10}},
+        .layout = {.style = Style::grid,
+                   .header_height = 64,
+                   .detail_height = 64,
+                   .items = {Item{.name = "n_t", .kind = ItemKind::text, .band = Band::header, .text = "N",
+                                  .geometry = {0, 0, 200, 64}},
+                             field("n", 0, 200), field("t", 210, 200)}},
+    };
+    return d;
+}
+
+// One value of every column type, quotes and Chinese text among the codes.
+const Definition& typed()
+{
+    static const Definition d{
+        .name = "typed",
+        .query = {"SELECT id, code, money, num, at FROM (VALUES"
+                  " (1, 'a''b', CAST(12.30 AS numeric(10,2)), CAST(2.5 AS float8), TIMESTAMP '2024-03-05 08:09:10'),"
+                  " (2, 'ab', NULL, NULL, NULL),"
+                  " (3, NULL, CAST(-0.05 AS numeric(10,2)), CAST(-1 AS float8), NULL),"
+                  " (4, 'x'' or ''1''=''1', CAST(7 AS numeric(10,2)), NULL, NULL),"
+                  " (5, '病危', CAST(1 AS numeric(10,2)), NULL, NULL)"
+                  ") AS v(id, code, money, num, at) ORDER BY id"},
+        .columns = {{"id", "id", ColumnType::decimal, 0},
+                    {"code", "code", ColumnType::char_n, 20},
+                    {"money", "money", ColumnType::decimal, 2},
+                    {"num", "num", ColumnType::number, 0},
+                    {"at", "at", ColumnType::datetime, 0}},
+        .layout = {.style = Style::grid, .detail_height = 64, .items = {field("id", 0, 100), field("code", 110, 300)}},
+    };
+    return d;
+}
+
+// Fails with the database's "division by zero" for 0.
+const Definition& failing()
+{
+    static const Definition d{
+        .name = "failing",
+        .query = {"SELECT 10 / CAST(? AS float8)"},
+        .arguments = {{"divisor", ArgumentType::number}},
+        .columns = {{"q", "q", ColumnType::number, 0}},
+        .layout = {.style = Style::grid, .detail_height = 64, .items = {field("q", 0, 200)}},
+    };
+    return d;
+}
+
+// The events of a control, in the order they were raised.
+struct Recorder {
+    explicit Recorder(Control& c)
+    {
+        QObject::connect(&c, &Control::rowfocuschanged, [this](long r) { events.push_back("rowfocuschanged(" + std::to_string(r) + ")"); });
+        QObject::connect(&c, &Control::retrieveend, [this](long n) { events.push_back("retrieveend(" + std::to_string(n) + ")"); });
+    }
+    std::vector<std::string> take() { return std::exchange(events, {}); }
+    std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+class DataViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sqlca = std::make_unique<Transaction>();
+        test_db::use(*sqlca);
+        sqlca->connect();
+        ASSERT_EQ(sqlca->SQLCode, 0) << sqlca->SQLErrText.bytes();
+    }
+    static void TearDownTestSuite() { sqlca.reset(); }
+
+    static std::unique_ptr<Transaction> sqlca;
+};
+
+std::unique_ptr<Transaction> DataViewTest::sqlca;
+
+TEST_F(DataViewTest, CellsKeepTheirTypesAndNull)
+{
+    Store store(typed());
+    ASSERT_EQ(store.retrieve(*sqlca), 5);
+    EXPECT_EQ(sqlca->SQLCode, 0);
+    EXPECT_EQ(store.getitemstring(1, "code"), Text("a'b"));
+    EXPECT_EQ(store.getitemstring(1, "money"), Text("12.30"));
+    EXPECT_EQ(store.getitemnumber(1, "money"), 12.3);
+    EXPECT_EQ(store.getitemnumber(1, "num"), 2.5);
+    EXPECT_EQ(store.getitemstring(1, "at"), Text("2024-03-05 08:09:10"));
+    EXPECT_EQ(store.getitemstring(3, "money"), Text("-0.05"));
+    EXPECT_EQ(store.getitemstring(5, "code"), platform::gbk_text(u"病危"));
+    // NULL, an unknown column and rows out of range are all NULL, never a default value.
+    EXPECT_TRUE(store.getitemstring(2, "money").is_null());
+    EXPECT_FALSE(store.getitemnumber(2, "money").has_value());
+    EXPECT_TRUE(store.getitemstring(3, "code").is_null());
+    EXPECT_TRUE(store.getitemstring(1, "no_such_column").is_null());
+    EXPECT_TRUE(store.getitemstring(0, "code").is_null());
+    EXPECT_TRUE(store.getitemstring(6, "code").is_null());
+    EXPECT_FALSE(store.getitemnumber(1, "code").has_value());
+}
+
+TEST_F(DataViewTest, FilterComparesTheColumnWithTheValueAsData)
+{
+    Store store(typed());
+    ASSERT_EQ(store.retrieve(*sqlca), 5);
+    struct Case {
+        const char* what;
+        Filter filter;
+        std::vector<double> ids;
+    };
+    const std::vector<Case> cases = {
+        {"a quote in the value", {"code", Text("a'b")}, {1}},
+        {"a value that would be an expression if parsed", {"code", Text("x' or '1'='1")}, {4}},
+        {"an injection that matches nothing", {"code", Text("a' or 'a'='a")}, {}},
+        {"exact, not a prefix", {"code", Text("a")}, {}},
+        {"Chinese text", {"code", platform::gbk_text(u"病危")}, {5}},
+        {"NULL keeps the NULL rows", {"code", Text::null()}, {3}},
+        {"a number", {"id", 2.0}, {2}},
+        {"a decimal compared as a number", {"money", Text("12.3")}, {1}},
+        {"empty text keeps no NULL", {"code", Text("")}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store.setfilter(c.filter));
+        store.filter();
+        std::vector<double> ids;
+        for (long r = 1; r <= store.rowcount(); ++r)
+            ids.push_back(*store.getitemnumber(r, "id"));
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(store.filteredcount(), 5 - static_cast<long>(c.ids.size()));
+    }
+    EXPECT_FALSE(store.setfilter(Filter{"no_such_column", Text("x")}));
+    store.setfilter(std::nullopt);
+    store.filter();
+    EXPECT_EQ(store.rowcount(), 5);
+
+    // The filter in force applies to the next retrieval too.
+    store.setfilter(Filter{"code", Text("ab")});
+    EXPECT_EQ(store.retrieve(*sqlca), 1);
+    EXPECT_EQ(store.getitemnumber(1, "id"), 2.0);
+}
+
+TEST_F(DataViewTest, FillRaisesRowFocusChangedForRowOneThenRetrieveEnd)
+{
+    Control control(series());
+    control.settransobject(*sqlca);
+    Recorder recorder(control);
+    QSignalSpy focus(&control, &Control::rowfocuschanged);
+    QSignalSpy end(&control, &Control::retrieveend);
+
+    struct Case {
+        long rows;
+        Events events;
+        long current;
+    };
+    const std::vector<Case> cases = {
+        {3, {"rowfocuschanged(1)", "retrieveend(3)"}, 1},
+        {3, {"rowfocuschanged(1)", "retrieveend(3)"}, 1},   // row 1 was current already
+        {1, {"rowfocuschanged(1)", "retrieveend(1)"}, 1},
+        {0, {"retrieveend(0)"}, 0},
+        {2, {"rowfocuschanged(1)", "retrieveend(2)"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        focus.clear();
+        end.clear();
+        EXPECT_EQ(control.retrieve({static_cast<long long>(c.rows)}), c.rows);
+        EXPECT_EQ(recorder.take(), c.events);
+        EXPECT_EQ(control.getrow(), c.current);
+        EXPECT_EQ(control.rowcount(), c.rows);
+        ASSERT_EQ(end.count(), 1);
+        EXPECT_EQ(end.at(0).at(0).value<long>(), c.rows);
+        EXPECT_EQ(focus.count(), c.rows > 0 ? 1 : 0);
+    }
+}
+
+TEST_F(DataViewTest, SetRowRaisesOnlyForAnotherValidRow)
+{
+    Control control(series());
+    control.settransobject(*sqlca);
+    ASSERT_EQ(control.retrieve({3LL}), 3);
+    Recorder recorder(control);
+    struct Case {
+        long row;
+        long result;
+        Events events;
+        long current;
+    };
+    const std::vector<Case> cases = {
+        {2, 1, {"rowfocuschanged(2)"}, 2},
+        {2, 1, {}, 2},
+        {0, -1, {}, 2},
+        {4, -1, {}, 2},
+        {-1, -1, {}, 2},
+        {3, 1, {"rowfocuschanged(3)"}, 3},
+        {1, 1, {"rowfocuschanged(1)"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(control.setrow(c.row), c.result);
+        EXPECT_EQ(recorder.take(), c.events);
+        EXPECT_EQ(control.getrow(), c.current);
+    }
+    EXPECT_EQ(control.getitemnumber(control.getrow(), "n"), 1.0);
+}
+
+TEST_F(DataViewTest, HandlersRunNestedBeforeTheCallReturns)
+{
+    Control control(series());
+    control.settransobject(*sqlca);
+    Recorder recorder(control);
+    // As the record list does: on retrieveend go to the last row.
+    QObject::connect(&control, &Control::retrieveend, [&](long n) {
+        control.setrow(n);
+        recorder.events.push_back("setrow returned");
+    });
+    ASSERT_EQ(control.retrieve({4LL}), 4);
+    recorder.events.push_back("retrieve returned");
+    EXPECT_EQ(recorder.take(), (Events{"rowfocuschanged(1)", "retrieveend(4)", "rowfocuschanged(4)", "setrow returned",
+                                       "retrieve returned"}));
+    EXPECT_EQ(control.getrow(), 4);
+}
+
+TEST_F(DataViewTest, FilterRaisesRowFocusChangedOnlyWhenAnotherRowBecomesFirst)
+{
+    Control control(series());
+    control.settransobject(*sqlca);
+    ASSERT_EQ(control.retrieve({3LL}), 3);
+    Recorder recorder(control);
+
+    // Row 1 stays the same row: nothing to tell.
+    control.setfilter("n", 1.0);
+    control.filter();
+    EXPECT_EQ(recorder.take(), Events{});
+    EXPECT_EQ(control.getrow(), 1);
+
+    control.setfilter("t", Text("2"));
+    control.filter();
+    EXPECT_EQ(recorder.take(), Events{"rowfocuschanged(1)"});
+    EXPECT_EQ(control.getitemnumber(1, "n"), 2.0);
+
+    control.setfilter("t", Text("2' OR '1'='1"));
+    control.filter();
+    EXPECT_EQ(recorder.take(), Events{});
+    EXPECT_EQ(control.rowcount(), 0);
+    EXPECT_EQ(control.getrow(), 0);
+
+    EXPECT_EQ(control.setfilter("nothing", Text("1")), -1);
+    control.setfilter();
+    control.filter();
+    EXPECT_EQ(recorder.take(), Events{"rowfocuschanged(1)"});
+    EXPECT_EQ(control.rowcount(), 3);
+}
+
+TEST_F(DataViewTest, TheUsersClicksAndKeysMoveTheCurrentRow)
+{
+    Control control(series());
+    control.resize(400, 300);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    control.settransobject(*sqlca);
+    ASSERT_EQ(control.retrieve({5LL}), 5);
+    Recorder recorder(control);
+    QSignalSpy double_clicks(&control, &Control::doubleclicked);
+    GridView& grid = *control.grid();
+    const auto centre = [&](int row) { return grid.visualRect(control.model().index(row - 1, 0)).center(); };
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(3));
+    EXPECT_EQ(recorder.take(), Events{"rowfocuschanged(3)"});
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre(3));
+    EXPECT_EQ(recorder.take(), Events{});
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(recorder.take(), Events{"rowfocuschanged(4)"});
+    QTest::keyClick(&grid, Qt::Key_Up);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(recorder.take(), (Events{"rowfocuschanged(3)", "rowfocuschanged(2)"}));
+    EXPECT_EQ(control.getrow(), 2);
+
+    // A program's setrow and the keys agree on where the current row is.
+    control.setrow(5);
+    recorder.take();
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(recorder.take(), Events{"rowfocuschanged(4)"});
+
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, centre(2));
+    ASSERT_EQ(double_clicks.count(), 1);
+    EXPECT_EQ(double_clicks.at(0).at(2).value<long>(), 2);
+    EXPECT_EQ(double_clicks.at(0).at(3).toString(), QStringLiteral("n"));
+    // The heading and the empty part of the list count too, with no row.
+    QTest::mouseDClick(grid.horizontalHeader(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(5, grid.viewport()->height() - 2));
+    ASSERT_EQ(double_clicks.count(), 3);
+    EXPECT_EQ(double_clicks.at(1).at(2).value<long>(), 0);
+    EXPECT_EQ(double_clicks.at(2).at(2).value<long>(), 0);
+}
+
+TEST_F(DataViewTest, SelectionAndTheRowFocusIndicator)
+{
+    Control control(series());
+    control.settransobject(*sqlca);
+    ASSERT_EQ(control.retrieve({3LL}), 3);
+    ViewModel& model = control.model();
+    control.selectrow(0, true);
+    EXPECT_TRUE(control.isselected(1) && control.isselected(2) && control.isselected(3));
+    control.selectrow(0, false);
+    control.selectrow(2, true);
+    EXPECT_FALSE(control.isselected(1));
+    EXPECT_TRUE(control.isselected(2));
+    EXPECT_EQ(control.selectrow(4, true), -1);
+    EXPECT_EQ(model.data(model.index(1, 0), Qt::BackgroundRole).value<QBrush>().color(),
+              QApplication::palette().color(QPalette::Highlight));
+    EXPECT_FALSE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+
+    const auto hand_at = [&](int row) { return !model.headerData(row - 1, Qt::Vertical, Qt::DecorationRole).isNull(); };
+    EXPECT_FALSE(hand_at(1));
+    control.setrowfocusindicator(RowFocusIndicator::hand);
+    EXPECT_TRUE(hand_at(1));
+    EXPECT_FALSE(hand_at(2));
+    control.setrow(3);
+    EXPECT_FALSE(hand_at(1));
+    EXPECT_TRUE(hand_at(3));
+    // Selection is not the current row.
+    EXPECT_TRUE(control.isselected(2));
+    EXPECT_FALSE(control.isselected(3));
+}
+
+// Presses OK on the next message box and keeps its title and text.
+struct BoxAnswer {
+    BoxAnswer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                titles << box->windowTitle();
+                texts << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        timer.start(10);
+    }
+    QTimer timer;
+    QStringList titles, texts;
+};
+
+TEST_F(DataViewTest, AFailedFillShowsTheDatabasesTextAndTheControlStaysUsable)
+{
+    Control control(failing());
+    control.settransobject(*sqlca);
+    Recorder recorder(control);
+    ASSERT_EQ(control.retrieve({2LL}), 1);
+    recorder.take();
+    {
+        BoxAnswer answer;
+        EXPECT_EQ(control.retrieve({0LL}), -1);
+        ASSERT_EQ(answer.titles.size(), 1);
+        EXPECT_EQ(answer.titles[0], QStringLiteral("数据库错误"));
+        EXPECT_TRUE(answer.texts[0].contains(QStringLiteral("division by zero"))) << answer.texts[0].toStdString();
+        EXPECT_EQ(platform::to_qstring(sqlca->SQLErrText), answer.texts[0]);
+    }
+    EXPECT_EQ(sqlca->SQLCode, -1);
+    EXPECT_EQ(control.rowcount(), 0);
+    EXPECT_EQ(control.getrow(), 0);
+    EXPECT_EQ(recorder.take(), Events{});
+
+    EXPECT_EQ(control.retrieve({4LL}), 1);
+    EXPECT_EQ(sqlca->SQLCode, 0);
+    EXPECT_EQ(control.getitemnumber(1, "q"), 2.5);
+    EXPECT_EQ(recorder.take(), (Events{"rowfocuschanged(1)", "retrieveend(1)"}));
+}
+
+}  // namespace
