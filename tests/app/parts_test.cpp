@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "app/w_cover.h"
 #include "platform/external_library.h"
+#include "platform/fonts.h"
 #include "platform/gbk_literal.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
@@ -13,6 +14,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLibrary>
@@ -104,6 +108,16 @@ TEST(centring, a_screen_narrower_than_the_window_gives_a_negative_place)
               QPoint((4681 - 2226) / 2, (3072 - 1272) / 2));
     EXPECT_EQ(platform::centred_units(QSize(320, 240), QSize(2226, 1272)), QPoint((1462 - 2226) / 2, (960 - 1272) / 2));
     EXPECT_LT(platform::centred_units(QSize(320, 240), QSize(2226, 1272)).x(), 0);
+}
+
+TEST(fonts, song_ti_falls_back_to_a_face_with_chinese_glyphs)
+{
+    platform::install_font_substitutes();
+    const QFont song_ti(QStringLiteral("宋体"), 12);
+    EXPECT_EQ(song_ti.family(), QStringLiteral("宋体")) << "the windows keep the designed name";
+    // The face actually used is one made for Chinese, not a Latin default with borrowed glyphs.
+    const QString used = QFontInfo(song_ti).family();
+    EXPECT_TRUE(QFontDatabase::writingSystems(used).contains(QFontDatabase::SimplifiedChinese)) << used.toStdString();
 }
 
 TEST(translations, message_box_buttons_say_que_ding)
