@@ -1,0 +1,142 @@
+#include "server/vantord_process.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "transfer/temp_dir.h"
+
+namespace vantor_test {
+
+int spawn(const std::vector<std::string>& argv, const std::string& output_file)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // A test that dies must not leave its server behind holding CTest's output pipe.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(127);
+        int fd = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::dup2(fd, 1) < 0)
+            ::_exit(127);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int wait_exit(int pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+vantord_process::vantord_process(const std::string& address, const std::string& root,
+                                 const std::string& log_file, std::vector<std::string> extra)
+    : log_file_(log_file)
+{
+    std::vector<std::string> argv = {VANTORD_PATH, "--root", root, "--listen", address};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    pid_ = spawn(argv, log_file);
+    listening_ = pid_ > 0 && wait_for_log(" listening ");
+}
+
+vantord_process::~vantord_process() { stop(); }
+
+int vantord_process::stop()
+{
+    if (pid_ <= 0)
+        return -1;
+    int status = early_status_;
+    if (status == -2) {
+        ::kill(pid_, SIGTERM);
+        status = wait_exit(pid_);
+    }
+    pid_ = -1;
+    return status;
+}
+
+std::string vantord_process::log() const { return read_file(log_file_).value_or(""); }
+
+bool vantord_process::wait_for_log(const std::string& text) const
+{
+    // Bounded by the test's own time-out, not by a guess at how fast the server is.
+    for (;;) {
+        if (log().find(text) != std::string::npos)
+            return true;
+        int status = 0;
+        if (pid_ <= 0 || early_status_ != -2)
+            return false;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            early_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return log().find(text) != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+raw_client::raw_client(const std::string& address)
+{
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(6234);
+    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+raw_client::~raw_client()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool raw_client::send(const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+bool raw_client::receive(std::size_t n, std::string& bytes)
+{
+    bytes.assign(n, '\0');
+    std::size_t done = 0;
+    while (done < n) {
+        ssize_t got = ::recv(fd_, bytes.data() + done, n - done, 0);
+        if (got <= 0)
+            return false;
+        done += std::size_t(got);
+    }
+    return true;
+}
+
+bool raw_client::closed_by_server()
+{
+    char c;
+    return ::recv(fd_, &c, 1, 0) <= 0;
+}
+
+}  // namespace vantor_test

@@ -1,0 +1,53 @@
+// The real vantord binary, started on one loopback address for a test and stopped with SIGTERM.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantor_test {
+
+class vantord_process {
+public:
+    vantord_process(const std::string& address, const std::string& root,
+                    const std::string& log_file, std::vector<std::string> extra = {});
+    ~vantord_process();
+    vantord_process(const vantord_process&) = delete;
+    vantord_process& operator=(const vantord_process&) = delete;
+
+    bool listening() const { return listening_; }
+    // SIGTERM and wait: the exit status, or -1 when it did not exit normally.
+    int stop();
+    std::string log() const;
+    // Waits until the log holds a line containing text (false if the server is gone first).
+    bool wait_for_log(const std::string& text) const;
+
+private:
+    int pid_ = -1;
+    mutable int early_status_ = -2;  // set when the server was found gone while waiting
+    std::string log_file_;
+    bool listening_ = false;
+};
+
+// Starts a program with its standard output in a file; wait_exit gives its exit status.
+int spawn(const std::vector<std::string>& argv, const std::string& output_file);
+int wait_exit(int pid);
+
+// A raw protocol client for what the library never sends.
+class raw_client {
+public:
+    explicit raw_client(const std::string& address);
+    ~raw_client();
+    raw_client(const raw_client&) = delete;
+    raw_client& operator=(const raw_client&) = delete;
+    bool connected() const { return fd_ >= 0; }
+    bool send(const std::string& bytes);
+    // Receives exactly n bytes; false when the connection ends first.
+    bool receive(std::size_t n, std::string& bytes);
+    // True when the server has closed the connection (a read returns end of stream).
+    bool closed_by_server();
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace vantor_test
