@@ -1,10 +1,12 @@
-// quorlin: reads patients' medical record documents. Takes no command-line arguments; whatever
-// the system passes is ignored.
+// quorlin: reads patients' medical record documents. Takes no command-line arguments: whatever
+// the system passes is ignored, Qt's own options (-style, -stylesheet, -platform …) included, so
+// no argument can change what the program does.
 #include "app/mr_application.h"
 #include "app/mr_run.h"
 
 int main(int argc, char** argv)
 {
-    mr_application app(argc, argv);
+    int program_name_only = argc > 0 ? 1 : 0;
+    mr_application app(program_name_only, argv);
     return mr_run(app);
 }
