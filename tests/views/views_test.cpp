@@ -1,0 +1,415 @@
+// The five data views against the hospital's seed: what each store holds, and what the controls
+// show through their models (code tables, drop-downs, the date colour rule, the age display).
+#include "views/d_browse_mr.h"
+#include "views/d_dddw_user.h"
+#include "views/d_pat_inward_all.h"
+#include "views/d_pat_info.h"
+#include "views/d_ward_vs_dept.h"
+
+#include "platform/dataview/control.h"
+#include "platform/dataview/display_format.h"
+#include "platform/dataview/free_form_view.h"
+#include "platform/dataview/view_model.h"
+#include "platform/gbk.h"
+#include "support/test_database.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::dataview;
+using platform::Text;
+using platform::Transaction;
+using test_db::Database;
+
+std::string utf8(const Text& t)
+{
+    return t.is_null() ? std::string("(NULL)") : platform::to_qstring(t).toStdString();
+}
+
+std::string cell(const Store& s, long row, const char* column)
+{
+    return utf8(s.getitemstring(row, column));
+}
+
+const std::vector<const char*> patient_columns = {
+    "cname", "csex", "cdate_of_birth", "ccharge_type", "cmailing_address", "cnext_of_kin", "p_id", "cinp_no",
+    "cadmission_date_time", "cprepayments", "cdoctor_in_charge", "cpatient_condition", "cnursing_class",
+    "cdiagnosis", "cadm_ward_date_time", "cunit_in_contract", "cidentity", "ctotal_charges", "ctotal_costs",
+    "cphone_number_home", "v_id"};
+const std::vector<const char*> master_columns = {
+    "cname", "csex", "cdate_of_birth", "ccharge_type", "cmailing_address", "cnext_of_kin", "cinp_no",
+    "cunit_in_contract", "cidentity", "cphone_number_home"};
+
+class Connection {
+public:
+    explicit Connection(Database database)
+    {
+        test_db::use(sqlca, database);
+        sqlca.connect();
+    }
+    Transaction sqlca;
+};
+
+// Both test databases hold the same seed; each test that reads stores runs on both.
+class ViewStores : public ::testing::TestWithParam<Database> {
+protected:
+    static std::map<Database, std::unique_ptr<Connection>>& connections()
+    {
+        static std::map<Database, std::unique_ptr<Connection>> c;
+        return c;
+    }
+    static void TearDownTestSuite() { connections().clear(); }
+    Transaction& sqlca()
+    {
+        auto& c = connections()[GetParam()];
+        if (!c)
+            c = std::make_unique<Connection>(GetParam());
+        EXPECT_EQ(c->sqlca.SQLCode, 0) << c->sqlca.SQLErrText.bytes();
+        return c->sqlca;
+    }
+};
+
+long row_of(const Store& s, const char* column, const char* value)
+{
+    for (long r = 1; r <= s.rowcount(); ++r)
+        if (s.getitemstring(r, column) == test_db::gbk(value))
+            return r;
+    return 0;
+}
+
+TEST_P(ViewStores, PatInwardAllListsEveryBedInDepartmentThenBedOrder)
+{
+    Store s(views::d_pat_inward_all());
+    ASSERT_EQ(s.retrieve(sqlca()), 18);
+    ASSERT_EQ(s.definition().columns.size(), 24u);
+    for (long r = 2; r <= s.rowcount(); ++r) {
+        const auto before = std::make_pair(cell(s, r - 1, "dept_code"), *s.getitemnumber(r - 1, "bed_no"));
+        const auto here = std::make_pair(cell(s, r, "dept_code"), *s.getitemnumber(r, "bed_no"));
+        EXPECT_LE(before, here) << "row " << r;
+    }
+    // Empty beds: department and bed only.
+    long empty = 0;
+    for (long r = 1; r <= s.rowcount(); ++r) {
+        if (!s.getitemstring(r, "p_id").is_null())
+            continue;
+        ++empty;
+        EXPECT_FALSE(s.getitemstring(r, "dept_code").is_null());
+        EXPECT_TRUE(s.getitemnumber(r, "bed_no").has_value());
+        for (const char* c : patient_columns)
+            EXPECT_TRUE(s.getitemstring(r, c).is_null()) << c << " of row " << r << ": " << cell(s, r, c);
+    }
+    EXPECT_EQ(empty, 6);
+    // In hospital without a master row: the stay's data, no master data.
+    const long lost = row_of(s, "p_id", "P0000004");
+    ASSERT_NE(lost, 0);
+    for (const char* c : master_columns)
+        EXPECT_TRUE(s.getitemstring(lost, c).is_null()) << c;
+    EXPECT_EQ(s.getitemnumber(lost, "v_id"), 1.0);
+    EXPECT_EQ(s.getitemnumber(lost, "bed_no"), 4.0);
+    EXPECT_EQ(cell(s, lost, "cdiagnosis"), "心律失常");
+    // A full row, every column where the database put it.
+    const long r = row_of(s, "p_id", "12345678");
+    ASSERT_NE(r, 0);
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"bed_no", "1"}, {"cname", "张伟"}, {"csex", "男"}, {"ccharge_type", "医保"},
+        {"cmailing_address", "北京市东城区和平里一号"}, {"cnext_of_kin", "张强"}, {"cinp_no", "100001"},
+        {"cprepayments", "5000.00"}, {"cdoctor_in_charge", "王建国"}, {"cpatient_condition", "1"},
+        {"cnursing_class", "1"}, {"cdiagnosis", "冠状动脉粥样硬化性心脏病"}, {"dept_code", "12"},
+        {"cunit_in_contract", "市第一机床厂"}, {"cbed_class", "01"}, {"cidentity", "职工"},
+        {"ctotal_charges", "3210.50"}, {"ctotal_costs", "3210.50"}, {"cphone_number_home", "13800138000"},
+        {"v_id", "3"}};
+    for (const auto& [column, value] : expected)
+        EXPECT_EQ(cell(s, r, column), value) << column;
+    EXPECT_EQ(s.getitemnumber(r, "v_id"), 3.0);
+    EXPECT_TRUE(std::holds_alternative<QDateTime>(s.cell(r, s.definition().column_index("cadmission_date_time"))));
+    EXPECT_TRUE(std::holds_alternative<QDateTime>(s.cell(r, s.definition().column_index("cdate_of_birth"))));
+}
+
+TEST_P(ViewStores, PatInfoHasOneRowForAnOccupiedBedAndNoneOtherwise)
+{
+    Store s(views::d_pat_info());
+    ASSERT_EQ(s.retrieve(sqlca(), {Text("1201"), 1LL}), 1);
+    EXPECT_EQ(cell(s, 1, "pats_in_hospital_bed_no"), "1");
+    EXPECT_EQ(cell(s, 1, "pat_master_index_name"), "张伟");
+    EXPECT_EQ(cell(s, 1, "pat_master_index_sex"), "男");
+    EXPECT_EQ(s.getitemnumber(1, "age_months"), 360.0);
+    EXPECT_EQ(cell(s, 1, "pats_in_hospital_patient_id"), "12345678");
+    EXPECT_EQ(cell(s, 1, "pats_in_hospital_diagnosis"), "冠状动脉粥样硬化性心脏病");
+    EXPECT_EQ(cell(s, 1, "pats_in_hospital_doctor_in_charge"), "王建国");
+    EXPECT_EQ(s.getitemnumber(1, "pats_in_hospital_visit_id"), 3.0);
+    EXPECT_EQ(cell(s, 1, "cinp_no"), "100001");
+    EXPECT_EQ(cell(s, 1, "cprepayments"), "5000.00");
+    EXPECT_EQ(cell(s, 1, "ctotal_costs"), "3210.50");
+    EXPECT_FALSE(s.getitemstring(1, "cadmission_date_time").is_null());
+
+    EXPECT_EQ(s.retrieve(sqlca(), {Text("1201"), 3LL}), 0) << "empty bed";
+    EXPECT_EQ(s.retrieve(sqlca(), {Text("1201"), 4LL}), 0) << "no master row";
+    EXPECT_EQ(s.retrieve(sqlca(), {Text("1202"), 1LL}), 1) << "bed numbers repeat across wards";
+    EXPECT_EQ(cell(s, 1, "pat_master_index_name"), "王芳");
+    // As the main window passes them for a ward it could not find.
+    EXPECT_EQ(s.retrieve(sqlca(), {Text(""), 1LL}), 0);
+    EXPECT_EQ(s.retrieve(sqlca(), {Text::null(), Text::null()}), 0);
+    EXPECT_EQ(sqlca().SQLCode, 0);
+}
+
+TEST_P(ViewStores, BrowseMrListsAVisitsDocumentsInDatabaseOrder)
+{
+    Store s(views::d_browse_mr());
+    ASSERT_EQ(s.retrieve(sqlca(), {Text("12345678"), 3LL}), 5);
+    // The order the database itself returns for the same statement: the view never sorts.
+    QSqlQuery q(sqlca().database());
+    const std::string_view sql = s.definition().query.text_for(sqlca().dialect());
+    ASSERT_TRUE(q.prepare(QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()))));
+    q.addBindValue(QStringLiteral("12345678"));
+    q.addBindValue(3.0);
+    ASSERT_TRUE(q.exec());
+    std::vector<double> database_order, view_order;
+    while (q.next())
+        database_order.push_back(q.value(0).toDouble());
+    for (long r = 1; r <= s.rowcount(); ++r)
+        view_order.push_back(*s.getitemnumber(r, "file_no"));
+    EXPECT_EQ(view_order, database_order);
+
+    const long r = [&] {
+        for (long i = 1; i <= s.rowcount(); ++i)
+            if (s.getitemnumber(i, "file_no") == 2.0)
+                return i;
+        return 0L;
+    }();
+    ASSERT_NE(r, 0);
+    EXPECT_EQ(cell(s, r, "topic"), "首次病程记录");
+    EXPECT_EQ(cell(s, r, "caccess_path"), "D:\\MRDATA");
+    EXPECT_EQ(cell(s, r, "mr_file_index_file_name"), "2.doc");
+    EXPECT_EQ(cell(s, r, "creator_id"), "DOCTOR1");
+    EXPECT_EQ(cell(s, r, "patient_id"), "12345678");
+    EXPECT_EQ(s.getitemnumber(r, "visit_id"), 3.0);
+    EXPECT_FALSE(s.getitemstring(r, "mr_file_index_create_date_time").is_null());
+
+    EXPECT_EQ(s.retrieve(sqlca(), {Text("20230005"), 1LL}), 0) << "documents without the visit's mr_index row";
+    EXPECT_EQ(s.retrieve(sqlca(), {Text("12345678"), 2LL}), 1) << "another visit of the same patient";
+    EXPECT_EQ(s.retrieve(sqlca(), {Text::null(), Text::null()}), 0) << "an empty bed's absent patient";
+    EXPECT_EQ(sqlca().SQLCode, 0);
+}
+
+TEST_P(ViewStores, LookupListsHoldTheirRows)
+{
+    Store wards(views::d_ward_vs_dept());
+    ASSERT_EQ(wards.retrieve(sqlca()), 4);   // a department with two wards gives two rows
+    Store users(views::d_dddw_user());
+    ASSERT_EQ(users.retrieve(sqlca()), 4);
+    const long r = row_of(users, "db_user", "DOCTOR2");
+    ASSERT_NE(r, 0);
+    EXPECT_EQ(cell(users, r, "user_name"), "李明");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ViewStores, ::testing::Values(Database::hospital, Database::sqlite),
+                         [](const auto& info) { return info.param == Database::sqlite ? "sqlite" : "postgresql"; });
+
+// The controls on PostgreSQL, through the models the screen draws from.
+class ViewControls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { connection = std::make_unique<Connection>(Database::hospital); }
+    static void TearDownTestSuite() { connection.reset(); }
+    static Transaction& sqlca() { return connection->sqlca; }
+    static std::unique_ptr<Connection> connection;
+};
+
+std::unique_ptr<Connection> ViewControls::connection;
+
+QString shown(const Control& c, long row, const char* item, int role = Qt::DisplayRole)
+{
+    const ViewModel& m = c.model();
+    const int column = m.item_column(item);
+    EXPECT_GE(column, 0) << item;
+    return m.data(m.index(static_cast<int>(row - 1), column), role).toString();
+}
+
+QColor colour(const Control& c, long row, const char* item)
+{
+    const ViewModel& m = c.model();
+    return m.data(m.index(static_cast<int>(row - 1), m.item_column(item)), Qt::ForegroundRole).value<QBrush>().color();
+}
+
+long control_row(const Control& c, const char* column, const char* value)
+{
+    for (long r = 1; r <= c.rowcount(); ++r)
+        if (c.getitemstring(r, column) == test_db::gbk(value))
+            return r;
+    ADD_FAILURE() << column << " " << value << " not listed";
+    return 0;
+}
+
+TEST_F(ViewControls, PatientListShowsCodesDepartmentsAndDates)
+{
+    Control list(views::d_pat_inward_all());
+    list.settransobject(sqlca());
+    ASSERT_EQ(list.retrieve(), 18);
+    ASSERT_NE(list.child("dept_code"), nullptr);
+    EXPECT_EQ(list.child("dept_code")->rowcount(), 4) << "the drop-down was filled on the same connection";
+
+    struct Case {
+        const char* p_id;
+        const char16_t* condition;
+        const char16_t* nursing;
+        const char16_t* department;
+    };
+    const std::vector<Case> cases = {
+        {"12345678", u"病危", u"一级", u"心血管内科"},
+        {"42", u"病重", u"二级", u"心血管内科"},
+        {"P0000004", u" ", u"三级", u"心血管内科"},     // condition "3" is a single blank
+        {"35000001", u"病重", u"特护", u"儿科"},
+        {"20230005", u"", u"二级", u"心血管内科"},      // no condition recorded
+        {"23000001", u"病重", u"一级", u"普通外科"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p_id);
+        const long r = control_row(list, "p_id", c.p_id);
+        EXPECT_EQ(shown(list, r, "cpatient_condition"), QString::fromUtf16(c.condition));
+        EXPECT_EQ(shown(list, r, "cnursing_class"), QString::fromUtf16(c.nursing));
+        EXPECT_EQ(shown(list, r, "dept_code"), QString::fromUtf16(c.department));
+    }
+
+    // An empty bed: department and bed only; silver (invisible) dates.
+    const long empty = control_row(list, "dept_code", "23") + 1;   // 2301 bed 2
+    ASSERT_TRUE(list.getitemstring(empty, "p_id").is_null());
+    EXPECT_EQ(shown(list, empty, "bed_no"), QStringLiteral("2"));
+    EXPECT_EQ(shown(list, empty, "dept_code"), QStringLiteral("普通外科"));
+    for (const char* item : {"cname", "cinp_no", "cadmission_date_time", "cadm_ward_date_time", "cdoctor_in_charge",
+                             "cpatient_condition", "cnursing_class"})
+        EXPECT_EQ(shown(list, empty, item), QString()) << item;
+    EXPECT_EQ(colour(list, empty, "cadmission_date_time"), QColor(192, 192, 192));
+    EXPECT_EQ(colour(list, empty, "cadm_ward_date_time"), QColor(192, 192, 192));
+
+    // Not yet on the ward: the admission date blue, the ward date silver.
+    const long waiting = control_row(list, "p_id", "20230005");
+    EXPECT_EQ(colour(list, waiting, "cadmission_date_time"), QColor(0, 0, 255));
+    EXPECT_EQ(colour(list, waiting, "cadm_ward_date_time"), QColor(192, 192, 192));
+    EXPECT_EQ(colour(list, waiting, "cname"), QColor(0, 0, 255));
+
+    // "[shortdate] [time]": the workstation's short date, then the time of day.
+    const QDateTime admitted = std::get<QDateTime>(
+        list.store().cell(waiting, list.definition().column_index("cadmission_date_time")));
+    const QString text = shown(list, waiting, "cadmission_date_time");
+    EXPECT_TRUE(text.startsWith(QLocale::system().toString(admitted.date(), QLocale::ShortFormat) + u' ')) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(admitted.time().toString(QStringLiteral("HH:mm:ss")))) << text.toStdString();
+
+    // A department that the lookup list lacks shows its code.
+    EXPECT_EQ(shown(list, list.rowcount(), "dept_code"), QStringLiteral("88"));
+    EXPECT_EQ(shown(list, 1, "bed_no"), QStringLiteral("1"));
+
+    // The header row.
+    const ViewModel& m = list.model();
+    EXPECT_EQ(m.headerData(m.item_column("dept_code"), Qt::Horizontal).toString(), QStringLiteral("科  室"));
+    EXPECT_EQ(m.headerData(m.item_column("cnursing_class"), Qt::Horizontal).toString(), QStringLiteral("护理"));
+    EXPECT_EQ(m.columnCount(), 9);
+}
+
+TEST_F(ViewControls, PatientListFiltersByDepartment)
+{
+    Control list(views::d_pat_inward_all());
+    list.settransobject(sqlca());
+    ASSERT_EQ(list.retrieve(), 18);
+    for (const auto& [department, beds] : std::vector<std::pair<const char*, long>>{{"12", 9}, {"35", 4}, {"", 0}, {"12' OR '1'='1", 0}}) {
+        SCOPED_TRACE(department);
+        list.setfilter("dept_code", Text(department));
+        list.filter();
+        EXPECT_EQ(list.rowcount(), beds);
+        for (long r = 1; r <= list.rowcount(); ++r)
+            EXPECT_EQ(list.getitemstring(r, "dept_code"), Text(department));
+    }
+}
+
+TEST_F(ViewControls, RecordListShowsTheDoctorsName)
+{
+    Control records(views::d_browse_mr());
+    records.settransobject(sqlca());
+    ASSERT_EQ(records.retrieve({Text("12345678"), 3LL}), 5);
+    const std::vector<std::pair<double, const char16_t*>> cases = {
+        {2, u"王建国"}, {1, u"李明"}, {3, u""}, {4, u""}, {5, u"GONE01"}};
+    for (const auto& [file_no, doctor] : cases) {
+        SCOPED_TRACE(file_no);
+        long r = 0;
+        for (long i = 1; i <= records.rowcount(); ++i)
+            if (records.getitemnumber(i, "file_no") == file_no)
+                r = i;
+        ASSERT_NE(r, 0);
+        EXPECT_EQ(shown(records, r, "creator_id"), QString::fromUtf16(doctor));
+        EXPECT_EQ(shown(records, r, "file_no"), QString::number(file_no));
+    }
+    const ViewModel& m = records.model();
+    EXPECT_EQ(m.columnCount(), 3);
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("病 历 主 题"));
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal, Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 255));
+    // A visit without documents: rows none, the header row stays.
+    EXPECT_EQ(records.retrieve({Text("20230005"), 1LL}), 0);
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), QStringLiteral("医生"));
+}
+
+TEST_F(ViewControls, PatientPanelShowsTheAgeInYearsAndMonths)
+{
+    Control panel(views::d_pat_info());
+    panel.settransobject(sqlca());
+    FreeFormView& form = *panel.free_form();
+    const auto widget = [&](const char* name) { return form.object_widget(panel.model().item_column(name)); };
+    const auto text_of = [&](const char* name) { return qobject_cast<QLabel*>(widget(name))->text(); };
+
+    struct Case {
+        const char* what;
+        const char* ward;
+        long long bed;
+        const char* year;     // nullptr: hidden, with "岁"
+        const char* months;   // nullptr: hidden, with "月"
+    };
+    const std::vector<Case> cases = {
+        {"30 years", "1201", 1, "30", nullptr},
+        {"3 years and 2.5 months", "3501", 1, "3", "2.5"},
+        {"0.4 months", "3501", 2, nullptr, "0.4"},
+        {"exactly 12 months", "3501", 3, "1", nullptr},
+        {"a newborn", "3501", 4, nullptr, nullptr},
+        {"over five years, a month part is not shown", "2301", 1, "50", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(panel.retrieve({Text(c.ward), c.bed}), 1);
+        EXPECT_EQ(!widget("year")->isHidden(), c.year != nullptr);
+        EXPECT_EQ(!widget("year_t")->isHidden(), c.year != nullptr);
+        EXPECT_EQ(!widget("months")->isHidden(), c.months != nullptr);
+        EXPECT_EQ(!widget("months_t")->isHidden(), c.months != nullptr);
+        if (c.year)
+            EXPECT_EQ(text_of("year"), QString::fromUtf8(c.year));
+        if (c.months)
+            EXPECT_EQ(text_of("months"), QString::fromUtf8(c.months));
+        EXPECT_EQ(text_of("year_t"), QStringLiteral("岁"));
+        EXPECT_EQ(text_of("months_t"), QStringLiteral("月"));
+        EXPECT_EQ(shown(panel, 1, "year", ViewModel::VisibleRole), c.year ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+
+    ASSERT_EQ(panel.retrieve({Text("1201"), 1LL}), 1);
+    EXPECT_EQ(text_of("pat_master_index_name"), QStringLiteral("张伟"));
+    EXPECT_EQ(text_of("pats_in_hospital_patient_id"), QStringLiteral("12345678"));
+    EXPECT_EQ(text_of("pats_in_hospital_diagnosis"), QStringLiteral("冠状动脉粥样硬化性心脏病"));
+    EXPECT_EQ(text_of("pat_master_index_sex_t"), QStringLiteral("性别"));
+    auto* bed = qobject_cast<QLineEdit*>(widget("pats_in_hospital_bed_no"));
+    ASSERT_NE(bed, nullptr) << "the bed number is the one editable field";
+    EXPECT_EQ(bed->text(), QStringLiteral("1"));
+    EXPECT_FALSE(bed->isHidden());
+
+    // An empty bed: no row, and the panel shows nothing at all.
+    ASSERT_EQ(panel.retrieve({Text("1201"), 3LL}), 0);
+    for (int c = 0; c < panel.model().columnCount(); ++c)
+        EXPECT_TRUE(form.object_widget(c)->isHidden()) << panel.model().item_at(c).name;
+}
+
+}  // namespace
