@@ -170,6 +170,13 @@ TEST_F(db_error_window, print_never_loses_a_line)
     window.print_report();
     platform::set_print_output_file({});
 
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    ASSERT_TRUE(pages.hasMatch());
+    EXPECT_GE(pages.captured(1).toInt(), 2) << "the report runs onto further pages";
+
     const QStringList printed = pdf_lines(pdf);
     for (int i = 2; i <= 150; ++i)
         EXPECT_TRUE(printed.contains(QStringLiteral("line%1").arg(i))) << i;
