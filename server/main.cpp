@@ -1,5 +1,5 @@
 // vantord: a record file server speaking vantor's protocol.
-//   vantord --root DIR [--listen ADDR] [--max-clients N] [--idle-timeout SECONDS]
+//   vantord --root DIR [--listen ADDR] [--max-clients N] [--idle-timeout SECONDS] [--no-sync]
 // Serves DIR on ADDR (default 127.0.0.1), port 6234, until SIGINT or SIGTERM.
 #include <csignal>
 #include <cstdio>
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
     auto opts = parse_options(argc, argv, error);
     if (!opts) {
         std::fprintf(stderr, "vantord: %s\nusage: vantord --root DIR [--listen ADDR] "
-                             "[--max-clients N] [--idle-timeout SECONDS]\n",
+                             "[--max-clients N] [--idle-timeout SECONDS] [--no-sync]\n",
                      error.c_str());
         return 2;
     }
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     }
 
     audit_log log(stdout);
-    listener server(served_root{root.get()}, log, opts->max_clients, opts->idle_timeout);
+    listener server(served_root{root.get(), opts->sync_stores}, log, opts->max_clients, opts->idle_timeout);
     if (int failed = server.bind(opts->listen); failed != 0) {
         std::fprintf(stderr, "vantord: cannot listen on %s:6234: %s\n", opts->listen.c_str(),
                      std::strerror(failed));

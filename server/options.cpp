@@ -19,6 +19,10 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error)
     options o;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
+        if (arg == "--no-sync") {
+            o.sync_stores = false;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = "missing value after " + std::string(arg);
             return std::nullopt;

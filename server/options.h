@@ -1,4 +1,5 @@
-// vantord's command line: --root DIR [--listen ADDR] [--max-clients N] [--idle-timeout SECONDS]
+// vantord's command line:
+//   --root DIR [--listen ADDR] [--max-clients N] [--idle-timeout SECONDS] [--no-sync]
 #pragma once
 
 #include <optional>
@@ -11,6 +12,7 @@ struct options {
     std::string listen = "127.0.0.1";
     int max_clients = 64;
     int idle_timeout = 300;  // seconds a client may stay silent before its connection is dropped
+    bool sync_stores = true;  // a stored document reaches the disk before it gets its name
 };
 
 // Empty with a message in error when the command line is not usable.

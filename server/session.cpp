@@ -120,7 +120,7 @@ bool session::serve_put()
             if (!send_status(fd_, data_block, write_failed ? -2 : 0))
                 return false;
         } else if (type == end_of_data) {
-            int committed = write_failed ? -2 : store.commit(option != 0);
+            int committed = write_failed ? -2 : store.commit(option != 0, root_.sync_stores);
             store.discard();
             log_.operation(peer_, "put", name, store.bytes(), committed);
             return send_status(fd_, end_of_data, committed);

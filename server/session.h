@@ -11,6 +11,7 @@ namespace vantord {
 
 struct served_root {
     int fd;  // the folder being served, opened once at start-up
+    bool sync_stores = true;
 };
 
 class session {

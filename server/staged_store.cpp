@@ -67,10 +67,10 @@ bool staged_store::write(const void* bytes, std::size_t count)
     return true;
 }
 
-int staged_store::commit(bool replace)
+int staged_store::commit(bool replace, bool sync)
 {
     // The document must be on disk before its name points at it.
-    bool stored = ::fdatasync(data_.get()) == 0;
+    bool stored = !sync || ::fdatasync(data_.get()) == 0;
     stored = ::close(data_.release()) == 0 && stored;
     if (!stored) {
         discard();

@@ -24,7 +24,7 @@ public:
 
     // Makes the document visible under its name: 0, -1 when it exists and may not be replaced,
     // -2 on a failure of the server's storage. The store is over either way.
-    int commit(bool replace);
+    int commit(bool replace, bool sync = true);
     void discard();
 
 private:

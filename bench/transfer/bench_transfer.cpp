@@ -1,0 +1,531 @@
+// Throughput of vantor on loopback, measured side by side in one run:
+//   - a plain TCP stream of the document's bytes (what the wire could do without the protocol),
+//   - the protocol's own bound: a bare request/reply loop with the same message sizes that
+//     writes each block to a file,
+//   - get_file/put_file against a minimal in-process peer (the library alone),
+//   - get_file/put_file against vantord,
+//   - many vantor-cli clients fetching from vantord at once (nothing may be lost).
+//   bench_transfer [--mib N] [--clients N] [--rounds N]
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "transfer/vantor.h"
+
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::size_t block = 16384;
+
+// ---- small socket helpers ------------------------------------------------------------------
+
+int listen_on(const char* address, unsigned short port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &a.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0)
+        throw std::runtime_error(std::string("cannot listen on ") + address);
+    return fd;
+}
+
+int connect_to(const char* address, unsigned short port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, address, &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        throw std::runtime_error(std::string("cannot connect to ") + address);
+    return fd;
+}
+
+bool read_exact(int fd, void* p, std::size_t n)
+{
+    auto* c = static_cast<char*>(p);
+    while (n > 0) {
+        ssize_t got = ::recv(fd, c, n, 0);
+        if (got <= 0)
+            return false;
+        c += got;
+        n -= std::size_t(got);
+    }
+    return true;
+}
+
+bool write_all(int fd, const void* p, std::size_t n)
+{
+    const auto* c = static_cast<const char*>(p);
+    while (n > 0) {
+        ssize_t put = ::send(fd, c, n, MSG_NOSIGNAL);
+        if (put <= 0)
+            return false;
+        c += put;
+        n -= std::size_t(put);
+    }
+    return true;
+}
+
+bool write_file_all(int fd, const void* p, std::size_t n)
+{
+    const auto* c = static_cast<const char*>(p);
+    while (n > 0) {
+        ssize_t put = ::write(fd, c, n);
+        if (put <= 0)
+            return false;
+        c += put;
+        n -= std::size_t(put);
+    }
+    return true;
+}
+
+void be16(unsigned char* p, unsigned v)
+{
+    p[0] = static_cast<unsigned char>(v >> 8);
+    p[1] = static_cast<unsigned char>(v);
+}
+void be32(unsigned char* p, std::uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+std::uint32_t get32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           p[3];
+}
+
+std::string read_whole(const std::string& path)
+{
+    std::string s(fs::file_size(path), '\0');
+    int fd = ::open(path.c_str(), O_RDONLY);
+    std::size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::read(fd, s.data() + done, s.size() - done);
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    return s;
+}
+
+// ---- the peers -------------------------------------------------------------------------------
+
+// A minimal protocol peer: serves the document from memory on get and writes stored blocks to a
+// file on put; one connection per call, as the library makes them.
+class bench_peer {
+public:
+    bench_peer(const char* address, const std::string& document, std::string store_path)
+        : listen_fd_(listen_on(address, 6234)), document_(document), store_path_(std::move(store_path))
+    {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~bench_peer()
+    {
+        ::shutdown(listen_fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(listen_fd_);
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            int fd = ::accept(listen_fd_, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            serve(fd);
+            ::close(fd);
+        }
+    }
+    static bool status(int fd, std::int32_t s)
+    {
+        unsigned char r[6] = {};
+        be32(r + 2, std::uint32_t(s));
+        return write_all(fd, r, 6);
+    }
+    void serve(int fd)
+    {
+        std::vector<unsigned char> buf(16 + block);
+        int out = -1;
+        std::size_t offset = 0;
+        for (;;) {
+            if (!read_exact(fd, buf.data(), 2))
+                break;
+            unsigned type = (buf[0] << 8) | buf[1];
+            if (type == 1 || type == 2) {
+                if (!read_exact(fd, buf.data(), 2))
+                    break;
+                std::size_t len = (buf[0] << 8) | buf[1];
+                std::vector<char> name(len + (type == 1 ? 4 : 0));
+                if (!read_exact(fd, name.data(), name.size()))
+                    break;
+                if (type == 1)
+                    out = ::open(store_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                offset = 0;
+                status(fd, 0);
+            } else if (type == 11) {
+                if (!read_exact(fd, buf.data(), 4))
+                    break;
+                std::uint32_t n = get32(buf.data());
+                if (n > block || !read_exact(fd, buf.data(), n))
+                    break;
+                write_file_all(out, buf.data(), n);
+                status(fd, 0);
+            } else if (type == 12) {
+                ::close(out);
+                out = -1;
+                status(fd, 0);
+            } else if (type == 13) {
+                if (!read_exact(fd, buf.data(), 4))
+                    break;
+                std::size_t n = std::min(block, document_.size() - offset);
+                be16(buf.data(), 13);
+                be32(buf.data() + 2, n == 0 ? 1 : 0);
+                be32(buf.data() + 6, std::uint32_t(n));
+                std::memcpy(buf.data() + 10, document_.data() + offset, n);
+                offset += n;
+                if (!write_all(fd, buf.data(), 10 + n))
+                    break;
+            } else if (type == 20) {
+                status(fd, 0);
+                break;
+            } else {
+                break;
+            }
+        }
+        if (out >= 0)
+            ::close(out);
+    }
+
+    int listen_fd_;
+    const std::string& document_;
+    std::string store_path_;
+    std::thread thread_;
+};
+
+// ---- measurements ----------------------------------------------------------------------------
+
+double seconds_of(const std::function<void()>& f)
+{
+    auto start = clock_type::now();
+    f();
+    return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// Best of rounds, as MB/s (10^6 bytes per second).
+double best_rate(int rounds, std::size_t bytes, const std::function<void()>& f)
+{
+    double best = 1e30;
+    for (int i = 0; i < rounds; ++i)
+        best = std::min(best, seconds_of(f));
+    return double(bytes) / best / 1e6;
+}
+
+void require(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "bench_transfer: %s\n", what);
+        std::exit(1);
+    }
+}
+
+// The plain stream: the document's bytes in one direction, written to a file as they arrive.
+void plain_stream(const std::string& document, const std::string& target)
+{
+    int listener = listen_on("127.61.9.1", 6235);
+    std::thread sender([&] {
+        int fd = ::accept(listener, nullptr, nullptr);
+        write_all(fd, document.data(), document.size());
+        ::close(fd);
+    });
+    int fd = connect_to("127.61.9.1", 6235);
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char> buf(block);
+    std::size_t got = 0;
+    for (;;) {
+        ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+        if (n <= 0)
+            break;
+        write_file_all(out, buf.data(), std::size_t(n));
+        got += std::size_t(n);
+    }
+    ::close(out);
+    ::close(fd);
+    sender.join();
+    ::close(listener);
+    require(got == document.size(), "plain stream lost bytes");
+}
+
+// The protocol's bound: a bare client loop with the library's message sizes against the same
+// minimal peer the library is measured with, writing each block to a file.
+void send_name_request(int fd, unsigned type, bool with_option)
+{
+    unsigned char request[16] = {};
+    be16(request, type);
+    be16(request + 2, 4);
+    std::memcpy(request + 4, "D:\\b", 4);
+    write_all(fd, request, with_option ? 12 : 8);
+    read_exact(fd, request, 6);
+}
+
+void bound_fetch(const char* peer, const std::string& target)
+{
+    int fd = connect_to(peer, 6234);
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    send_name_request(fd, 2, false);
+    unsigned char request[6] = {0, 13};
+    be32(request + 2, block);
+    std::vector<unsigned char> buf(16400);
+    for (;;) {
+        write_all(fd, request, 6);
+        read_exact(fd, buf.data(), 10);
+        std::uint32_t n = get32(buf.data() + 6);
+        if (get32(buf.data() + 2) == 1)
+            break;
+        read_exact(fd, buf.data(), n);
+        write_file_all(out, buf.data(), n);
+    }
+    ::close(out);
+    unsigned char close_request[2] = {0, 20};
+    write_all(fd, close_request, 2);
+    read_exact(fd, buf.data(), 6);
+    ::close(fd);
+}
+
+void bound_store(const char* peer, const std::string& source)
+{
+    int fd = connect_to(peer, 6234);
+    int in = ::open(source.c_str(), O_RDONLY);
+    send_name_request(fd, 1, true);
+    std::vector<unsigned char> buf(16400);
+    for (;;) {
+        ssize_t n = ::read(in, buf.data() + 6, block);
+        if (n <= 0)
+            break;
+        be16(buf.data(), 11);
+        be32(buf.data() + 2, std::uint32_t(n));
+        write_all(fd, buf.data(), 6 + std::size_t(n));
+        read_exact(fd, buf.data(), 6);
+    }
+    ::close(in);
+    unsigned char end[2] = {0, 12}, close_request[2] = {0, 20};
+    write_all(fd, end, 2);
+    read_exact(fd, buf.data(), 6);
+    write_all(fd, close_request, 2);
+    read_exact(fd, buf.data(), 6);
+    ::close(fd);
+}
+
+int spawn(const std::vector<std::string>& argv, bool quiet)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (quiet) {
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+        }
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int wait_exit(int pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Vantord is up once a fetch of a missing name is answered rather than refused at connect.
+void wait_until_serving(const char* host, const std::string& probe)
+{
+    for (int i = 0; i < 1000; ++i) {
+        int saved = ::dup(2);
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);  // quiet the "Connect: ..." lines while it starts
+        int rc = get_file(host, "absent", probe.c_str(), 1);
+        ::dup2(saved, 2);
+        ::close(saved);
+        ::close(null);
+        if (rc != -2)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    require(false, "vantord did not start");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::size_t mib = 64;
+    int clients = 32;
+    int rounds = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--mib")
+            mib = std::strtoul(argv[i + 1], nullptr, 10);
+        else if (a == "--clients")
+            clients = std::atoi(argv[i + 1]);
+        else if (a == "--rounds")
+            rounds = std::atoi(argv[i + 1]);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+
+    char templ[] = "/tmp/vantor-bench-XXXXXX";
+    fs::path dir = ::mkdtemp(templ);
+    fs::create_directory(dir / "root");
+    const std::size_t bytes = mib << 20;
+    std::string document(bytes, '\0');
+    unsigned x = 12345;
+    for (auto& c : document) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 16);
+    }
+    std::string source = (dir / "source.doc").string();
+    {
+        int fd = ::open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        write_file_all(fd, document.data(), document.size());
+        ::close(fd);
+    }
+    std::string target = (dir / "target.doc").string();
+    auto same = [&](const std::string& path) { return read_whole(path) == document; };
+
+    std::printf("vantor on loopback, %zu MiB document, best of %d, MB = 10^6 bytes\n", mib, rounds);
+    std::fflush(stdout);
+
+    int server = spawn({VANTORD_PATH, "--root", (dir / "root").string(), "--listen", "127.61.9.3"},
+                       true);
+    wait_until_serving("127.61.9.3", (dir / "probe").string());
+    // The same server without syncing stores to disk, to show what the sync costs.
+    fs::create_directory(dir / "root-nosync");
+    int unsynced = spawn({VANTORD_PATH, "--root", (dir / "root-nosync").string(), "--listen",
+                          "127.61.9.4", "--no-sync"},
+                         true);
+    wait_until_serving("127.61.9.4", (dir / "probe").string());
+
+    // Every figure is measured once per round, interleaved, and the best round counts: a busy
+    // moment of the shared machine then hits all of them alike.
+    enum { stream, bound_get, lib_get, d_get, bound_put, lib_put, d_put, d_put_nosync, figures };
+    double rate[figures] = {};
+    auto measure = [&](int which, const std::function<void()>& f) {
+        rate[which] = std::max(rate[which], best_rate(1, bytes, f));
+    };
+    {
+        bench_peer peer("127.61.9.2", document, target);
+        for (int i = 0; i < rounds; ++i) {
+            measure(stream, [&] { plain_stream(document, target); });
+            measure(bound_get, [&] { bound_fetch("127.61.9.2", target); });
+            require(same(target), "bound fetch corrupted the document");
+            measure(lib_get, [&] {
+                require(get_file("127.61.9.2", "D:\\bench.doc", target.c_str(), 1) == 0,
+                        "get_file failed");
+            });
+            require(same(target), "get_file corrupted the document");
+            measure(bound_put, [&] { bound_store("127.61.9.2", source); });
+            require(same(target), "bound store corrupted the document");
+            measure(lib_put, [&] {
+                require(put_file("127.61.9.2", source.c_str(), "D:\\bench.doc", 1) == 0,
+                        "put_file failed");
+            });
+            require(same(target), "put_file corrupted the document");
+            measure(d_put, [&] {
+                require(put_file("127.61.9.3", source.c_str(), "D:\\MRDATA\\bench.doc", 1) == 0,
+                        "put_file to vantord failed");
+            });
+            measure(d_put_nosync, [&] {
+                require(put_file("127.61.9.4", source.c_str(), "D:\\bench.doc", 1) == 0,
+                        "put_file to vantord --no-sync failed");
+            });
+            measure(d_get, [&] {
+                require(get_file("127.61.9.3", "D:\\MRDATA\\bench.doc", target.c_str(), 1) == 0,
+                        "get_file from vantord failed");
+            });
+            require(same(target), "vantord round trip corrupted the document");
+        }
+    }
+
+    std::printf("\n%-44s %9s %8s\n", "", "MB/s", "ratio");
+    std::printf("%-44s %9.0f %7.2fx  of the fetch bound\n", "plain TCP stream", rate[stream],
+                rate[stream] / rate[bound_get]);
+    std::printf("%-44s %9.0f %8s\n", "protocol bound, fetch (request/reply loop)", rate[bound_get], "1.00");
+    std::printf("%-44s %9.0f %8s\n", "protocol bound, store (block/status loop)", rate[bound_put], "1.00");
+    std::printf("%-44s %9.0f %7.1f%%  of the fetch bound\n", "get_file, library alone", rate[lib_get],
+                100 * rate[lib_get] / rate[bound_get]);
+    std::printf("%-44s %9.0f %7.1f%%  of the store bound\n", "put_file, library alone", rate[lib_put],
+                100 * rate[lib_put] / rate[bound_put]);
+    std::printf("%-44s %9.0f %7.1f%%  of the fetch bound\n", "get_file from vantord", rate[d_get],
+                100 * rate[d_get] / rate[bound_get]);
+    std::printf("%-44s %9.0f %7.1f%%  of the store bound (vantord syncs each store)\n",
+                "put_file to vantord", rate[d_put], 100 * rate[d_put] / rate[bound_put]);
+    std::printf("%-44s %9.0f %7.1f%%  of the store bound\n", "put_file to vantord --no-sync",
+                rate[d_put_nosync], 100 * rate[d_put_nosync] / rate[bound_put]);
+
+    // Many clients at once: separate processes (the library is not reentrant).
+    std::printf("\nclients fetching the %zu MiB document from vantord at once (vantor-cli)\n", mib);
+    std::printf("%8s %12s %14s %8s\n", "clients", "seconds", "aggregate MB/s", "intact");
+    std::vector<int> counts = {1, 2, 4, 8};
+    if (std::find(counts.begin(), counts.end(), clients) == counts.end())
+        counts.push_back(clients);
+    bool all_intact = true;
+    for (int n : counts) {
+        std::vector<int> pids;
+        double t = seconds_of([&] {
+            for (int i = 0; i < n; ++i)
+                pids.push_back(spawn({VANTOR_CLI_PATH, "get", "127.61.9.3", "D:\\MRDATA\\bench.doc",
+                                      (dir / ("copy" + std::to_string(i))).string()},
+                                     true));
+            for (int pid : pids)
+                require(wait_exit(pid) == 0, "a concurrent fetch failed");
+        });
+        int intact = 0;
+        for (int i = 0; i < n; ++i) {
+            std::string copy = (dir / ("copy" + std::to_string(i))).string();
+            intact += same(copy) ? 1 : 0;
+            fs::remove(copy);
+        }
+        all_intact = all_intact && intact == n;
+        std::printf("%8d %12.2f %14.0f %5d/%d\n", n, t, double(bytes) * n / t / 1e6, intact, n);
+    }
+    std::printf("cores: %u\n", std::thread::hardware_concurrency());
+
+    ::kill(server, SIGTERM);
+    ::kill(unsynced, SIGTERM);
+    require(wait_exit(server) == 0 && wait_exit(unsynced) == 0, "vantord did not stop cleanly");
+    fs::remove_all(dir);
+    return all_intact ? 0 : 1;
+}
