@@ -226,6 +226,34 @@ TEST_F(vantord_test, many_clients_at_once_lose_nothing)
     }
 }
 
+TEST_F(vantord_test, command_line_tool_reports_codes_and_exit_status)
+{
+    struct run {
+        std::vector<std::string> argv;
+        int exit_status;
+        const char* output;
+    };
+    write_file(local.file("doc"), "cli");
+    for (const run& r : std::vector<run>{
+             {{"put", host, local.file("doc"), "M:\\cli.doc"}, 0, "0 stored\n"},
+             {{"put", host, local.file("doc"), "M:\\cli.doc"}, 1, "-4 the server refused the store\n"},
+             {{"put", host, local.file("doc"), "M:\\cli.doc", "--option", "1"}, 0, "0 stored\n"},
+             {{"get", host, "M:\\cli.doc", local.file("doc"), "--no-overwrite"}, 1,
+              "-5 the local file exists or cannot be written\n"},
+             {{"get", host, "M:\\cli.doc", local.file("back")}, 0, "0 fetched\n"},
+             {{"delete", host, "M:\\cli.doc"}, 0, "0 deleted\n"},
+             {{"get", host, "M:\\cli.doc", local.file("back")}, 1,
+              "-4 the server refused: no such document\n"},
+             {{"put", host, local.file("doc"), "M:\\x.doc", "--option", "one"}, 2, ""},
+             {{"fetch", host}, 2, ""}}) {
+        std::vector<std::string> argv = {VANTOR_CLI_PATH};
+        argv.insert(argv.end(), r.argv.begin(), r.argv.end());
+        SCOPED_TRACE(argv[1] + " " + argv.back());
+        EXPECT_EQ(wait_exit(spawn(argv, local.file("output"))), r.exit_status);
+        EXPECT_EQ(read_file(local.file("output")), r.output);
+    }
+}
+
 TEST(vantord_lifecycle, stops_on_sigterm_with_clients_connected)
 {
     temp_dir dir;

@@ -90,6 +90,16 @@ TEST(local_files, failed_write_is_never_reported_as_fetched)
               (std::vector<std::string>{get_req(doc), data_request(), close_request()}));
 }
 
+TEST(local_files, failed_local_read_ends_the_store_through_the_closing_exchange)
+{
+    // A folder opens for reading but cannot be read.
+    scripted_server server("127.61.1.112", {status(0), status(0)});
+    temp_dir dir;
+    EXPECT_EQ(put_file("127.61.1.112", dir.path().c_str(), doc.c_str(), 1), -1);
+    server.finish();
+    EXPECT_EQ(server.messages(), (std::vector<std::string>{put_req(doc, 1), close_request()}));
+}
+
 struct name_limit {
     const char* address;
     char operation;
