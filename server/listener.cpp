@@ -6,6 +6,8 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <chrono>
+#include <system_error>
 #include <thread>
 
 namespace vantord {
@@ -59,6 +61,8 @@ void listener::serve(int stop_fd)
             ::accept4(socket_.get(), reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC));
         if (connection)
             start_session(std::move(connection), peer_name(peer));
+        else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let sessions end
     }
     socket_.reset();
     end_all_sessions();
@@ -80,14 +84,22 @@ void listener::start_session(unique_fd connection, std::string peer)
     int on = 1;
     ::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 
-    std::thread([this, fd = connection.release(), peer = std::move(peer)]() mutable {
-        unique_fd owned(fd);
-        session(fd, std::move(peer), root_, log_).run();
+    int fd = connection.get();
+    try {
+        std::thread([this, fd, peer]() mutable {
+            unique_fd owned(fd);
+            session(fd, std::move(peer), root_, log_).run();
+            std::lock_guard lock(mutex_);
+            connections_.erase(fd);
+            owned.reset();  // under the lock, so end_all_sessions never touches a reused number
+            ended_.notify_all();
+        }).detach();
+        connection.release();
+    } catch (const std::system_error&) {
+        log_.event(peer, "refused", "no thread for the connection");
         std::lock_guard lock(mutex_);
         connections_.erase(fd);
-        owned.reset();  // under the lock, so end_all_sessions never touches a reused number
-        ended_.notify_all();
-    }).detach();
+    }
 }
 
 void listener::end_all_sessions()
