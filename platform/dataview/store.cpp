@@ -1,5 +1,6 @@
 #include "platform/dataview/store.h"
 
+#include "platform/dataview/odbc_fetch.h"
 #include "platform/dataview/row_ref.h"
 #include "platform/dataview/sql_values.h"
 #include "platform/gbk.h"
@@ -48,20 +49,32 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
         transaction.set_error(-1, Text("Transaction not connected"));
         return -1;
     }
+    const std::string_view sql = definition_->query.text_for(transaction.dialect());
+    std::vector<QVariant> parameters;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const ArgumentType type = i < definition_->arguments.size() ? definition_->arguments[i].type
+                                                                   : ArgumentType::text;
+        parameters.push_back(bind_value(arguments[i], type));
+    }
+    const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
+    if (const auto rows = odbc_fetch(transaction.database(), statement, parameters, definition_->columns, cells_)) {
+        rows_count_ = *rows;
+        transaction.SQLCode = 0;
+        transaction.SQLDBCode = 0;
+        transaction.SQLErrText = Text();
+        filter();
+        return rowcount();
+    }
     QSqlQuery query(transaction.database());
     query.setForwardOnly(true);
     // Exact decimals arrive as the database writes them, not through a double.
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const std::string_view sql = definition_->query.text_for(transaction.dialect());
-    if (!query.prepare(QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())))) {
+    if (!query.prepare(statement)) {
         transaction.set_error(native_code(query.lastError()), error_text(query.lastError()));
         return -1;
     }
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const ArgumentType type = i < definition_->arguments.size() ? definition_->arguments[i].type
-                                                                   : ArgumentType::text;
-        query.addBindValue(bind_value(arguments[i], type));
-    }
+    for (const QVariant& parameter : parameters)
+        query.addBindValue(parameter);
     if (!query.exec()) {
         transaction.set_error(native_code(query.lastError()), error_text(query.lastError()));
         return -1;

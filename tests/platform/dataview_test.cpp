@@ -134,6 +134,21 @@ TEST_F(DataViewTest, CellsKeepTheirTypesAndNull)
     EXPECT_FALSE(store.getitemnumber(1, "code").has_value());
 }
 
+TEST_F(DataViewTest, TextsLongerThanTheirColumnAnnouncesArriveWhole)
+{
+    static const Definition long_texts{
+        .name = "long_texts",
+        .query = {"SELECT CAST(repeat('x', 300) AS varchar), repeat('y', 9000), CAST('abc' AS varchar(3))"},
+        .columns = {{"a", "a", ColumnType::char_n, 0}, {"b", "b", ColumnType::char_n, 0}, {"c", "c", ColumnType::char_n, 3}},
+        .layout = {.style = Style::grid, .detail_height = 64, .items = {field("c", 0, 100)}},
+    };
+    Store store(long_texts);
+    ASSERT_EQ(store.retrieve(*sqlca), 1);
+    EXPECT_EQ(store.getitemstring(1, "a"), Text(std::string(300, 'x')));
+    EXPECT_EQ(store.getitemstring(1, "b"), Text(std::string(9000, 'y')));
+    EXPECT_EQ(store.getitemstring(1, "c"), Text("abc"));
+}
+
 TEST_F(DataViewTest, FilterComparesTheColumnWithTheValueAsData)
 {
     Store store(typed());

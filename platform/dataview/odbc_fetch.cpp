@@ -1,0 +1,226 @@
+#include "platform/dataview/odbc_fetch.h"
+
+#include <QSqlDriver>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::dataview {
+
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters are UTF-16 here");
+
+constexpr SQLULEN block_rows = 256;
+constexpr SQLULEN longest_text = 8190;   // characters; a longer column goes through Qt SQL
+
+class Statement {
+public:
+    explicit Statement(SQLHDBC connection)
+    {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle_)))
+            handle_ = SQL_NULL_HSTMT;
+    }
+    ~Statement()
+    {
+        if (handle_ != SQL_NULL_HSTMT)
+            SQLFreeHandle(SQL_HANDLE_STMT, handle_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    SQLHSTMT get() const { return handle_; }
+
+private:
+    SQLHSTMT handle_ = SQL_NULL_HSTMT;
+};
+
+// One bound parameter; its storage must stay put until the statement has run.
+struct Parameter {
+    QString text;
+    double number = 0;
+    qlonglong whole = 0;
+    SQLLEN indicator = 0;
+};
+
+bool bind_parameters(SQLHSTMT statement, const std::vector<QVariant>& values, std::vector<Parameter>& storage)
+{
+    storage.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        Parameter& p = storage[i];
+        const auto number = static_cast<SQLUSMALLINT>(i + 1);
+        const int type = v.typeId();
+        SQLRETURN r;
+        if (type == QMetaType::Double) {
+            p.number = v.isNull() ? 0 : v.toDouble();
+            p.indicator = v.isNull() ? SQL_NULL_DATA : 0;
+            r = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.number, 0, &p.indicator);
+        } else if (type == QMetaType::LongLong) {
+            p.whole = v.isNull() ? 0 : v.toLongLong();
+            p.indicator = v.isNull() ? SQL_NULL_DATA : 0;
+            r = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &p.whole, 0, &p.indicator);
+        } else if (type == QMetaType::QString) {
+            p.text = v.toString();
+            const SQLULEN length = static_cast<SQLULEN>(p.text.size());
+            p.indicator = v.isNull() ? SQL_NULL_DATA : static_cast<SQLLEN>(length * sizeof(SQLWCHAR));
+            r = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<SQLULEN>(length, 1), 0,
+                                 const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(p.text.utf16())), p.indicator == SQL_NULL_DATA ? 0 : p.indicator,
+                                 &p.indicator);
+        } else {
+            return false;
+        }
+        if (!SQL_SUCCEEDED(r))
+            return false;
+    }
+    return true;
+}
+
+// A column bound for a block of rows: its values side by side, with their length indicators.
+struct Binding {
+    SQLSMALLINT c_type = SQL_C_WCHAR;
+    SQLLEN width = 0;   // bytes per value
+    std::vector<unsigned char> values;
+    std::vector<SQLLEN> indicators;
+};
+
+bool bind_columns(SQLHSTMT statement, const std::vector<Column>& columns, std::vector<Binding>& bindings)
+{
+    bindings.resize(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        Binding& b = bindings[c];
+        const auto number = static_cast<SQLUSMALLINT>(c + 1);
+        switch (columns[c].type) {
+        case ColumnType::number:
+            b.c_type = SQL_C_DOUBLE;
+            b.width = sizeof(double);
+            break;
+        case ColumnType::datetime:
+            b.c_type = SQL_C_TYPE_TIMESTAMP;
+            b.width = sizeof(SQL_TIMESTAMP_STRUCT);
+            break;
+        case ColumnType::decimal:
+            b.c_type = SQL_C_WCHAR;   // exact, as the database writes it
+            b.width = 64 * sizeof(SQLWCHAR);
+            break;
+        case ColumnType::char_n: {
+            SQLULEN size = 0;
+            SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
+            if (!SQL_SUCCEEDED(SQLDescribeColW(statement, number, nullptr, 0, &name_length, &data_type, &size, &digits, &nullable)))
+                return false;
+            if (size == 0 || size > longest_text)
+                size = longest_text;
+            b.c_type = SQL_C_WCHAR;
+            b.width = static_cast<SQLLEN>((size + 1) * sizeof(SQLWCHAR));
+            break;
+        }
+        }
+        b.values.assign(static_cast<std::size_t>(b.width) * block_rows, 0);
+        b.indicators.assign(block_rows, 0);
+        if (!SQL_SUCCEEDED(SQLBindCol(statement, number, b.c_type, b.values.data(), b.width, b.indicators.data())))
+            return false;
+    }
+    return true;
+}
+
+// nullopt: the value does not fit its buffer (or the driver cannot tell its length).
+std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& column)
+{
+    const SQLLEN indicator = b.indicators[row];
+    if (indicator == SQL_NULL_DATA)
+        return Cell{};
+    const unsigned char* value = b.values.data() + row * static_cast<SQLULEN>(b.width);
+    switch (b.c_type) {
+    case SQL_C_DOUBLE: {
+        double d;
+        std::memcpy(&d, value, sizeof d);
+        return Cell{d};
+    }
+    case SQL_C_TYPE_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT t;
+        std::memcpy(&t, value, sizeof t);
+        return Cell{QDateTime(QDate(t.year, t.month, t.day),
+                              QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000)))};
+    }
+    default:
+        break;
+    }
+    if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator >= b.width)
+        return std::nullopt;
+    const QString text(reinterpret_cast<const QChar*>(value), static_cast<qsizetype>(indicator / sizeof(SQLWCHAR)));
+    if (column.type == ColumnType::decimal) {
+        if (auto d = Decimal::parse(text, column.size))
+            return Cell{*d};
+        return std::nullopt;
+    }
+    return Cell{text};
+}
+
+}  // namespace
+
+std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QString& sql,
+                                      const std::vector<QVariant>& parameters, const std::vector<Column>& columns,
+                                      std::vector<Cell>& cells)
+{
+    if (!database.isValid() || !database.driver() || columns.empty())
+        return std::nullopt;
+    const QVariant handle = database.driver()->handle();
+    if (database.driverName() != QLatin1String("QODBC") || !handle.isValid() ||
+        handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return std::nullopt;
+    const SQLHDBC connection = *static_cast<const SQLHDBC*>(handle.constData());
+    if (!connection)
+        return std::nullopt;
+
+    Statement statement(connection);
+    if (statement.get() == SQL_NULL_HSTMT)
+        return std::nullopt;
+    SQLULEN fetched = 0;
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)))
+        return std::nullopt;
+    std::vector<Parameter> parameter_storage;
+    if (!bind_parameters(statement.get(), parameters, parameter_storage))
+        return std::nullopt;
+    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                                      static_cast<SQLINTEGER>(sql.size()))))
+        return std::nullopt;
+    SQLSMALLINT result_columns = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &result_columns)) ||
+        result_columns < static_cast<SQLSMALLINT>(columns.size()))
+        return std::nullopt;
+    std::vector<Binding> bindings;
+    if (!bind_columns(statement.get(), columns, bindings))
+        return std::nullopt;
+
+    const std::size_t first = cells.size();
+    std::size_t rows = 0;
+    for (;;) {
+        const SQLRETURN r = SQLFetch(statement.get());
+        if (r == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(r)) {
+            cells.resize(first);
+            return std::nullopt;
+        }
+        for (SQLULEN row = 0; row < fetched; ++row) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                auto value = read_cell(bindings[c], row, columns[c]);
+                if (!value) {
+                    cells.resize(first);
+                    return std::nullopt;
+                }
+                cells.push_back(std::move(*value));
+            }
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+}  // namespace platform::dataview
