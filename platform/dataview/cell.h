@@ -20,7 +20,14 @@ struct Decimal {
     friend bool operator==(const Decimal&, const Decimal&) = default;
 };
 
+// Date-times are wall-clock values as the database holds them, without a time zone: they are
+// kept with Qt::UTC as their spec so that no zone rules (nor their cost) ever apply to them.
 using Cell = std::variant<std::monostate, QString, Decimal, double, QDateTime>;
+
+inline QDateTime wall_clock(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
 
 inline bool is_null(const Cell& c) { return std::holds_alternative<std::monostate>(c); }
 

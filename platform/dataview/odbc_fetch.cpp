@@ -144,8 +144,8 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
     case SQL_C_TYPE_TIMESTAMP: {
         SQL_TIMESTAMP_STRUCT t;
         std::memcpy(&t, value, sizeof t);
-        return Cell{QDateTime(QDate(t.year, t.month, t.day),
-                              QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000)))};
+        return Cell{wall_clock(QDate(t.year, t.month, t.day),
+                               QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000)))};
     }
     default:
         break;
@@ -208,6 +208,7 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
             cells.resize(first);
             return std::nullopt;
         }
+        cells.reserve(cells.size() + fetched * columns.size());
         for (SQLULEN row = 0; row < fetched; ++row) {
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 auto value = read_cell(bindings[c], row, columns[c]);

@@ -63,12 +63,14 @@ Cell to_cell(const QVariant& value, const Column& column)
         return ok ? Cell{v} : Cell{};
     }
     case ColumnType::datetime: {
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime();
+        if (value.typeId() == QMetaType::QDateTime) {
+            const QDateTime d = value.toDateTime();
+            return wall_clock(d.date(), d.time());
+        }
         if (value.typeId() == QMetaType::QDate)
-            return value.toDate().startOfDay();
+            return wall_clock(value.toDate(), QTime(0, 0));
         const QDateTime d = parse_datetime(value.toString());
-        return d.isValid() ? Cell{d} : Cell{};
+        return d.isValid() ? Cell{wall_clock(d.date(), d.time())} : Cell{};
     }
     }
     return Cell{};
