@@ -387,10 +387,12 @@ TEST_F(ViewControls, PatientPanelShowsTheAgeInYearsAndMonths)
         EXPECT_EQ(!widget("year_t")->isHidden(), c.year != nullptr);
         EXPECT_EQ(!widget("months")->isHidden(), c.months != nullptr);
         EXPECT_EQ(!widget("months_t")->isHidden(), c.months != nullptr);
-        if (c.year)
+        if (c.year) {
             EXPECT_EQ(text_of("year"), QString::fromUtf8(c.year));
-        if (c.months)
+        }
+        if (c.months) {
             EXPECT_EQ(text_of("months"), QString::fromUtf8(c.months));
+        }
         EXPECT_EQ(text_of("year_t"), QStringLiteral("岁"));
         EXPECT_EQ(text_of("months_t"), QStringLiteral("月"));
         EXPECT_EQ(shown(panel, 1, "year", ViewModel::VisibleRole), c.year ? QStringLiteral("true") : QStringLiteral("false"));
