@@ -29,7 +29,7 @@ void session::run()
 {
     for (;;) {
         std::uint16_t type;
-        if (!read_u16(fd_, type))
+        if (!in_.read_u16(type))
             return;  // the client left
         bool go_on;
         switch (type) {
@@ -53,21 +53,21 @@ void session::malformed(const std::string& why) { log_.event(peer_, "malformed",
 bool session::read_name(std::size_t longest, std::string& name)
 {
     std::uint16_t length;
-    if (!read_u16(fd_, length))
+    if (!in_.read_u16(length))
         return false;
     if (length > longest) {
         malformed("name of " + std::to_string(length) + " bytes");
         return false;
     }
     name.resize(length);
-    return read_exact(fd_, name.data(), length);
+    return in_.read_exact(name.data(), length);
 }
 
 bool session::serve_put()
 {
     std::string name;
     std::uint32_t option;
-    if (!read_name(longest_put_name, name) || !read_u32(fd_, option))
+    if (!read_name(longest_put_name, name) || !in_.read_u32(option))
         return false;
 
     staged_store store;
@@ -100,19 +100,19 @@ bool session::serve_put()
     bool write_failed = false;
     for (;;) {
         std::uint16_t type;
-        if (!read_u16(fd_, type)) {
+        if (!in_.read_u16(type)) {
             log_.operation(peer_, "put", name, store.bytes(), "cut-off");
             return false;
         }
         if (type == data_block) {
             std::uint32_t length;
-            if (!read_u32(fd_, length))
+            if (!in_.read_u32(length))
                 return false;
             if (length == 0 || length > block_size) {
                 malformed("data block of " + std::to_string(length) + " bytes");
                 return false;
             }
-            if (!read_exact(fd_, block.data(), length)) {
+            if (!in_.read_exact(block.data(), length)) {
                 log_.operation(peer_, "put", name, store.bytes(), "cut-off");
                 return false;
             }
@@ -168,7 +168,7 @@ bool session::serve_get()
     std::uint64_t sent = 0;
     for (;;) {
         std::uint16_t type;
-        if (!read_u16(fd_, type)) {
+        if (!in_.read_u16(type)) {
             log_.operation(peer_, "get", name, sent, "cut-off");
             return false;
         }
@@ -182,7 +182,7 @@ bool session::serve_get()
             malformed("unexpected message type " + std::to_string(type) + " in a fetch");
             return false;
         }
-        if (!read_u32(fd_, wanted))
+        if (!in_.read_u32(wanted))
             return false;
         std::size_t limit = wanted == 0 || wanted > block_size ? block_size : wanted;
         std::size_t got = 0;

@@ -6,6 +6,7 @@
 
 #include "server/audit_log.h"
 #include "server/unique_fd.h"
+#include "server/wire.h"
 
 namespace vantord {
 
@@ -17,7 +18,7 @@ struct served_root {
 class session {
 public:
     session(int connection, std::string peer, served_root root, audit_log& log)
-        : fd_(connection), peer_(std::move(peer)), root_(root), log_(log)
+        : fd_(connection), in_(connection), peer_(std::move(peer)), root_(root), log_(log)
     {
     }
     void run();
@@ -30,6 +31,7 @@ private:
     void malformed(const std::string& why);
 
     int fd_;  // owned by whoever runs the session
+    message_reader in_;
     std::string peer_;
     served_root root_;
     audit_log& log_;

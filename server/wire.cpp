@@ -1,23 +1,39 @@
 #include "server/wire.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
 
 #include "transfer/codec.h"
 
 namespace vantord {
 
-bool read_exact(int fd, void* buffer, std::size_t count)
+bool message_reader::fill()
 {
-    auto* p = static_cast<unsigned char*>(buffer);
-    while (count > 0) {
-        ssize_t n = ::recv(fd, p, count, 0);
+    for (;;) {
+        ssize_t n = ::recv(fd_, buffer_, sizeof buffer_, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
+        begin_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+bool message_reader::read_exact(void* buffer, std::size_t count)
+{
+    auto* p = static_cast<unsigned char*>(buffer);
+    while (count > 0) {
+        if (begin_ == end_ && !fill())
+            return false;
+        std::size_t n = std::min(count, end_ - begin_);
+        std::memcpy(p, buffer_ + begin_, n);
+        begin_ += n;
         p += n;
-        count -= static_cast<std::size_t>(n);
+        count -= n;
     }
     return true;
 }
@@ -37,19 +53,19 @@ bool write_all(int fd, const void* bytes, std::size_t count)
     return true;
 }
 
-bool read_u16(int fd, std::uint16_t& value)
+bool message_reader::read_u16(std::uint16_t& value)
 {
     unsigned char b[2];
-    if (!read_exact(fd, b, 2))
+    if (!read_exact(b, 2))
         return false;
     value = static_cast<std::uint16_t>((b[0] << 8) | b[1]);
     return true;
 }
 
-bool read_u32(int fd, std::uint32_t& value)
+bool message_reader::read_u32(std::uint32_t& value)
 {
     unsigned char b[4];
-    if (!read_exact(fd, b, 4))
+    if (!read_exact(b, 4))
         return false;
     value = vantor::get_u32(b);
     return true;

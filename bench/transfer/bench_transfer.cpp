@@ -443,6 +443,9 @@ int main(int argc, char** argv)
     enum { stream, bound_get, lib_get, d_get, bound_put, lib_put, d_put, d_put_nosync, figures };
     double rate[figures] = {};
     auto measure = [&](int which, const std::function<void()>& f) {
+        // Freeing the previous copy's pages is not the transfer's cost: it happens untimed.
+        fs::remove(target);
+        ::sync();
         rate[which] = std::max(rate[which], best_rate(1, bytes, f));
     };
     {
