@@ -181,8 +181,10 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
     if (statement.get() == SQL_NULL_HSTMT)
         return std::nullopt;
     SQLULEN fetched = 0;
+    std::vector<SQLUSMALLINT> row_status(block_rows, SQL_ROW_SUCCESS);
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
-        !SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)))
+        !SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROW_STATUS_PTR, row_status.data(), 0)))
         return std::nullopt;
     std::vector<Parameter> parameter_storage;
     if (!bind_parameters(statement.get(), parameters, parameter_storage))
@@ -210,6 +212,10 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
         }
         cells.reserve(cells.size() + fetched * columns.size());
         for (SQLULEN row = 0; row < fetched; ++row) {
+            if (row_status[row] == SQL_ROW_ERROR) {
+                cells.resize(first);
+                return std::nullopt;
+            }
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 auto value = read_cell(bindings[c], row, columns[c]);
                 if (!value) {
