@@ -13,7 +13,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +76,27 @@ std::vector<double> psql_times(const QString& psql, const QString& port, const Q
     while (it.hasNext())
         out.push_back(it.next().captured(1).toDouble());
     return out;
+}
+
+// The driver's own floor: the statement executed on sqlca's ODBC connection and its rows walked
+// 256 a call, no column read.
+double odbc_floor_ms(const QSqlDatabase& db, const QString& sql)
+{
+    const QVariant handle = db.driver()->handle();
+    const SQLHDBC connection = *static_cast<const SQLHDBC*>(handle.constData());
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    QElapsedTimer t;
+    t.start();
+    SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+    SQLULEN fetched = 0;
+    SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{256}), 0);
+    SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    SQLExecDirectW(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                   static_cast<SQLINTEGER>(sql.size()));
+    while (SQL_SUCCEEDED(SQLFetch(statement))) {
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace
@@ -143,6 +171,10 @@ int main(int argc, char** argv)
                 (void)q.value(c);
     });
 
+    std::vector<double> floor;
+    for (int i = 0; i < runs; ++i)
+        floor.push_back(odbc_floor_ms(sqlca.database(), sql));
+
     // Filtering the retrieved rows alone.
     store.setfilter(Filter{"dept_code", department});
     const auto filtered = times_ms(1001, [&] { store.filter(); });
@@ -158,6 +190,8 @@ int main(int argc, char** argv)
     std::printf("  psql, the same query in one session (\\timing, output to /dev/null): %8.2f ms\n", p);
     std::printf("  ODBC driver loop alone (QSqlQuery, every value read):             %8.2f ms  (%.2f x psql)\n",
                 median(driver), median(driver) / p);
+    std::printf("  ODBC floor (the driver executes, rows walked, no column read):    %8.2f ms  (%.2f x psql)\n",
+                median(floor), median(floor) / p);
     std::printf("  store retrieve (typed cells, no widgets):                         %8.2f ms  (%.2f x psql)\n",
                 median(retrieved), median(retrieved) / p);
     std::printf("  control: retrieve + filter + show (first paint):                  %8.2f ms  (%.2f x psql; target <= 1.5)\n",
