@@ -40,7 +40,14 @@ Control::Control(const Definition& definition, QWidget* parent)
             children_.push_back(Child{&item, std::make_unique<Store>(item.dropdown->child()), false});
 }
 
-Control::~Control() = default;
+// The presenter and the model read the store and the presentation, which are members and so
+// die before the QObject children would: the children go first.
+Control::~Control()
+{
+    delete grid_;
+    delete free_;
+    delete model_;
+}
 
 QWidget& Control::presenter() const
 {
