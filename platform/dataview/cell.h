@@ -21,7 +21,7 @@ struct Decimal {
 };
 
 // Date-times are wall-clock values as the database holds them, without a time zone: they are
-// kept with Qt::UTC as their spec so that no zone rules (nor their cost) ever apply to them.
+// kept as Qt::UTC values so that no zone rules (nor their cost) ever apply to them.
 using Cell = std::variant<std::monostate, QString, Decimal, double, QDateTime>;
 
 inline QDateTime wall_clock(const QDate& date, const QTime& time)
