@@ -54,7 +54,8 @@ public:
     // Binds the control (and its drop-down children) to a transaction it does not own.
     long settransobject(Transaction& transaction);
     // Fills the drop-down children (once per transaction), then the rows, with the arguments in
-    // the definition's order. Returns the rows kept by the filter in force, -1 on failure.
+    // the definition's order (an absent value, text or number, as Text::null()). Returns the rows
+    // kept by the filter in force, -1 on failure.
     long retrieve(const std::vector<SqlArg>& arguments = {});
 
     long rowcount() const { return store_.rowcount(); }
