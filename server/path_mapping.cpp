@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vantord {
 namespace {
@@ -44,7 +45,7 @@ std::optional<mapped_name> map_remote_name(std::string_view name)
     return mapped;
 }
 
-unique_fd open_folder(int root_fd, const mapped_name& name, bool create)
+unique_fd open_folder(int root_fd, const mapped_name& name, missing_folders missing)
 {
     constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     unique_fd folder(::openat(root_fd, ".", flags));
@@ -52,9 +53,14 @@ unique_fd open_folder(int root_fd, const mapped_name& name, bool create)
         if (!folder)
             break;
         int next = ::openat(folder.get(), part.c_str(), flags);
-        if (next < 0 && errno == ENOENT && create) {
-            if (::mkdirat(folder.get(), part.c_str(), 0700) != 0 && errno != EEXIST)
+        if (next < 0 && errno == ENOENT && missing != missing_folders::refuse) {
+            if (::mkdirat(folder.get(), part.c_str(), 0700) == 0) {
+                // A document stored durably in a folder whose own entry a crash loses is lost.
+                if (missing == missing_folders::create_durably && ::fsync(folder.get()) != 0)
+                    return unique_fd();
+            } else if (errno != EEXIST) {
                 return unique_fd();
+            }
             next = ::openat(folder.get(), part.c_str(), flags);
         }
         folder.reset(next);

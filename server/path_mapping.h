@@ -24,9 +24,13 @@ struct mapped_name {
 // names are refused.
 std::optional<mapped_name> map_remote_name(std::string_view name);
 
-// Opens the folder that holds the file, part by part from root_fd, following no symbolic link;
-// with create, missing folders are made. An invalid descriptor comes back with errno set.
-unique_fd open_folder(int root_fd, const mapped_name& name, bool create);
+// What open_folder does about folders that do not exist yet. Durably: a folder it makes is on
+// disk (its entry in its parent synced) before it is used.
+enum class missing_folders { refuse, create, create_durably };
+
+// Opens the folder that holds the file, part by part from root_fd, following no symbolic link.
+// An invalid descriptor comes back with errno set.
+unique_fd open_folder(int root_fd, const mapped_name& name, missing_folders missing);
 
 // Whether an errno from walking or opening a mapped name means "no such document here" (the
 // request is refused) rather than a failure of the server.

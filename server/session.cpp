@@ -73,7 +73,9 @@ bool session::serve_put()
     staged_store store;
     int status = -1;
     if (auto mapped = map_remote_name(name)) {
-        unique_fd folder = open_folder(root_.fd, *mapped, true);
+        unique_fd folder = open_folder(root_.fd, *mapped,
+                                       root_.sync_stores ? missing_folders::create_durably
+                                                         : missing_folders::create);
         struct stat existing;
         if (!folder) {
             status = status_for(errno);
@@ -85,7 +87,7 @@ bool session::serve_put()
             status = errno == ENOENT ? 0 : status_for(errno);
         }
         if (status == 0) {
-            int error = store.begin(std::move(folder), mapped->file);
+            int error = store.begin(std::move(folder), mapped->file, root_.sync_stores);
             status = error == 0 ? 0 : status_for(error);
         }
     }
@@ -120,7 +122,7 @@ bool session::serve_put()
             if (!send_status(fd_, data_block, write_failed ? -2 : 0))
                 return false;
         } else if (type == end_of_data) {
-            int committed = write_failed ? -2 : store.commit(option != 0, root_.sync_stores);
+            int committed = write_failed ? -2 : store.commit(option != 0);
             store.discard();
             log_.operation(peer_, "put", name, store.bytes(), committed);
             return send_status(fd_, end_of_data, committed);
@@ -144,7 +146,7 @@ bool session::serve_get()
     unique_fd file;
     int status = -1;
     if (auto mapped = map_remote_name(name)) {
-        unique_fd folder = open_folder(root_.fd, *mapped, false);
+        unique_fd folder = open_folder(root_.fd, *mapped, missing_folders::refuse);
         if (folder)
             file.reset(::openat(folder.get(), mapped->file.c_str(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -222,7 +224,7 @@ bool session::serve_delete()
 
     int status = -1;
     if (auto mapped = map_remote_name(name)) {
-        unique_fd folder = open_folder(root_.fd, *mapped, false);
+        unique_fd folder = open_folder(root_.fd, *mapped, missing_folders::refuse);
         struct stat info;
         if (!folder)
             status = status_for(errno);

@@ -38,16 +38,21 @@ int rename_no_replace(int folder, const char* temporary, const char* file)
 
 staged_store::~staged_store() { discard(); }
 
-int staged_store::begin(unique_fd folder, std::string file)
+int staged_store::begin(unique_fd folder, std::string file, bool sync)
 {
     discard();
     folder_ = std::move(folder);
     file_ = std::move(file);
     temporary_ = temporary_name();
     bytes_ = 0;
+    sync_ = sync;
     data_.reset(::openat(folder_.get(), temporary_.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    return data_ ? 0 : errno;
+    if (!data_)
+        return errno;
+    if (sync_)
+        early_sync_.follow(data_.get());
+    return 0;
 }
 
 bool staged_store::write(const void* bytes, std::size_t count)
@@ -64,13 +69,15 @@ bool staged_store::write(const void* bytes, std::size_t count)
         left -= static_cast<std::size_t>(n);
     }
     bytes_ += count;
+    early_sync_.advance(bytes_);
     return true;
 }
 
-int staged_store::commit(bool replace, bool sync)
+int staged_store::commit(bool replace)
 {
     // The document must be on disk before its name points at it.
-    bool stored = !sync || ::fdatasync(data_.get()) == 0;
+    bool stored = early_sync_.finish();
+    stored = (!sync_ || ::fdatasync(data_.get()) == 0) && stored;
     stored = ::close(data_.release()) == 0 && stored;
     if (!stored) {
         discard();
@@ -84,12 +91,15 @@ int staged_store::commit(bool replace, bool sync)
         return error == EEXIST || is_refusal(error) ? -1 : -2;
     }
     temporary_.clear();
+    // The rename itself must reach the disk too, or a crash can lose a store reported as done.
+    bool named = !sync_ || ::fsync(folder_.get()) == 0;
     folder_.reset();
-    return 0;
+    return named ? 0 : -2;
 }
 
 void staged_store::discard()
 {
+    early_sync_.finish();
     data_.reset();
     if (!temporary_.empty() && folder_)
         ::unlinkat(folder_.get(), temporary_.c_str(), 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/unique_fd.h"
+#include "server/background_sync.h"
 
 namespace vantord {
 
@@ -16,15 +17,16 @@ public:
     staged_store& operator=(const staged_store&) = delete;
     ~staged_store();  // an uncommitted store is discarded
 
-    // Starts a store of file inside folder (which it keeps open). Returns 0, or errno.
-    int begin(unique_fd folder, std::string file);
+    // Starts a store of file inside folder (which it keeps open). Returns 0, or errno. With sync,
+    // the document and its name are on disk before commit returns 0.
+    int begin(unique_fd folder, std::string file, bool sync = true);
     bool active() const { return bool(data_); }
     bool write(const void* bytes, std::size_t count);
     std::size_t bytes() const { return bytes_; }
 
     // Makes the document visible under its name: 0, -1 when it exists and may not be replaced,
     // -2 on a failure of the server's storage. The store is over either way.
-    int commit(bool replace, bool sync = true);
+    int commit(bool replace);
     void discard();
 
 private:
@@ -33,6 +35,8 @@ private:
     std::string file_;
     std::string temporary_;
     std::size_t bytes_ = 0;
+    bool sync_ = true;
+    background_sync early_sync_;  // declared after data_: gone before the file closes
 };
 
 }  // namespace vantord

@@ -240,15 +240,6 @@ double seconds_of(const std::function<void()>& f)
     return std::chrono::duration<double>(clock_type::now() - start).count();
 }
 
-// Best of rounds, as MB/s (10^6 bytes per second).
-double best_rate(int rounds, std::size_t bytes, const std::function<void()>& f)
-{
-    double best = 1e30;
-    for (int i = 0; i < rounds; ++i)
-        best = std::min(best, seconds_of(f));
-    return double(bytes) / best / 1e6;
-}
-
 void require(bool ok, const char* what)
 {
     if (!ok) {
@@ -394,7 +385,7 @@ int main(int argc, char** argv)
 {
     std::size_t mib = 64;
     int clients = 32;
-    int rounds = 5;
+    int rounds = 15;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--mib")
@@ -425,7 +416,8 @@ int main(int argc, char** argv)
     std::string target = (dir / "target.doc").string();
     auto same = [&](const std::string& path) { return read_whole(path) == document; };
 
-    std::printf("vantor on loopback, %zu MiB document, best of %d, MB = 10^6 bytes\n", mib, rounds);
+    std::printf("vantor on loopback, %zu MiB document, %d rounds after a warm-up, MB = 10^6 bytes\n",
+                mib, rounds);
     std::fflush(stdout);
 
     int server = spawn({VANTORD_PATH, "--root", (dir / "root").string(), "--listen", "127.61.9.3"},
@@ -438,65 +430,112 @@ int main(int argc, char** argv)
                          true);
     wait_until_serving("127.61.9.4", (dir / "probe").string());
 
-    // Every figure is measured once per round, interleaved, and the best round counts: a busy
-    // moment of the shared machine then hits all of them alike.
+    // Every figure is measured once per round, in an order that rotates from round to round, so
+    // that neither a busy moment of the shared machine nor the after-effects of the step before
+    // fall on one figure more than on another. A first round warms up and is not counted. Ratios
+    // are also taken per round, each figure against its bound measured in the same round, and
+    // their median is reported beside the ratio of the best rounds: it moves far less.
     enum { stream, bound_get, lib_get, d_get, bound_put, lib_put, d_put, d_put_nosync, figures };
-    double rate[figures] = {};
-    auto measure = [&](int which, const std::function<void()>& f) {
-        // Freeing the previous copy's pages is not the transfer's cost: it happens untimed.
-        fs::remove(target);
-        ::sync();
-        rate[which] = std::max(rate[which], best_rate(1, bytes, f));
+    struct step {
+        int figure;
+        std::function<void()> run;
+        std::function<bool()> intact;
     };
+    auto target_intact = [&] { return same(target); };
+    auto unchecked = [] { return true; };
+    const std::vector<step> steps = {
+        {stream, [&] { plain_stream(document, target); }, unchecked},
+        {bound_get, [&] { bound_fetch("127.61.9.2", target); }, target_intact},
+        {lib_get,
+         [&] {
+             require(get_file("127.61.9.2", "D:\\bench.doc", target.c_str(), 1) == 0,
+                     "get_file failed");
+         },
+         target_intact},
+        {bound_put, [&] { bound_store("127.61.9.2", source); }, target_intact},
+        {lib_put,
+         [&] {
+             require(put_file("127.61.9.2", source.c_str(), "D:\\bench.doc", 1) == 0,
+                     "put_file failed");
+         },
+         target_intact},
+        {d_put,
+         [&] {
+             require(put_file("127.61.9.3", source.c_str(), "D:\\MRDATA\\bench.doc", 1) == 0,
+                     "put_file to vantord failed");
+         },
+         [&] { return same((dir / "root" / "D" / "MRDATA" / "bench.doc").string()); }},
+        {d_put_nosync,
+         [&] {
+             require(put_file("127.61.9.4", source.c_str(), "D:\\bench.doc", 1) == 0,
+                     "put_file to vantord --no-sync failed");
+         },
+         [&] { return same((dir / "root-nosync" / "D" / "bench.doc").string()); }},
+        {d_get,
+         [&] {
+             require(get_file("127.61.9.3", "D:\\MRDATA\\bench.doc", target.c_str(), 1) == 0,
+                     "get_file from vantord failed");
+         },
+         target_intact},
+    };
+    static const char* const names[figures] = {
+        "plain TCP stream", "protocol bound, fetch", "get_file, library alone",
+        "get_file from vantord", "protocol bound, store", "put_file, library alone",
+        "put_file to vantord", "put_file to vantord --no-sync"};
+    std::vector<double> rates[figures];
     {
         bench_peer peer("127.61.9.2", document, target);
-        for (int i = 0; i < rounds; ++i) {
-            measure(stream, [&] { plain_stream(document, target); });
-            measure(bound_get, [&] { bound_fetch("127.61.9.2", target); });
-            require(same(target), "bound fetch corrupted the document");
-            measure(lib_get, [&] {
-                require(get_file("127.61.9.2", "D:\\bench.doc", target.c_str(), 1) == 0,
-                        "get_file failed");
-            });
-            require(same(target), "get_file corrupted the document");
-            measure(bound_put, [&] { bound_store("127.61.9.2", source); });
-            require(same(target), "bound store corrupted the document");
-            measure(lib_put, [&] {
-                require(put_file("127.61.9.2", source.c_str(), "D:\\bench.doc", 1) == 0,
-                        "put_file failed");
-            });
-            require(same(target), "put_file corrupted the document");
-            measure(d_put, [&] {
-                require(put_file("127.61.9.3", source.c_str(), "D:\\MRDATA\\bench.doc", 1) == 0,
-                        "put_file to vantord failed");
-            });
-            measure(d_put_nosync, [&] {
-                require(put_file("127.61.9.4", source.c_str(), "D:\\bench.doc", 1) == 0,
-                        "put_file to vantord --no-sync failed");
-            });
-            measure(d_get, [&] {
-                require(get_file("127.61.9.3", "D:\\MRDATA\\bench.doc", target.c_str(), 1) == 0,
-                        "get_file from vantord failed");
-            });
-            require(same(target), "vantord round trip corrupted the document");
+        for (int round = -1; round < rounds; ++round) {
+            for (std::size_t k = 0; k < steps.size(); ++k) {
+                const step& s = steps[round < 0 ? k : (k + std::size_t(round)) % steps.size()];
+                // Freeing the previous copy's pages and writing back what is dirty is not the
+                // transfer's cost: it happens untimed.
+                fs::remove(target);
+                ::sync();
+                double t = seconds_of(s.run);
+                if (!s.intact()) {
+                    std::fprintf(stderr, "bench_transfer: %s corrupted the document\n",
+                                 names[s.figure]);
+                    std::exit(1);
+                }
+                if (round >= 0)
+                    rates[s.figure].push_back(double(bytes) / t / 1e6);
+            }
         }
     }
 
-    std::printf("\n%-44s %9s %8s\n", "", "MB/s", "ratio");
-    std::printf("%-44s %9.0f %7.2fx  of the fetch bound\n", "plain TCP stream", rate[stream],
-                rate[stream] / rate[bound_get]);
-    std::printf("%-44s %9.0f %8s\n", "protocol bound, fetch (request/reply loop)", rate[bound_get], "1.00");
-    std::printf("%-44s %9.0f %8s\n", "protocol bound, store (block/status loop)", rate[bound_put], "1.00");
-    std::printf("%-44s %9.0f %7.1f%%  of the fetch bound\n", "get_file, library alone", rate[lib_get],
-                100 * rate[lib_get] / rate[bound_get]);
-    std::printf("%-44s %9.0f %7.1f%%  of the store bound\n", "put_file, library alone", rate[lib_put],
-                100 * rate[lib_put] / rate[bound_put]);
-    std::printf("%-44s %9.0f %7.1f%%  of the fetch bound\n", "get_file from vantord", rate[d_get],
-                100 * rate[d_get] / rate[bound_get]);
-    std::printf("%-44s %9.0f %7.1f%%  of the store bound (vantord syncs each store)\n",
-                "put_file to vantord", rate[d_put], 100 * rate[d_put] / rate[bound_put]);
-    std::printf("%-44s %9.0f %7.1f%%  of the store bound\n", "put_file to vantord --no-sync",
-                rate[d_put_nosync], 100 * rate[d_put_nosync] / rate[bound_put]);
+    auto best = [&](int f) { return *std::max_element(rates[f].begin(), rates[f].end()); };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    auto paired = [&](int f, int bound) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < rates[f].size(); ++i)
+            r.push_back(rates[f][i] / rates[bound][i]);
+        return median(r);
+    };
+    std::printf("\n%-44s %17s %24s\n", "", "MB/s", "ratio to the bound");
+    std::printf("%-44s %8s %8s %11s %12s\n", "", "best", "median", "best/best", "per round");
+    auto row = [&](const char* label, int f, int bound, const char* note) {
+        std::printf("%-44s %8.0f %8.0f", label, best(f), median(rates[f]));
+        if (f == stream)
+            std::printf(" %10.2fx %11.2fx  %s\n", best(f) / best(bound), paired(f, bound), note);
+        else if (f != bound)
+            std::printf(" %10.1f%% %11.1f%%  %s\n", 100 * best(f) / best(bound),
+                        100 * paired(f, bound), note);
+        else
+            std::printf("\n");
+    };
+    row("plain TCP stream", stream, bound_get, "of the fetch bound");
+    row("protocol bound, fetch (request/reply loop)", bound_get, bound_get, "");
+    row("protocol bound, store (block/status loop)", bound_put, bound_put, "");
+    row("get_file, library alone", lib_get, bound_get, "of the fetch bound");
+    row("put_file, library alone", lib_put, bound_put, "of the store bound");
+    row("get_file from vantord", d_get, bound_get, "of the fetch bound");
+    row("put_file to vantord", d_put, bound_put, "of the store bound (vantord syncs each store)");
+    row("put_file to vantord --no-sync", d_put_nosync, bound_put, "of the store bound");
 
     // Many clients at once: separate processes (the library is not reentrant).
     std::printf("\nclients fetching the %zu MiB document from vantord at once (vantor-cli)\n", mib);
