@@ -5,6 +5,7 @@
 #include "platform/units.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -54,6 +55,15 @@ QFont make_font(const QString& family, int points, bool bold = false, bool itali
 constexpr Qt::Alignment own_alignment = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr Qt::Alignment default_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 
+// The picture is a BMP, which Qt reads itself. Read without naming the format, Qt first offers
+// the file to every image-format plugin, loading each (and libjpeg) during start-up.
+QPixmap app_symbol()
+{
+    QImageReader reader(QStringLiteral(":/app/appsymb.bmp"), "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 }  // namespace
 
 w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -94,7 +104,7 @@ w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | 
     auto* p_1 = new QLabel(this);
     p_1->setObjectName(QStringLiteral("p_1"));
     p_1->setGeometry(platform::unit_rect(187, 280, 384, 340));
-    p_1->setPixmap(QPixmap(QStringLiteral(":/app/appsymb.bmp")));
+    p_1->setPixmap(app_symbol());
     p_1->setScaledContents(true);
     p_1->setCursor(Qt::WaitCursor);
 

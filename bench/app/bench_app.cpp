@@ -1,6 +1,10 @@
 // Start-up to the login dialog, beside an empty Qt dialog's start-up, in one run.
 //
-//   bench_app [RUNS]      (default 50 runs of each program; a Release build gives the figures)
+//   bench_app [RUNS [PROGRAM...]]
+//
+// RUNS defaults to 50 runs of each program; a Release build gives the figures. Each PROGRAM (a
+// copy of bench_app_quorlin from another build, say) is measured beside the others, so a change
+// shows before and after in the same run.
 //
 // Each run starts a program afresh (posix_spawn) on the offscreen platform and takes the time
 // from just before the spawn to the moment the program's first dialog has been painted, as the
@@ -208,7 +212,7 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 50;
     if (runs < 1) {
-        std::fprintf(stderr, "usage: bench_app [RUNS]\n");
+        std::fprintf(stderr, "usage: bench_app [RUNS [PROGRAM...]]\n");
         return 2;
     }
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
@@ -218,6 +222,8 @@ int main(int argc, char** argv)
         {"dialog + label (Chinese)", here / "bench_app_chinese_label_dialog", {}},
         {"quorlin to w_login", here / "bench_app_quorlin", {}},
     };
+    for (int i = 2; i < argc; ++i)
+        programs.push_back({argv[i], fs::absolute(argv[i]), {}});
     temp_folder folder;
     if (folder.path().empty() || !write_profile(folder.path())) {
         std::fprintf(stderr, "bench_app: cannot prepare a working folder\n");
@@ -246,19 +252,19 @@ int main(int argc, char** argv)
     }
 
     std::printf("Start-up to the first dialog painted, offscreen, %d interleaved runs each (ms)\n", runs);
-    std::printf("  %-26s %8s %8s %8s %8s %9s %9s\n", "", "mean", "median", "min", "stdev", "x mean", "x median");
+    std::printf("  %-30s %8s %8s %8s %8s %9s %9s\n", "", "mean", "median", "min", "stdev", "x mean", "x median");
     const summary reference = summarise(programs.front().runs, startup_probe::dialog_painted);
     for (const program& p : programs) {
         const summary s = summarise(p.runs, startup_probe::dialog_painted);
-        std::printf("  %-26s %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx\n", p.title, s.mean, s.median, s.min, s.stdev,
+        std::printf("  %-30s %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx\n", p.title, s.mean, s.median, s.min, s.stdev,
                     s.mean / reference.mean, s.median / reference.median);
     }
     std::printf("Target: quorlin within 1.50x the empty dialog.\n\n");
 
     std::printf("Where the time goes: median moment after the spawn (ms)\n");
-    std::printf("  %-26s %8s %8s %8s %8s %8s %8s\n", "", "loaded", "QApp", "window", "painted", "dialog", "painted");
+    std::printf("  %-30s %8s %8s %8s %8s %8s %8s\n", "", "loaded", "QApp", "window", "painted", "dialog", "painted");
     for (const program& p : programs) {
-        std::printf("  %-26s", p.title);
+        std::printf("  %-30s", p.title);
         for (int m = 0; m < startup_probe::moment_count; ++m)
             std::printf(" %8.2f", summarise(p.runs, moment(m)).median);
         std::printf("\n");
