@@ -5,7 +5,7 @@
 //   - get_file/put_file against a minimal in-process peer (the library alone),
 //   - get_file/put_file against vantord,
 //   - many vantor-cli clients fetching from vantord at once (nothing may be lost).
-//   bench_transfer [--mib N] [--clients N] [--rounds N]
+//   bench_transfer [--mib N] [--clients N] [--rounds N] [--each-round 1]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -386,6 +386,7 @@ int main(int argc, char** argv)
     std::size_t mib = 64;
     int clients = 32;
     int rounds = 15;
+    bool each_round = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--mib")
@@ -394,6 +395,8 @@ int main(int argc, char** argv)
             clients = std::atoi(argv[i + 1]);
         else if (a == "--rounds")
             rounds = std::atoi(argv[i + 1]);
+        else if (a == "--each-round")
+            each_round = std::atoi(argv[i + 1]) != 0;
     }
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -501,6 +504,16 @@ int main(int argc, char** argv)
                 if (round >= 0)
                     rates[s.figure].push_back(double(bytes) / t / 1e6);
             }
+        }
+    }
+
+    if (each_round) {
+        std::printf("\nMB/s of each round, in the order measured within it\n");
+        for (int f = 0; f < figures; ++f) {
+            std::printf("%-30s", names[f]);
+            for (double r : rates[f])
+                std::printf(" %4.0f", r);
+            std::printf("\n");
         }
     }
 

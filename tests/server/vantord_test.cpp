@@ -57,7 +57,7 @@ std::size_t entries(const fs::path& folder)
 TEST_F(vantord_test, store_fetch_delete_round_trip)
 {
     for (std::size_t size : {std::size_t{0}, std::size_t{16384}, std::size_t{16385},
-                             std::size_t{3 * 1024 * 1024 + 17}}) {
+                             std::size_t{3 * 1024 * 1024 + 17}, std::size_t{9 * 1024 * 1024 + 5}}) {
         SCOPED_TRACE(size);
         std::string name = "D:\\MRDATA\\78\\00123456\\" + std::to_string(size) + ".doc";
         std::string content = pattern(size, unsigned(size));
