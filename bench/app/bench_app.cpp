@@ -4,7 +4,7 @@
 //
 // RUNS defaults to 50 runs of each program; a Release build gives the figures. Each PROGRAM (a
 // copy of bench_app_quorlin from another build, say) is measured beside the others, so a change
-// shows before and after in the same run.
+// shows before and after in the same run; each must open w_login as quorlin does.
 //
 // Each run starts a program afresh (posix_spawn) on the offscreen platform and takes the time
 // from just before the spawn to the moment the program's first dialog has been painted, as the
@@ -90,6 +90,7 @@ private:
 struct program {
     const char* title;
     fs::path file;
+    const char* dialog;   // object name of the dialog its start-up ends with ("" for none)
     std::vector<startup_probe::record> runs;   // moments relative to the spawn
 };
 
@@ -151,11 +152,17 @@ std::optional<startup_probe::record> run_once(const program& p, const fs::path& 
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (got != sizeof r || r.at[startup_probe::dialog_painted] == 0) {
-        std::fprintf(stderr, "bench_app: %s showed no dialog (see %s)\n", p.title, log.c_str());
+        std::fprintf(stderr, "bench_app: %s showed no dialog; its output:\n", p.title);
+        return std::nullopt;
+    }
+    r.dialog[sizeof r.dialog - 1] = 0;
+    if (std::strcmp(r.dialog, p.dialog) != 0) {
+        std::fprintf(stderr, "bench_app: %s showed the dialog \"%s\" first, not \"%s\"; its output:\n", p.title,
+                     r.dialog, p.dialog);
         return std::nullopt;
     }
     if (!WIFEXITED(status)) {
-        std::fprintf(stderr, "bench_app: %s did not end normally (see %s)\n", p.title, log.c_str());
+        std::fprintf(stderr, "bench_app: %s did not end normally; its output:\n", p.title);
         return std::nullopt;
     }
     for (std::int64_t& at : r.at) {
@@ -217,13 +224,13 @@ int main(int argc, char** argv)
     }
     const fs::path here = fs::canonical("/proc/self/exe").parent_path();
     std::vector<program> programs = {
-        {"empty Qt dialog", here / "bench_app_empty_dialog", {}},
-        {"dialog + label (Latin)", here / "bench_app_label_dialog", {}},
-        {"dialog + label (Chinese)", here / "bench_app_chinese_label_dialog", {}},
-        {"quorlin to w_login", here / "bench_app_quorlin", {}},
+        {"empty Qt dialog", here / "bench_app_empty_dialog", "", {}},
+        {"dialog + label (Latin)", here / "bench_app_label_dialog", "", {}},
+        {"dialog + label (Chinese)", here / "bench_app_chinese_label_dialog", "", {}},
+        {"quorlin to w_login", here / "bench_app_quorlin", "w_login", {}},
     };
     for (int i = 2; i < argc; ++i)
-        programs.push_back({argv[i], fs::absolute(argv[i]), {}});
+        programs.push_back({argv[i], fs::absolute(argv[i]), "w_login", {}});
     temp_folder folder;
     if (folder.path().empty() || !write_profile(folder.path())) {
         std::fprintf(stderr, "bench_app: cannot prepare a working folder\n");

@@ -63,6 +63,7 @@ public:
                 if (!dialog || done_)
                     return;
                 note(dialog_painted);
+                qstrncpy(moments.dialog, dialog->objectName().toLatin1().constData(), sizeof moments.dialog);
                 done_ = true;
                 report();
                 dialog->reject();

@@ -22,6 +22,7 @@ enum moment : int {
 
 struct record {
     std::int64_t at[moment_count];   // 0: did not happen
+    char dialog[32];                 // the dialog's object name, so a message box is not taken for it
 };
 
 inline std::int64_t now_ns()
