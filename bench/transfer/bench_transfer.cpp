@@ -433,11 +433,12 @@ int main(int argc, char** argv)
                          true);
     wait_until_serving("127.61.9.4", (dir / "probe").string());
 
-    // Every figure is measured once per round, in an order that rotates from round to round, so
-    // that neither a busy moment of the shared machine nor the after-effects of the step before
-    // fall on one figure more than on another. A first round warms up and is not counted. Ratios
-    // are also taken per round, each figure against its bound measured in the same round, and
-    // their median is reported beside the ratio of the best rounds: it moves far less.
+    // Every figure is measured once per round, beside the bound it is compared with (the fetches
+    // together, the stores together), in an order that rotates from round to round, so that
+    // neither a busy moment of the shared machine nor the after-effects of the step before fall
+    // on one figure more than on another. A first round warms up and is not counted. Ratios are
+    // also taken per round, each figure against its bound measured moments before or after it,
+    // and their median is reported beside the ratio of the best rounds: it moves far less.
     enum { stream, bound_get, lib_get, d_get, bound_put, lib_put, d_put, d_put_nosync, figures };
     struct step {
         int figure;
@@ -446,7 +447,7 @@ int main(int argc, char** argv)
     };
     auto target_intact = [&] { return same(target); };
     auto unchecked = [] { return true; };
-    const std::vector<step> steps = {
+    const std::vector<step> fetches = {
         {stream, [&] { plain_stream(document, target); }, unchecked},
         {bound_get, [&] { bound_fetch("127.61.9.2", target); }, target_intact},
         {lib_get,
@@ -455,6 +456,14 @@ int main(int argc, char** argv)
                      "get_file failed");
          },
          target_intact},
+        {d_get,
+         [&] {
+             require(get_file("127.61.9.3", "D:\\MRDATA\\bench.doc", target.c_str(), 1) == 0,
+                     "get_file from vantord failed");
+         },
+         target_intact},
+    };
+    const std::vector<step> stores = {
         {bound_put, [&] { bound_store("127.61.9.2", source); }, target_intact},
         {lib_put,
          [&] {
@@ -474,12 +483,6 @@ int main(int argc, char** argv)
                      "put_file to vantord --no-sync failed");
          },
          [&] { return same((dir / "root-nosync" / "D" / "bench.doc").string()); }},
-        {d_get,
-         [&] {
-             require(get_file("127.61.9.3", "D:\\MRDATA\\bench.doc", target.c_str(), 1) == 0,
-                     "get_file from vantord failed");
-         },
-         target_intact},
     };
     static const char* const names[figures] = {
         "plain TCP stream", "protocol bound, fetch", "get_file, library alone",
@@ -488,9 +491,16 @@ int main(int argc, char** argv)
     std::vector<double> rates[figures];
     {
         bench_peer peer("127.61.9.2", document, target);
+        // The warm-up stores first: the fetch from vantord needs the document there.
         for (int round = -1; round < rounds; ++round) {
-            for (std::size_t k = 0; k < steps.size(); ++k) {
-                const step& s = steps[round < 0 ? k : (k + std::size_t(round)) % steps.size()];
+            std::vector<const step*> order;
+            std::size_t turn = round < 0 ? 0 : std::size_t(round);
+            for (const auto* group : round % 2 == 0 ? std::vector{&fetches, &stores}
+                                                    : std::vector{&stores, &fetches})
+                for (std::size_t k = 0; k < group->size(); ++k)
+                    order.push_back(&(*group)[(k + turn) % group->size()]);
+            for (const step* next : order) {
+                const step& s = *next;
                 // Freeing the previous copy's pages and writing back what is dirty is not the
                 // transfer's cost: it happens untimed.
                 fs::remove(target);
@@ -508,7 +518,7 @@ int main(int argc, char** argv)
     }
 
     if (each_round) {
-        std::printf("\nMB/s of each round, in the order measured within it\n");
+        std::printf("\nMB/s of each round\n");
         for (int f = 0; f < figures; ++f) {
             std::printf("%-30s", names[f]);
             for (double r : rates[f])
@@ -527,19 +537,30 @@ int main(int argc, char** argv)
         std::vector<double> r;
         for (std::size_t i = 0; i < rates[f].size(); ++i)
             r.push_back(rates[f][i] / rates[bound][i]);
-        return median(r);
+        return r;
     };
-    std::printf("\n%-44s %17s %24s\n", "", "MB/s", "ratio to the bound");
-    std::printf("%-44s %8s %8s %11s %12s\n", "", "best", "median", "best/best", "per round");
+    // The middle half of the rounds' ratios: how far one run's figure can be trusted.
+    auto quartiles = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return std::pair{v[v.size() / 4], v[(3 * v.size()) / 4]};
+    };
+    std::printf("\n%-44s %17s   %s\n", "", "MB/s", "ratio to the bound");
+    std::printf("%-44s %8s %8s %10s  %s\n", "", "best", "median", "best/best",
+                "per round: median (middle half)");
     auto row = [&](const char* label, int f, int bound, const char* note) {
         std::printf("%-44s %8.0f %8.0f", label, best(f), median(rates[f]));
-        if (f == stream)
-            std::printf(" %10.2fx %11.2fx  %s\n", best(f) / best(bound), paired(f, bound), note);
-        else if (f != bound)
-            std::printf(" %10.1f%% %11.1f%%  %s\n", 100 * best(f) / best(bound),
-                        100 * paired(f, bound), note);
-        else
+        if (f == bound) {
             std::printf("\n");
+            return;
+        }
+        auto ratios = paired(f, bound);
+        auto [low, high] = quartiles(ratios);
+        if (f == stream)
+            std::printf(" %9.2fx  %5.2fx (%.2f-%.2f)  %s\n", best(f) / best(bound), median(ratios),
+                        low, high, note);
+        else
+            std::printf(" %9.1f%%  %5.1f%% (%.0f-%.0f)  %s\n", 100 * best(f) / best(bound),
+                        100 * median(ratios), 100 * low, 100 * high, note);
     };
     row("plain TCP stream", stream, bound_get, "of the fetch bound");
     row("protocol bound, fetch (request/reply loop)", bound_get, bound_get, "");
