@@ -161,7 +161,7 @@ std::optional<startup_probe::record> run_once(const program& p, const fs::path& 
                      r.dialog, p.dialog);
         return std::nullopt;
     }
-    if (!WIFEXITED(status)) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "bench_app: %s did not end normally; its output:\n", p.title);
         return std::nullopt;
     }
