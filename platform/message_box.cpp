@@ -19,6 +19,8 @@ void message_box(const Text& title, const Text& text, MessageIcon icon)
     }
     QMessageBox box(qicon, from_gbk(title.bytes()), from_gbk(text.bytes()), QMessageBox::Ok,
                     QApplication::activeWindow());
+    // Shown as given: a database's message that looks like markup must not be rendered as it.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -136,6 +136,23 @@ TEST(translations, message_box_buttons_say_que_ding)
     EXPECT_EQ(button.remove(QLatin1Char('&')), QStringLiteral("确定"));
 }
 
+TEST(message_box, shows_its_text_as_given_even_when_it_looks_like_markup)
+{
+    // A database's message can hold anything; a box must never read it as rich text.
+    const QString text = QStringLiteral("<b>ERROR</b>: column \"<i>x</i>\"\n\nline 2");
+    Qt::TextFormat format = Qt::AutoText;
+    test_support::ModalScript script;
+    script.window(QString(), [&format](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    });
+    platform::message_box(platform::gbk_text(u"数据库错误"), platform::to_text(text));
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
 TEST(external_library, binds_beside_the_executable_at_first_use)
 {
     platform::ExternalLibrary library(QStringLiteral("quorlin_test_extlib"));
