@@ -58,7 +58,6 @@ w_db_error::w_db_error(const err_struct& err_message, QWidget* parent)
     cb_print_->setObjectName(QStringLiteral("cb_print"));
     cb_print_->setGeometry(platform::unit_rect(942, 981, 270, 109));
     cb_print_->setFont(song_ti(12));
-    cb_print_->setAutoDefault(false);
 
     setTabOrder(cb_ok_, cb_print_);
     cb_ok_->setFocus();

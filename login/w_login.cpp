@@ -88,7 +88,6 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
     cb_ok_ = button("cb_ok", QStringLiteral("确定"), platform::unit_rect(229, 424, 247, 108));
     cb_ok_->setDefault(true);
     cb_cancel_ = button("cb_cancel", QStringLiteral("取消"), platform::unit_rect(777, 424, 247, 108));
-    cb_cancel_->setAutoDefault(false);
 
     st_username_->setFocusPolicy(Qt::NoFocus);
     st_password_->setFocusPolicy(Qt::NoFocus);

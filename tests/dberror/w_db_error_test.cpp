@@ -10,6 +10,7 @@
 #include "support/modal.h"
 
 #include <QPlainTextEdit>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -154,6 +155,21 @@ TEST_F(db_error_window, prints_the_header_and_the_reflowed_report)
     // last blank before byte 61.
     EXPECT_TRUE(expected.contains(QStringLiteral("ConnectString='DSN=hospital;PWD=******'")));
     EXPECT_TRUE(expected.contains(QStringLiteral("Database Error Message : ORA-00942: table or view does not")));
+}
+
+TEST_F(db_error_window, enter_on_the_focused_print_button_prints)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    platform::set_print_output_file(pdf.toStdString());
+    w_db_error window(err_struct{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("M")))});
+    window.show();
+    QPushButton* print = window.findChild<QPushButton*>(QStringLiteral("cb_print"));
+    print->setFocus();
+    QTest::keyClick(print, Qt::Key_Return);
+    platform::set_print_output_file({});
+    EXPECT_TRUE(window.isVisible()) << "Enter on 打印 must not press 确定";
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0) << "the report was printed";
 }
 
 TEST_F(db_error_window, print_never_loses_a_line)

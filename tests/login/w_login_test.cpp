@@ -186,6 +186,24 @@ TEST_F(login_dialog, enter_in_either_box_presses_ok)
     }
 }
 
+// As everywhere on the workstation, Enter on a focused button presses that button: a nurse who
+// tabs to Cancel and presses Enter leaves, and no attempt is made or counted.
+TEST_F(login_dialog, enter_on_the_focused_cancel_button_cancels)
+{
+    auto d = open("[DataBase]\nservername=s\ndbms=odbc\nuserid=nurse\n");
+    test_support::ModalScript script;
+    script.window(QStringLiteral("w_login"), [](QWidget* w) {
+        QPushButton* cancel = button_of(w, "cb_cancel");
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Return);
+    });
+    d->exec();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(d->result_text(), Text());
+    EXPECT_EQ(d->attempts(), 0);
+    EXPECT_EQ(t.SQLCode, 1) << "no connection was tried";
+}
+
 TEST_F(login_dialog, boxes_select_everything_on_focus_and_click_and_labels_lead_to_them)
 {
     auto d = open("[DataBase]\nservername=s\ndbms=oracle\nlogid=scott\n");
