@@ -38,7 +38,8 @@
 //     bed 3 '2300000123' 周杰, visit 4; beds 2 and 4 empty.
 //   ward 3501, the age display (MONTHS_BETWEEN(now, date_of_birth)): bed 1 '35000001' 刘洋洋
 //     38.5 months (3 years 2.5 months); bed 2 '35000002' 陈宝宝 0.4 months; bed 3 '35000003'
-//     吴一一 exactly 12 months; bed 4 '35000004' 郑小宝 born 30 minutes before the load (0.00).
+//     吴一一 exactly 12 months; bed 4 '35000004' 郑小宝 born 30 minutes before the load, but not
+//     before its midnight (0.00).
 //     Oracle's rule counts 31-day months, so a few fractional ages cannot be hit exactly on some
 //     days (borrowing into February); the generator then takes the nearest one (0.4 may read
 //     0.43 in early March).

@@ -50,6 +50,17 @@ TEST(Seed, DatesOfBirthGiveTheWantedAges)
     EXPECT_FALSE(seed::parse_date_time("2026-02-29 00:00:00", none));
 }
 
+TEST(Seed, ANewbornIsNoAgeEvenJustAfterTheFirstOfAMonth)
+{
+    for (const char* now_text : {"2026-12-22 10:00:00", "2026-03-01 00:10:00", "2027-01-01 00:00:00"}) {
+        SCOPED_TRACE(now_text);
+        const seed::DateTime now = at(now_text);
+        const double months = seed::months_between(now, seed::newborn_birth(now));
+        EXPECT_GE(months, 0.0);
+        EXPECT_LT(months, 0.005);
+    }
+}
+
 // Runs a script of statements that each end a line with ';'.
 void run_script(QSqlDatabase& db, const QString& script)
 {

@@ -287,7 +287,7 @@ void small_seed(Tables& t, const DateTime& now)
     add_master(t, "35000003", "吴一一", "女", born_months_ago(now, 12), "300003", "自费", "北京市房山区", "吴父");
     add_stay(t, {"35000003", 1, "3501", 3, days_ago(1), days_ago(1), "张丽", "3", "2", "腹泻", 100000, 12000});
 
-    add_master(t, "35000004", "郑小宝", "男", plus_minutes(now, -30), "300004", "医保", "北京市密云区", "郑母");
+    add_master(t, "35000004", "郑小宝", "男", newborn_birth(now), "300004", "医保", "北京市密云区", "郑母");
     add_stay(t, {"35000004", 1, "3501", 4, plus_minutes(now, -20), plus_minutes(now, -10), "张丽", "3", "0", "早产儿", 50000, 1000});
 }
 
@@ -418,6 +418,12 @@ DateTime born_months_ago(const DateTime& now, double months)
     }
     best.second = 0;
     return best;
+}
+
+DateTime newborn_birth(const DateTime& now)
+{
+    const DateTime half_an_hour_ago = plus_minutes(now, -30);
+    return to_seconds(half_an_hour_ago) < to_seconds(midnight(now)) ? midnight(now) : half_an_hour_ago;
 }
 
 std::string hospital_sql(const Options& options)

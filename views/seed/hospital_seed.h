@@ -30,6 +30,10 @@ double months_between(const DateTime& a, const DateTime& b);
 // into a short February) it is the nearest one.
 DateTime born_months_ago(const DateTime& now, double months);
 
+// Half an hour before `now`, but not before its midnight: across the first of a month Oracle's
+// rule would count the newborn's half hour as most of a 31-day month (0.1 months).
+DateTime newborn_birth(const DateTime& now);
+
 struct Options {
     DateTime now;
     int beds = 0;   // total beds wanted; 0 or fewer than the small seed's: the small seed alone
