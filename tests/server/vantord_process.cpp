@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "transfer/scripted_server.h"
 #include "transfer/temp_dir.h"
 
 namespace vantor_test {
@@ -110,27 +111,13 @@ raw_client::~raw_client()
 
 bool raw_client::send(const std::string& bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
+    return write_all(fd_, bytes);
 }
 
 bool raw_client::receive(std::size_t n, std::string& bytes)
 {
     bytes.assign(n, '\0');
-    std::size_t done = 0;
-    while (done < n) {
-        ssize_t got = ::recv(fd_, bytes.data() + done, n - done, 0);
-        if (got <= 0)
-            return false;
-        done += std::size_t(got);
-    }
-    return true;
+    return read_exact(fd_, bytes.data(), n);
 }
 
 bool raw_client::closed_by_server()

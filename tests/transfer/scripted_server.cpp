@@ -13,6 +13,16 @@ namespace {
 std::string be16(std::uint16_t v) { return {char(v >> 8), char(v)}; }
 std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
+std::uint32_t read_be(const std::string& m, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | static_cast<unsigned char>(m[at + i]);
+    return v;
+}
+
+}  // namespace
+
 bool read_exact(int fd, void* buffer, std::size_t count)
 {
     auto* p = static_cast<char*>(buffer);
@@ -37,16 +47,6 @@ bool write_all(int fd, const std::string& bytes)
     }
     return true;
 }
-
-std::uint32_t read_be(const std::string& m, std::size_t at, int size)
-{
-    std::uint32_t v = 0;
-    for (int i = 0; i < size; ++i)
-        v = (v << 8) | static_cast<unsigned char>(m[at + i]);
-    return v;
-}
-
-}  // namespace
 
 step status(std::int32_t s) { return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s))}; }
 step data(std::int32_t s, const std::string& payload)

@@ -66,4 +66,9 @@ private:
 // Bytes repeated deterministically, so a shifted or lost byte shows.
 std::string pattern(std::size_t size, unsigned seed = 1);
 
+// The test peers' own socket I/O, apart from the library's routines under test: the whole count
+// or false when the peer closes or fails.
+bool read_exact(int fd, void* buffer, std::size_t count);
+bool write_all(int fd, const std::string& bytes);
+
 }  // namespace vantor_test
