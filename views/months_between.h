@@ -5,7 +5,7 @@
 // d1 is earlier; NULL when either is NULL.
 //   Oracle      MONTHS_BETWEEN(d1, d2)
 //   PostgreSQL  months_between(d1, d2), a function of the hospital's test schema
-//               (views/schema/postgresql.sql) taking timestamps: write LOCALTIMESTAMP(0) for SYSDATE
+//               (hospital/schema/postgresql.sql) taking timestamps: write LOCALTIMESTAMP(0) for SYSDATE
 //   SQLite      QUORLIN_SQLITE_MONTHS_BETWEEN("d1", "d2"), an expression that repeats its
 //               arguments (string literals of SQL), so give it column names or now, not `?`
 //

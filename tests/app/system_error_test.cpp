@@ -2,7 +2,7 @@
 // ends the program with code 1. Runs under the program's own application object.
 #include "app/mr.h"
 #include "app/mr_application.h"
-#include "app/runtime_error.h"
+#include "app/globals/runtime_error.h"
 #include "support/test_database.h"
 
 #include <QPushButton>

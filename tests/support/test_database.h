@@ -18,7 +18,7 @@
 //   stranger() "stranger": may log in, but has no users row
 // SQLite needs no login; LogID/LogPass are passed and ignored.
 //
-// The small seed (views/seed/hospital_seed.cpp; every date is relative to the load time):
+// The small seed (hospital/seed/hospital_seed.cpp; every date is relative to the load time):
 //   departments (dept_dict / dept_vs_ward): 12 心血管内科 wards 1201 and 1202; 23 普通外科 ward
 //     2301; 35 儿科 ward 3501; 40 眼科 without wards. Ward 8801 (1 empty bed) has dept_code 88,
 //     which dept_dict and dept_vs_ward lack.

@@ -1,4 +1,4 @@
-#include "app/mr.h"
+#include "app/globals/mr.h"
 
 platform::Transaction sqlca;
 

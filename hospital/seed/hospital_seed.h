@@ -1,6 +1,6 @@
 #pragma once
 // The hospital's test data as SQL INSERT statements that PostgreSQL and SQLite both accept (the
-// schema comes from views/schema/). Deterministic for a given load time: every date is relative
+// schema comes from hospital/schema/). Deterministic for a given load time: every date is relative
 // to `now`, so that ages and stays read the same whenever the data is loaded.
 //
 // The small seed (beds = 0) is the fixed set of cases the tests rely on; it is described in

@@ -1,4 +1,4 @@
-#include "hospital_seed.h"
+#include "hospital/seed/hospital_seed.h"
 
 #include <chrono>
 #include <cmath>

@@ -2,7 +2,7 @@
 //   quorlin-hospital [--beds N] [--now 'YYYY-MM-DD HH:MM:SS']
 // Without --beds: the small seed of the tests. --beds 5000: the benchmarks' hospital.
 // --now fixes the load time (default: now, local time), which every date is relative to.
-#include "hospital_seed.h"
+#include "hospital/seed/hospital_seed.h"
 
 #include <cstdio>
 #include <cstdlib>

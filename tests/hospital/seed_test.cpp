@@ -1,6 +1,6 @@
 // The generator of the hospital's test data: Oracle's month arithmetic it builds the ages with,
 // and a 5,000-bed hospital that loads into the SQLite schema and hangs together.
-#include "hospital_seed.h"
+#include "hospital/seed/hospital_seed.h"
 
 #include <QFile>
 #include <QSqlDatabase>
