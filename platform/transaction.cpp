@@ -22,11 +22,11 @@ namespace platform {
 
 std::string_view Sql::text_for(Dialect dialect) const
 {
-    if (dialect == Dialect::postgresql && !postgresql.empty())
-        return postgresql;
+    if (dialect == Dialect::oracle)
+        return oracle;
     if (dialect == Dialect::sqlite && !sqlite.empty())
         return sqlite;
-    return oracle;
+    return postgresql.empty() ? oracle : postgresql;
 }
 
 namespace {

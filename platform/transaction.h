@@ -15,8 +15,10 @@ namespace platform {
 
 enum class Dialect { unknown, oracle, postgresql, sqlite };
 
-// One statement text per dialect. The Oracle text is the reference; an empty text for another
-// dialect means the Oracle text serves there too. Parameters are positional `?` markers.
+// One statement text per dialect. The Oracle text is the reference. The PostgreSQL text is the
+// standard-SQL one (LEFT JOIN rather than Oracle's `(+)`): it also serves a database that is not
+// recognised, and SQLite when there is no SQLite text. Where a text is empty the Oracle text
+// serves. Parameters are positional `?` markers.
 struct Sql {
     std::string_view oracle;
     std::string_view postgresql = {};

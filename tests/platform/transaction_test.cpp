@@ -222,8 +222,34 @@ TEST_F(TransactionTest, StatementTextFollowsTheDialect)
         EXPECT_EQ(t.select_into(oracle_only, {}, {&hospital}), 0) << utf8(t.SQLErrText);
         EXPECT_EQ(hospital, test_db::gbk("市第一人民医院"));
     }
-    EXPECT_EQ(both.text_for(Dialect::oracle), "SELECT 'oracle' FROM dual");
-    EXPECT_EQ(both.text_for(Dialect::unknown), "SELECT 'oracle' FROM dual");
+}
+
+// Only Oracle gets Oracle's outer-join signs: a database we do not recognise (another one through
+// ODBC) gets the standard-SQL text, as SQLite does without a text of its own; without a
+// standard text the Oracle one serves everywhere.
+TEST(SqlText, EachDialectGetsItsText)
+{
+    const Sql three{"oracle (+)", "standard LEFT JOIN", "sqlite NULLS LAST"};
+    const Sql two{"oracle (+)", "standard LEFT JOIN"};
+    const Sql one{"plain"};
+    const struct {
+        const Sql& sql;
+        Dialect dialect;
+        std::string_view expected;
+    } cases[] = {
+        {three, Dialect::oracle, "oracle (+)"},
+        {three, Dialect::postgresql, "standard LEFT JOIN"},
+        {three, Dialect::sqlite, "sqlite NULLS LAST"},
+        {three, Dialect::unknown, "standard LEFT JOIN"},
+        {two, Dialect::oracle, "oracle (+)"},
+        {two, Dialect::sqlite, "standard LEFT JOIN"},
+        {two, Dialect::unknown, "standard LEFT JOIN"},
+        {one, Dialect::postgresql, "plain"},
+        {one, Dialect::sqlite, "plain"},
+        {one, Dialect::unknown, "plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.sql.text_for(c.dialect), c.expected) << static_cast<int>(c.dialect);
 }
 
 // The hospital database is read only: the login roles may not change it.

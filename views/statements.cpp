@@ -1,0 +1,42 @@
+#include "views/statements.h"
+
+#include "views/catalogue.h"
+#include "views/d_browse_mr.h"
+#include "views/d_dddw_user.h"
+#include "views/d_pat_info.h"
+#include "views/d_pat_inward_all.h"
+#include "views/d_ward_vs_dept.h"
+#include "views/months_between.h"
+
+namespace views {
+
+namespace {
+
+// The expression alone is no statement; this is the smallest one that reads it.
+const platform::Sql age_months_statement{
+    "SELECT " QUORLIN_AGE_MONTHS_ORACLE " FROM PAT_MASTER_INDEX",
+    "SELECT " QUORLIN_AGE_MONTHS_POSTGRESQL " FROM PAT_MASTER_INDEX",
+    "SELECT " QUORLIN_AGE_MONTHS_SQLITE " FROM PAT_MASTER_INDEX",
+};
+
+}  // namespace
+
+std::vector<NamedStatement> every_statement()
+{
+    return {
+        {"user_statement", user_statement},
+        {"work_path_statement", work_path_statement},
+        {"hospital_name_statement", hospital_name_statement},
+        {"wards_of_department_statement", wards_of_department_statement},
+        {"department_of_ward_statement", department_of_ward_statement},
+        {"record_location_statement", record_location_statement},
+        {"d_pat_inward_all", d_pat_inward_all().query},
+        {"d_ward_vs_dept", d_ward_vs_dept().query},
+        {"d_pat_info", d_pat_info().query},
+        {"d_browse_mr", d_browse_mr().query},
+        {"d_dddw_user", d_dddw_user().query},
+        {"age_months", age_months_statement},
+    };
+}
+
+}  // namespace views
