@@ -1,17 +1,18 @@
 #include "transfer/connection.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "transfer/protocol.h"
+#include "transfer/readiness.h"
+#include "transfer/time_limits.h"
 
 #if defined(_WIN32)
 #include <winsock.h>
 #else
 #include <arpa/inet.h>
-#include <cerrno>
 #include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
 #endif
 
@@ -39,39 +40,42 @@ bool resolve(const char* host_addr, in_addr& address)
     return true;
 }
 
-#if !defined(_WIN32)
-// A connect interrupted by a signal goes on in the background; wait for its outcome.
-int finish_interrupted_connect(socket_handle s)
+// The connect runs on a non-blocking socket, so it ends in time even when the server's machine
+// never answers (switched off, or a cable pulled); the socket stays non-blocking for the
+// exchange. A connect that has not ended by the limit fails with ETIMEDOUT.
+int connect_socket(socket_handle s, const sockaddr_in& address)
 {
-    pollfd p{s, POLLOUT, 0};
-    int n;
-    do {
-        n = ::poll(&p, 1, -1);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0)
+    const auto* a = reinterpret_cast<const sockaddr*>(&address);
+    const deadline until(connect_limit_ms);
+    if (!make_non_blocking(s))
+        return -1;
+    if (::connect(s, a, sizeof address) == 0)
+        return 0;
+#if defined(_WIN32)
+    if (::WSAGetLastError() != WSAEWOULDBLOCK)
+        return -1;
+#else
+    // An interrupted connect also goes on in the background.
+    if (errno != EINPROGRESS && errno != EINTR)
+        return -1;
+#endif
+    if (!wait_until_ready(s, readiness::writable, until))
         return -1;
     int error = 0;
+#if defined(_WIN32)
+    int size = sizeof error;
+    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) != 0)
+        return -1;
+#else
     socklen_t size = sizeof error;
     if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
         return -1;
+#endif
     if (error != 0) {
         errno = error;
         return -1;
     }
     return 0;
-}
-#endif
-
-int connect_socket(socket_handle s, const sockaddr_in& address)
-{
-    const auto* a = reinterpret_cast<const sockaddr*>(&address);
-#if defined(_WIN32)
-    return ::connect(s, a, sizeof address) == 0 ? 0 : -1;
-#else
-    if (::connect(s, a, sizeof address) == 0)
-        return 0;
-    return errno == EINTR ? finish_interrupted_connect(s) : -1;
-#endif
 }
 
 socket_handle open_stream_socket()

@@ -1,5 +1,8 @@
 #include "transfer/sockets.h"
 
+#include "transfer/readiness.h"
+#include "transfer/time_limits.h"
+
 #if defined(_WIN32)
 #include <winsock.h>
 #else
@@ -14,14 +17,28 @@ namespace vantor {
 
 long send_some(socket_handle s, const void* bytes, std::size_t count)
 {
-    int n = ::send(s, static_cast<const char*>(bytes), static_cast<int>(count), 0);
-    return n == SOCKET_ERROR ? -1 : n;
+    const deadline until(stall_limit_ms);
+    for (;;) {
+        int n = ::send(s, static_cast<const char*>(bytes), static_cast<int>(count), 0);
+        if (n != SOCKET_ERROR)
+            return n;
+        if (::WSAGetLastError() != WSAEWOULDBLOCK ||
+            !wait_until_ready(s, readiness::writable, until))
+            return -1;
+    }
 }
 
 long recv_some(socket_handle s, void* buffer, std::size_t count)
 {
-    int n = ::recv(s, static_cast<char*>(buffer), static_cast<int>(count), 0);
-    return n == SOCKET_ERROR ? -1 : n;
+    const deadline until(stall_limit_ms);
+    for (;;) {
+        int n = ::recv(s, static_cast<char*>(buffer), static_cast<int>(count), 0);
+        if (n != SOCKET_ERROR)
+            return n;
+        if (::WSAGetLastError() != WSAEWOULDBLOCK ||
+            !wait_until_ready(s, readiness::readable, until))
+            return -1;
+    }
 }
 
 void socket_guard::close()
@@ -52,24 +69,34 @@ constexpr int send_flags = MSG_NOSIGNAL;
 constexpr int send_flags = 0;  // such systems get SO_NOSIGPIPE on the socket instead
 #endif
 
+namespace {
+bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+}  // namespace
+
 long send_some(socket_handle s, const void* bytes, std::size_t count)
 {
+    const deadline until(stall_limit_ms);
     for (;;) {
         ssize_t n = ::send(s, bytes, count, send_flags);
         if (n >= 0)
             return static_cast<long>(n);
-        if (errno != EINTR)
+        if (errno == EINTR)
+            continue;
+        if (!would_block(errno) || !wait_until_ready(s, readiness::writable, until))
             return -1;
     }
 }
 
 long recv_some(socket_handle s, void* buffer, std::size_t count)
 {
+    const deadline until(stall_limit_ms);
     for (;;) {
         ssize_t n = ::recv(s, buffer, count, 0);
         if (n >= 0)
             return static_cast<long>(n);
-        if (errno != EINTR)
+        if (errno == EINTR)
+            continue;
+        if (!would_block(errno) || !wait_until_ready(s, readiness::readable, until))
             return -1;
     }
 }

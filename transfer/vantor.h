@@ -1,8 +1,17 @@
 /* vantor: whole-file store, fetch and delete on the record file server (TCP port 6234).
  * Every call is self-contained and blocking. Calls share one static message buffer, so they
- * must not overlap: the caller serialises them. Results are 0 or a negative code. */
+ * must not overlap: the caller serialises them. Results are 0 or a negative code.
+ *
+ * A dead server or a pulled cable never holds a call for ever: a connection not made within
+ * VANTOR_CONNECT_TIMEOUT_SECONDS fails as a refused one does (-2), and a send or receive on
+ * which not one byte moves for VANTOR_STALL_TIMEOUT_SECONDS fails as any failed transfer does
+ * (-1). Every byte that moves starts the stall limit anew, so a slow transfer that keeps
+ * moving is never cut, however long it takes. */
 #ifndef VANTOR_H
 #define VANTOR_H
+
+#define VANTOR_CONNECT_TIMEOUT_SECONDS 15
+#define VANTOR_STALL_TIMEOUT_SECONDS 60
 
 #if defined(_WIN32)
 #  if defined(VANTOR_BUILDING)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "transfer/scripted_server.h"
+#include "transfer/stderr_capture.h"
 #include "transfer/temp_dir.h"
 #include "transfer/vantor.h"
 
@@ -16,38 +17,6 @@ using namespace vantor_test;
 namespace {
 
 const std::string doc = "D:\\MRDATA\\1.doc";
-
-// Collects what the library writes to standard error while it lives.
-class stderr_capture {
-public:
-    stderr_capture()
-    {
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        int fd = ::open(dir_.file("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(fd, 2);
-        ::close(fd);
-    }
-    ~stderr_capture() { restore(); }
-    std::string text()
-    {
-        restore();
-        return read_file(dir_.file("stderr")).value_or("");
-    }
-
-private:
-    void restore()
-    {
-        if (saved_ < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    temp_dir dir_;
-    int saved_ = -1;
-};
 
 TEST(local_files, put_of_missing_file_opens_no_connection)
 {

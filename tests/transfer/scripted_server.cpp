@@ -21,6 +21,18 @@ std::uint32_t read_be(const std::string& m, std::size_t at, int size)
     return v;
 }
 
+bool send_reply(int fd, const step& s)
+{
+    if (s.pause_ms == 0)
+        return write_all(fd, s.bytes);
+    for (char c : s.bytes) {
+        if (!write_all(fd, std::string(1, c)))
+            return false;
+        ::usleep(static_cast<useconds_t>(s.pause_ms) * 1000);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool read_exact(int fd, void* buffer, std::size_t count)
@@ -58,10 +70,16 @@ step data_header(std::int32_t s, std::uint32_t announced, const std::string& pay
     return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s)) + be32(announced) + payload};
 }
 step stop_replying() { return {step::stop_replying, {}}; }
+step keep_silent() { return {step::keep_silent, {}}; }
 step reset() { return {step::reset, {}}; }
 step interrupted(step s)
 {
     s.what = step::interrupt_then_reply;
+    return s;
+}
+step trickled(step s, int pause_ms)
+{
+    s.pause_ms = pause_ms;
     return s;
 }
 
@@ -120,6 +138,13 @@ void scripted_server::finish()
     listen_fd_ = -1;
 }
 
+void scripted_server::drop()
+{
+    std::lock_guard<std::mutex> hold(connection_lock_);
+    if (connection_fd_ >= 0)
+        ::shutdown(connection_fd_, SHUT_RDWR);
+}
+
 bool scripted_server::read_message(int fd, std::string& m)
 {
     m.assign(2, '\0');
@@ -150,6 +175,10 @@ void scripted_server::run()
     int fd = ::accept(listen_fd_, nullptr, nullptr);
     if (fd < 0)
         return;
+    {
+        std::lock_guard<std::mutex> hold(connection_lock_);
+        connection_fd_ = fd;
+    }
     ++connections_;
     std::size_t next = 0;
     bool replying = true;
@@ -160,6 +189,10 @@ void scripted_server::run()
         if (replying && next < script_.size() && script_[next].what == step::stop_replying) {
             ++next;
             ::shutdown(fd, SHUT_WR);
+            replying = false;
+        }
+        if (replying && next < script_.size() && script_[next].what == step::keep_silent) {
+            ++next;
             replying = false;
         }
         if (replying && next < script_.size() && script_[next].what == step::reset) {
@@ -182,10 +215,12 @@ void scripted_server::run()
                 ::usleep(1000);
             }
         }
-        if (!write_all(fd, s.bytes))
+        if (!send_reply(fd, s))
             break;
     }
+    std::lock_guard<std::mutex> hold(connection_lock_);
     ::close(fd);
+    connection_fd_ = -1;
 }
 
 }  // namespace vantor_test

@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,8 +15,9 @@
 namespace vantor_test {
 
 struct step {
-    enum kind { reply, stop_replying, reset, interrupt_then_reply } what = reply;
+    enum kind { reply, stop_replying, keep_silent, reset, interrupt_then_reply } what = reply;
     std::string bytes;  // sent for reply and interrupt_then_reply
+    int pause_ms = 0;   // between single bytes of a reply, when it trickles
 };
 
 // The script's building blocks.
@@ -23,8 +25,10 @@ step status(std::int32_t s);
 step data(std::int32_t s, const std::string& payload);             // length = payload size
 step data_header(std::int32_t s, std::uint32_t announced, const std::string& payload = {});
 step stop_replying();  // half-close: the client's next receive fails, its sends still recorded
+step keep_silent();    // no reply ever again, the connection left open: only the client ends it
 step reset();          // abortive close (RST) at once
 step interrupted(step s);
+step trickled(step s, int pause_ms);  // the reply a byte at a time, pause_ms after each byte
 
 // Expected client messages.
 std::string put_req(const std::string& name, std::int32_t option);
@@ -46,6 +50,8 @@ public:
 
     // Stops listening and waits for the conversation to end; then the records below are final.
     void finish();
+    // Cuts the conversation, so a client the test gave up on is not left waiting.
+    void drop();
     const std::vector<std::string>& messages() const { return messages_; }
     int connections() const { return connections_; }
     int interruptions() const { return interruptions_; }
@@ -55,6 +61,8 @@ private:
     bool read_message(int fd, std::string& message);
 
     int listen_fd_ = -1;
+    std::mutex connection_lock_;
+    int connection_fd_ = -1;
     std::vector<step> script_;
     pthread_t client_;
     std::vector<std::string> messages_;
