@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include "platform/gbk.h"
+#include "platform/gbk_bytes.h"
 
 #include <QString>
 #include <cstdlib>
@@ -110,7 +111,7 @@ std::optional<std::string_view> find_value(std::string_view content, std::string
         if (line.front() == '[') {
             if (section_seen)
                 return std::nullopt;
-            const auto close = line.find(']');
+            const auto close = find_gbk_character(line, ']');
             const std::string_view name =
                 trim_blanks(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
             in_section = same_name(name, section);
@@ -119,7 +120,7 @@ std::optional<std::string_view> find_value(std::string_view content, std::string
         }
         if (!in_section)
             continue;
-        const auto equals = line.find('=');
+        const auto equals = find_gbk_character(line, '=');
         if (equals == std::string_view::npos)
             continue;
         if (same_name(trim_blanks(line.substr(0, equals)), key))

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include "platform/gbk_bytes.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -7,11 +9,6 @@ namespace platform {
 namespace {
 
 constexpr char space = ' ';
-
-bool is_lead_byte(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
-}
 
 // Maps ASCII letters through `map`, stepping over every double-byte character whole: its second
 // byte may lie in 0x40-0x7E, where the ASCII letters are.
@@ -21,13 +18,9 @@ Text map_letters(const Text& s, Map map)
     if (s.is_null())
         return Text::null();
     std::string out = s.bytes();
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
-        if (is_lead_byte(c)) {
-            ++i;
-            continue;
-        }
-        out[i] = map(out[i]);
+    for (std::size_t i = 0; i < out.size(); i += gbk_character_size(out, i)) {
+        if (!is_gbk_lead_byte(static_cast<unsigned char>(out[i])))
+            out[i] = map(out[i]);
     }
     return Text(std::move(out));
 }

@@ -105,6 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 乤 (81 61) and 丄 (81 41) differ only in the second byte: not the same letter in two cases.
         Lookup{"gbk_names_not_case_folded", "[\x81\x61]\nk=v\n", "\x81\x41", "k", "<default>"},
         Lookup{"gbk_section_name", "[\xBF\xC6\xCA\xD2]\nK=v\n", "\xBF\xC6\xCA\xD2", "k", "v"},
+        // A second byte equal to ']' or '=' belongs to its character, never ends a name.
+        Lookup{"gbk_section_with_bracket_second_byte", "[\x81\x5D]\nk=v\n", "\x81\x5D", "k", "v"},
+        Lookup{"gbk_section_ending_in_bracket_second_byte", "[\xB2\xA1\x81\x5D] \nk=v\n", "\xB2\xA1\x81\x5D", "k", "v"},
+        Lookup{"gbk_key_with_equals_second_byte", "[s]\n\x81\x3D=v\n", "s", "\x81\x3D", "v"},
+        Lookup{"gbk_key_ends_where_its_equals_is", "[s]\n\x81\x3Dk=v\n", "s", "\x81", "<default>"},
         Lookup{"empty_file", "", "DataBase", "servername", "<default>"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -75,6 +75,35 @@ TEST(GbkEncoding, ACharacterGbkLacksBecomesAQuestionMarkAndTheRestSurvives)
     EXPECT_EQ(platform::to_gbk(QString(QStringLiteral(u"病")) + QChar(0xD83D)), "\xB2\xA1?");  // unpaired surrogate at the end
 }
 
+class GbkIgnorable : public ::testing::TestWithParam<char32_t> {};
+
+// Code points the converter would drop unseen (soft hyphen, zero-width and direction marks,
+// variation selectors, a tag) are unmappable characters like any other.
+TEST_P(GbkIgnorable, BecomesAQuestionMarkInsteadOfVanishing)
+{
+    const char32_t c = GetParam();
+    QString text = QStringLiteral(u"A");
+    if (QChar::requiresSurrogates(c))
+        text += QStringView(std::u16string{QChar::highSurrogate(c), QChar::lowSurrogate(c)});
+    else
+        text += QChar(static_cast<char16_t>(c));  // fromUcs4 would take U+FEFF for a byte-order mark
+    text += QStringLiteral(u"病");
+    EXPECT_EQ(platform::to_gbk(text), "A?\xB2\xA1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, GbkIgnorable,
+                         ::testing::Values(U'\u00AD', U'\u034F', U'\u180E', U'\u200B', U'\u200F',
+                                           U'\u202A', U'\u202E', U'\u2060', U'\u206F', U'\u3164',
+                                           U'\uFE00', U'\uFE0F', U'\uFEFF', U'\uFFF0',
+                                           U'\U0001D173', U'\U000E0001', U'\U000E0FFF'));
+
+TEST(GbkEncoding, EachIgnorableCountsOnceAndItsNeighboursStay)
+{
+    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"\u200B\u200C\u200D")), "???");
+    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"\u2010\u2030")), "\xA9\x5C\xA1\xEB");  // next to the range
+    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"x\U000E0020y")), "x?y");
+}
+
 TEST(GbkEncoding, TheConvertersKeepNoStateBetweenCalls)
 {
     EXPECT_EQ(platform::from_gbk("\xB2"), QStringLiteral(u"\uFFFD"));
