@@ -1,0 +1,107 @@
+#include "browser/lock_panel.h"
+
+#include "login/db_profile.h"
+#include "platform/gbk.h"
+#include "platform/gbk_literal.h"
+#include "platform/message_box.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::Text;
+
+bool check_password(const platform::Transaction& profile, const Text& password)
+{
+    platform::Transaction fresh;
+    fresh.DBMS = profile.DBMS;
+    fresh.ServerName = profile.ServerName;
+    fresh.Database = profile.Database;
+    fresh.UserID = profile.UserID;
+    fresh.DBParm = profile.DBParm;
+    fresh.SQLCode = 1;
+    const bool connected = connect_db(fresh, profile.LogID, password);
+    fresh.disconnect();
+    return connected;
+}
+
+lock_panel::lock_panel(const platform::Transaction& profile, const Text& db_user, const Text& operator_name,
+                       QWidget* parent)
+    : QWidget(parent), profile_(profile)
+{
+    setObjectName(QStringLiteral("lock_panel"));
+    QFont font(QStringLiteral("宋体"), 12);
+    setFont(font);
+
+    QString who = platform::to_qstring(db_user);
+    if (!platform::trim(operator_name).is_empty() && !operator_name.is_null())
+        who = platform::to_qstring(operator_name) + QStringLiteral("（") + who + QStringLiteral("）");
+
+    st_locked_ = new QLabel(QStringLiteral("病历阅读已锁定，请输入口令继续使用。"), this);
+    st_locked_->setObjectName(QStringLiteral("st_locked"));
+    st_user_ = new QLabel(QStringLiteral("用户：") + who, this);
+    st_user_->setObjectName(QStringLiteral("st_user"));
+    st_password_ = new QLabel(QStringLiteral("口  令"), this);
+    st_password_->setObjectName(QStringLiteral("st_password"));
+    sle_password_ = new QLineEdit(this);
+    sle_password_->setObjectName(QStringLiteral("sle_password"));
+    sle_password_->setEchoMode(QLineEdit::Password);
+    st_password_->setBuddy(sle_password_);
+    cb_unlock_ = new QPushButton(QStringLiteral("确定"), this);
+    cb_unlock_->setObjectName(QStringLiteral("cb_unlock"));
+
+    auto* grid = new QGridLayout(this);
+    grid->setRowStretch(0, 1);
+    grid->setColumnStretch(0, 1);
+    grid->addWidget(st_locked_, 1, 1, 1, 2);
+    grid->addWidget(st_user_, 2, 1, 1, 2);
+    grid->addWidget(st_password_, 3, 1);
+    grid->addWidget(sle_password_, 3, 2);
+    grid->addWidget(cb_unlock_, 4, 2, Qt::AlignRight);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(5, 1);
+
+    connect(cb_unlock_, &QPushButton::clicked, this, &lock_panel::cb_unlock_clicked);
+    connect(sle_password_, &QLineEdit::returnPressed, this, &lock_panel::cb_unlock_clicked);
+}
+
+void lock_panel::begin()
+{
+    failures_ = 0;
+    sle_password_->clear();
+    sle_password_->setFocus();
+}
+
+void lock_panel::keyPressEvent(QKeyEvent* event)
+{
+    // Enter on the focused button presses it (the edit box handles its own Enter).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cb_unlock_->hasFocus()) {
+        cb_unlock_clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void lock_panel::cb_unlock_clicked()
+{
+    const Text password = platform::trim(platform::to_text(sle_password_->text()));
+    sle_password_->clear();
+    if (password.is_empty() || password.is_null()) {
+        platform::message_box(platform::gbk_text(u"登录"), platform::gbk_text(u"口令为空。\n\n请输入口令后点取确认按钮。"));
+        sle_password_->setFocus();
+        return;
+    }
+    if (check_password(profile_, password)) {
+        failures_ = 0;
+        emit unlocked();
+        return;
+    }
+    if (++failures_ < 3) {
+        sle_password_->setFocus();
+        return;
+    }
+    platform::message_box(platform::gbk_text(u"用户登录"), platform::gbk_text(u"三次登录失败，退出登录"));
+    emit given_up();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The panel that stands in for the main window's contents while it is locked: it names the
+// logged-in user and asks for the password, which is checked by a connection of its own with
+// the profile of the program's connection, closed again at once (the program's connection is
+// not touched). A refused password is reported as at the login; after the third refusal the
+// panel says so as the login does and gives up: the program is to end.
+
+#include "platform/text.h"
+#include "platform/transaction.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class lock_panel : public QWidget {
+    Q_OBJECT
+public:
+    lock_panel(const platform::Transaction& profile, const platform::Text& db_user,
+               const platform::Text& operator_name, QWidget* parent = nullptr);
+
+    // A new lock: the password box empty and focused, no failures yet.
+    void begin();
+    short failures() const { return failures_; }
+
+signals:
+    void unlocked();
+    void given_up();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void cb_unlock_clicked();
+
+    const platform::Transaction& profile_;
+    short failures_ = 0;
+    QLabel* st_locked_;
+    QLabel* st_user_;
+    QLabel* st_password_;
+    QLineEdit* sle_password_;
+    QPushButton* cb_unlock_;
+};
+
+// Connects a transaction of its own with the profile's fields, the profile's user name and the
+// password, then disconnects it. Every refusal has been reported when it returns false.
+bool check_password(const platform::Transaction& profile, const platform::Text& password);
