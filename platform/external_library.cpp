@@ -13,7 +13,12 @@ bool ExternalLibrary::load()
         return true;
     // Beside the executable first: the copy installed with the program wins over any other.
     if (QCoreApplication::instance()) {
-        library_.setFileName(QDir(QCoreApplication::applicationDirPath()).filePath(name_));
+        const QDir programs(QCoreApplication::applicationDirPath());
+        library_.setFileName(programs.filePath(name_));
+        if (library_.load())
+            return true;
+        // Installed: the programs in bin/, the library in lib/ beside it.
+        library_.setFileName(programs.filePath(QStringLiteral("../lib/") + name_));
         if (library_.load())
             return true;
     }

@@ -1,0 +1,104 @@
+#include "e2e/quorlin_process.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace e2e {
+
+namespace {
+
+// Copies the last argument (the document) to opened/N before anything else can change it.
+constexpr const char* stand_in_soffice = R"sh(#!/bin/sh
+for document; do :; done
+dir=$(dirname "$0")/../opened
+n=$(ls "$dir" | wc -l)
+cp -- "$document" "$dir/$((n + 1)).tmp" && mv -- "$dir/$((n + 1)).tmp" "$dir/$((n + 1))"
+)sh";
+
+}  // namespace
+
+QuorlinProcess::QuorlinProcess()
+{
+    const QDir dir(dir_.path());
+    for (const char* sub : {"run", "home", "cache", "config", "bin", "opened"})
+        dir.mkpath(QString::fromLatin1(sub));
+    QFile soffice(dir.filePath(QStringLiteral("bin/soffice")));
+    if (soffice.open(QIODevice::WriteOnly)) {
+        soffice.write(stand_in_soffice);
+        soffice.close();
+        soffice.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+QuorlinProcess::~QuorlinProcess()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+}
+
+QString QuorlinProcess::run_folder() const
+{
+    return QDir(dir_.path()).filePath(QStringLiteral("run"));
+}
+
+void QuorlinProcess::start(const QString& program, const QString& display)
+{
+    const QDir dir(dir_.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QStringLiteral(":") + env.value(QStringLiteral("PATH")));
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(run_folder());
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(program, {});
+    process_.waitForStarted(10000);
+}
+
+int QuorlinProcess::wait_for_exit(int timeout_ms)
+{
+    if (!process_.waitForFinished(timeout_ms) && process_.state() != QProcess::NotRunning) {
+        output_ += process_.readAll();
+        process_.kill();
+        process_.waitForFinished(5000);
+        return -1;
+    }
+    output_ += process_.readAll();
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+QString QuorlinProcess::output() const
+{
+    output_ += process_.readAll();
+    return QString::fromLocal8Bit(output_);
+}
+
+QStringList QuorlinProcess::opened_documents() const
+{
+    const QDir opened(QDir(dir_.path()).filePath(QStringLiteral("opened")));
+    QStringList files;
+    for (int n = 1; QFile::exists(opened.filePath(QString::number(n))); ++n)
+        files << opened.filePath(QString::number(n));
+    return files;
+}
+
+bool QuorlinProcess::wait_for_opened(int count, int timeout_ms) const
+{
+    const QDeadlineTimer deadline(timeout_ms);
+    while (opened_documents().size() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+}  // namespace e2e

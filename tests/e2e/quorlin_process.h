@@ -1,0 +1,42 @@
+#pragma once
+// The built quorlin as a user starts it: a separate process on an X display (the xcb platform),
+// in a folder of its own that holds quorlin.ini, with HOME and the per-user folders inside the
+// test's temporary folder, and a stand-in `soffice` first on PATH that keeps a copy of every
+// file it is asked to open.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+
+namespace e2e {
+
+class QuorlinProcess {
+public:
+    QuorlinProcess();
+    ~QuorlinProcess();
+    QuorlinProcess(const QuorlinProcess&) = delete;
+    QuorlinProcess& operator=(const QuorlinProcess&) = delete;
+
+    // The folder quorlin runs in; write quorlin.ini here before start().
+    QString run_folder() const;
+    void start(const QString& program, const QString& display);
+    // The exit code once it has ended by itself within the time; -1 when it is still running
+    // (it is then killed) or crashed.
+    int wait_for_exit(int timeout_ms);
+    bool running() const { return process_.state() != QProcess::NotRunning; }
+    QString output() const;   // standard error and output so far, for failure messages
+
+    // The files the stand-in word processor was asked to open, as it found them, in order.
+    QStringList opened_documents() const;
+    // Waits until the stand-in has been called `count` times (false on time-out).
+    bool wait_for_opened(int count, int timeout_ms) const;
+
+private:
+    QTemporaryDir dir_;
+    mutable QProcess process_;
+    mutable QByteArray output_;
+};
+
+}  // namespace e2e

@@ -1,0 +1,44 @@
+#include "e2e/x_display.h"
+
+#include <QDeadlineTimer>
+
+namespace e2e {
+
+XDisplay::XDisplay()
+{
+    // The display number arrives on standard output once the server accepts clients.
+    xvfb_.setProgram(QStringLiteral("Xvfb"));
+    xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    xvfb_.start();
+    if (!xvfb_.waitForStarted(10000)) {
+        error_ = QStringLiteral("Xvfb did not start: ") + xvfb_.errorString();
+        return;
+    }
+    QByteArray out;
+    const QDeadlineTimer deadline(20000);
+    while (!out.contains('\n') && !deadline.hasExpired() && xvfb_.state() == QProcess::Running) {
+        xvfb_.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+        out += xvfb_.readAllStandardOutput();
+    }
+    bool number = false;
+    const int display = out.trimmed().toInt(&number);
+    if (!out.contains('\n') || !number) {
+        error_ = QStringLiteral("Xvfb gave no display number: ") + QString::fromLocal8Bit(xvfb_.readAllStandardError());
+        return;
+    }
+    name_ = QStringLiteral(":") + QString::number(display);
+}
+
+XDisplay::~XDisplay()
+{
+    if (xvfb_.state() != QProcess::NotRunning) {
+        xvfb_.terminate();
+        if (!xvfb_.waitForFinished(10000)) {
+            xvfb_.kill();
+            xvfb_.waitForFinished(5000);
+        }
+    }
+}
+
+}  // namespace e2e
