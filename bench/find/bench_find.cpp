@@ -1,6 +1,6 @@
 // bench_find: type-to-find on a patient list of 5,000 beds, each patient's name a different one
 // (the worst case for the readings' cache). Prints, as medians of several runs:
-//   - making the transliterator (done once per run of the program, on a thread of its own);
+//   - making the transliterator (the program makes it once, on a thread of its own);
 //   - building the index of a fill: names never read before, and the same names again (a refill);
 //   - one key press: a search that finds nothing (a scan of every row) and one that finds a row.
 //   bench_find [BEDS]
@@ -70,6 +70,8 @@ int main(int argc, char** argv)
     const int beds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
     constexpr int runs = 5;
 
+    // ICU keeps the rules it compiled for the rest of the process: only the first is the real cost.
+    const double first_making = ms([&] { (void)platform::Pinyin().available(); });
     std::vector<double> making, cold, warm, miss, hit;
     for (int run = 0; run < runs; ++run) {
         making.push_back(ms([&] { (void)platform::Pinyin().available(); }));
@@ -85,7 +87,8 @@ int main(int argc, char** argv)
             return 1;
     }
     std::printf("type-to-find, %d beds with distinct names (median of %d runs)\n", beds, runs);
-    std::printf("  transliterator made (once, in the background) %8.1f ms\n", median(making));
+    std::printf("  transliterator made, first in the process     %8.1f ms (on its own thread, off the start-up path)\n", first_making);
+    std::printf("  transliterator made again                     %8.1f ms\n", median(making));
     std::printf("  index of a fill, names new                    %8.1f ms\n", median(cold));
     std::printf("  index of a refill, names read before          %8.2f ms\n", median(warm));
     std::printf("  key press, no row found (every row scanned)   %8.3f ms\n", median(miss));
