@@ -1,6 +1,6 @@
 #pragma once
 // The busy (hourglass) pointer over the whole application while an object of this type lives,
-// or until release(): the original's SetPointer(HourGlass!) for the length of a handler.
+// or until release(): a handler that makes the user wait holds one for its length.
 
 namespace platform {
 

@@ -29,7 +29,7 @@ std::optional<QPoint> centred_units(QSize window_units)
 
 QPoint centred_units(QSize screen_pixels, QSize window_units)
 {
-    // Integer division truncates toward zero, as the original's conversion of × 0.5 did.
+    // Half the difference, truncated toward zero (integer division does so for negatives too).
     return QPoint((x_units(screen_pixels.width()) - window_units.width()) / 2,
                   (y_units(screen_pixels.height()) - window_units.height()) / 2);
 }

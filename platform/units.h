@@ -1,5 +1,5 @@
 #pragma once
-// Layout units to pixels: the original system font's rule at 96 dpi. Qt scales for the screen.
+// Layout units to pixels by one rule for the system font at 96 dpi. Qt scales for the screen.
 
 #include <QPoint>
 #include <QRect>

@@ -96,8 +96,8 @@ signals:
     void rowfocuschanged(long currentrow);
     void retrieveend(long rowcount);
     // Anywhere on the control: the position in layout units, the row under the pointer (0 when
-    // none) and the name of the object there ("" when none).
-    void doubleclicked(int xpos, int ypos, long row, const QString& dwo_name);
+    // none) and the name of the item there (Item::name; "" when none).
+    void doubleclicked(int xpos, int ypos, long row, const QString& item_name);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

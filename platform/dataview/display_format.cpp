@@ -6,7 +6,7 @@ namespace platform::dataview {
 
 namespace {
 
-// The locale's long time format names the time zone ('t'); the original's [time] shows none.
+// The locale's long time format names the time zone ('t'); our [time] shows none.
 QString time_format(const QLocale& locale)
 {
     const QString format = locale.timeFormat(QLocale::LongFormat);

@@ -88,10 +88,10 @@ TEST(mask_dbparm_passwords, masks_every_password_value_and_keeps_the_rest)
         {"", ""},
         {"ConnectString='DSN=x;UID=a;PWD=secret'", "ConnectString='DSN=x;UID=a;PWD=******'"},
         {"ConnectString='DRIVER={PostgreSQL};pwd = s3;port=5432'", "ConnectString='DRIVER={PostgreSQL};pwd = ******;port=5432'"},
-        {"ConnectString='DSN=x;Password=a,b',DisableBind=1", "ConnectString='DSN=x;Password=******',DisableBind=1"},
+        {"ConnectString='DSN=x;Password=a,b',Timeout=30", "ConnectString='DSN=x;Password=******',Timeout=30"},
         {"ConnectString=\"PWD={se;c}}ret};DSN=y\"", "ConnectString=\"PWD=******;DSN=y\""},
         {"ConnectString='PWD=secret", "ConnectString='PWD=******"},
-        {"PBCatalogOwner='owner',DelimitIdentifier='No'", "PBCatalogOwner='owner',DelimitIdentifier='No'"},
+        {"Owner='owner',Quoting='No'", "Owner='owner',Quoting='No'"},
         {"ConnectString='DSN=x;DBPWD=keep;PWDX=keep'", "ConnectString='DSN=x;DBPWD=keep;PWDX=keep'"},
     };
     for (const auto& c : cases)

@@ -73,7 +73,7 @@ TEST(load_db_profile, fills_the_profile_key_by_key)
 TEST(load_db_profile, keeps_every_other_value_byte_for_byte)
 {
     test_support::WorkDir dir;
-    const std::string dbparm = "ConnectString='DSN=hospital;UID=a',DisableBind=1,Delimit=\"No\"";
+    const std::string dbparm = "ConnectString='DSN=hospital;UID=a',Timeout=30,Quoting=\"No\"";
     const std::string logid = platform::gbk_text(u"张医生").bytes();
     dir.write(QStringLiteral("quorlin.ini"), "[DataBase]\nservername=srv\ndbms=odbc\ndatabase=hosp\nuserid=u1\ndbparm=" +
                                                  dbparm + "\nlogid=" + logid + "\n");
