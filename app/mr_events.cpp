@@ -7,16 +7,11 @@
 #include "login/f_login.h"
 #include "platform/gbk_literal.h"
 #include "platform/message_box.h"
+#include "views/catalogue.h"
 
 using platform::Text;
 
 namespace {
-
-constexpr platform::Sql user_statement{
-    "SELECT user_name, user_id, user_dept FROM users WHERE db_user = ?"};
-constexpr platform::Sql work_path_statement{
-    "SELECT mr_path, templet_path, file_user, file_pwd, ip_addr FROM mr_work_path"};
-constexpr platform::Sql hospital_statement{"SELECT hospital FROM hospital_config"};
 
 // The last byte decides, not the last character: the second byte of a GBK character may be
 // the backslash's 0x5C.
@@ -49,9 +44,9 @@ std::unique_ptr<w_quorlin> mr_open()
     cover.reset();
 
     Text user_dept;
-    sqlca.select_into(user_statement, {g_db_user}, {&g_operator, &g_user_id, &user_dept});
+    sqlca.select_into(views::user_statement, {g_db_user}, {&g_operator, &g_user_id, &user_dept});
 
-    sqlca.select_into(work_path_statement, {},
+    sqlca.select_into(views::work_path_statement, {},
                       {&gu_filesystem.mr_path, &gu_filesystem.templet_path, &gu_filesystem.user,
                        &gu_filesystem.password, &gu_filesystem.ip});
     if (sqlca.SQLCode == -1) {
@@ -66,7 +61,7 @@ std::unique_ptr<w_quorlin> mr_open()
         end_with_backslash(gu_filesystem.templet_path);
     }
 
-    sqlca.select_into(hospital_statement, {}, {&hospital_name});
+    sqlca.select_into(views::hospital_name_statement, {}, {&hospital_name});
 
     auto main_window = std::make_unique<w_quorlin>();
     main_window->show();

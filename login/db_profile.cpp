@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::array<std::string_view, 8> group_a = {"sybase", "mdidb2", "oracle", "or7", "o71", "o72", "o73", "xdb"};
 constexpr std::array<std::string_view, 4> group_b = {"gupta", "odbc", "hpallbase", "informix"};
-constexpr std::array<std::string_view, 5> oracle = {"oracle", "or7", "o71", "o72", "o73"};
 
 template <std::size_t N>
 bool is_one_of(const Text& value, const std::array<std::string_view, N>& names)
@@ -48,7 +47,7 @@ dbms_group dbms_group_of(const Text& dbms)
 
 bool is_wrong_password(const Text& dbms, long sqldbcode)
 {
-    return sqldbcode == 1017 && is_one_of(dbms, oracle);
+    return sqldbcode == 1017 && is_one_of(dbms, platform::oracle_identifiers);
 }
 
 std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const Text& ini_file)

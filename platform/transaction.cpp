@@ -47,7 +47,7 @@ std::optional<QString> driver_for(const Text& dbms)
     const std::string id = lower_ascii(trim(dbms).bytes());
     if (id == "odbc")
         return QStringLiteral("QODBC");
-    if (id == "oracle" || id == "or7" || id == "o71" || id == "o72" || id == "o73")
+    if (std::find(oracle_identifiers.begin(), oracle_identifiers.end(), id) != oracle_identifiers.end())
         return QStringLiteral("QOCI");
     return std::nullopt;
 }
@@ -229,12 +229,15 @@ void Transaction::connect()
 
     const std::optional<QString> driver = driver_for(DBMS);
     if (!driver) {
-        set_error(-1, Text("DBMS ") + DBMS + Text(" is not supported in your current installation"));
+        std::string known = "odbc";
+        for (std::string_view id : oracle_identifiers)
+            known.append(", ").append(id);
+        set_error(-1, Text("DBMS \"") + DBMS + Text("\" names no database interface known here (" + known + ")"));
         return;
     }
     if (!QSqlDatabase::isDriverAvailable(*driver)) {
-        set_error(-1, Text("DBMS ") + DBMS + Text(" is not supported in your current installation: the Qt SQL driver ")
-                          + to_text(*driver) + Text(" is not available on this workstation"));
+        set_error(-1, Text("DBMS \"") + DBMS + Text("\" needs the Qt SQL driver ") + to_text(*driver)
+                          + Text(", which this workstation does not have"));
         return;
     }
 
@@ -262,7 +265,7 @@ void Transaction::connect()
     }
     if (!opened) {
         QSqlDatabase::removeDatabase(name);
-        set_error(native_code(error), to_text(message_of(error, LogPass)));
+        set_error(error);
         return;
     }
     connection_name_ = name;
@@ -316,10 +319,15 @@ void Transaction::set_error(long db_code, const Text& message)
     SQLErrText = message;
 }
 
+void Transaction::set_error(const QSqlError& error)
+{
+    set_error(native_code(error), to_text(message_of(error, LogPass)));
+}
+
 long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into)
 {
     if (!connected_) {
-        set_error(-1, Text("Transaction not connected"));
+        set_error(-1, Text(not_connected_text));
         return SQLCode;
     }
     QSqlDatabase db = database();
@@ -331,20 +339,20 @@ long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args
     const std::string_view text = sql.text_for(dialect_);
     if (!query.prepare(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))) {
         const QSqlError error = query.lastError();
-        set_error(native_code(error), to_text(message_of(error, LogPass)));
+        set_error(error);
         return SQLCode;
     }
     for (const SqlArg& arg : args)
         query.addBindValue(bound_value(arg));
     if (!query.exec()) {
         const QSqlError error = query.lastError();
-        set_error(native_code(error), to_text(message_of(error, LogPass)));
+        set_error(error);
         return SQLCode;
     }
     if (!query.next()) {
         const QSqlError error = query.lastError();
         if (error.isValid() && error.type() != QSqlError::NoError) {
-            set_error(native_code(error), to_text(message_of(error, LogPass)));
+            set_error(error);
             return SQLCode;
         }
         SQLCode = 100;
@@ -355,7 +363,7 @@ long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args
 
     const int columns = query.record().count();
     if (columns < static_cast<int>(into.size())) {
-        set_error(-1, to_text(QStringLiteral("SELECT returned %1 columns for %2 targets").arg(columns).arg(into.size())));
+        set_error(-1, to_text(QStringLiteral("The statement gives %1 columns for %2 targets").arg(columns).arg(into.size())));
         return SQLCode;
     }
     std::vector<Text> row;
@@ -364,7 +372,7 @@ long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args
         row.push_back(value_text(query.value(i)));
 
     if (query.next()) {
-        set_error(-1, Text("SELECT returned more than one row where exactly one was expected"));
+        set_error(-1, Text("The statement found more than one row where it expects one"));
         return SQLCode;
     }
 

@@ -6,7 +6,9 @@
 #include "platform/text.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
+#include <array>
 #include <initializer_list>
 #include <string_view>
 #include <variant>
@@ -14,6 +16,10 @@
 namespace platform {
 
 enum class Dialect { unknown, oracle, postgresql, sqlite };
+
+// The database interface identifiers that reach Oracle (through Qt's QOCI driver); "odbc" is the
+// one other identifier with a driver.
+inline constexpr std::array<std::string_view, 5> oracle_identifiers = {"oracle", "or7", "o71", "o72", "o73"};
 
 // One statement text per dialect. The Oracle text is the reference. The PostgreSQL text is the
 // standard-SQL one (LEFT JOIN rather than Oracle's `(+)`): it also serves a database that is not
@@ -45,22 +51,27 @@ public:
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // CONNECT USING: the DBMS identifier picks the Qt SQL driver ("odbc" QODBC; "oracle", "or7",
-    // "o71", "o72", "o73" QOCI). SQLCode 0 on success, -1 with SQLDBCode/SQLErrText otherwise.
+    // Connects with the profile: the DBMS identifier picks the Qt SQL driver ("odbc" QODBC,
+    // oracle_identifiers QOCI). SQLCode 0 on success, -1 with SQLDBCode/SQLErrText otherwise.
     void connect();
-    // DISCONNECT: harmless when not connected.
+    // Closes the connection; harmless when not connected.
     void disconnect();
     bool is_connected() const;
     Dialect dialect() const;    // known after connecting; unknown before
 
-    // SELECT … INTO: 0 for one row (the targets are filled, NULL columns as NULL texts),
+    // A singleton select into targets: 0 for one row (the targets are filled, NULL columns as NULL texts),
     // 100 for none, -1 for an error or more than one row; the targets are untouched unless 0.
     long select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into);
 
     // The open connection, for the data-view engine. Invalid when not connected.
     QSqlDatabase database() const;
-    // Records a failed query's error in SQLCode/SQLDBCode/SQLErrText (for the data-view engine).
+    // SQLErrText of a statement tried without a connection.
+    static constexpr const char* not_connected_text = "No database connection is open";
+    // Records a failure in SQLCode (-1), SQLDBCode and SQLErrText.
     void set_error(long db_code, const Text& message);
+    // Records a database error: its own code (0 or -1 when it gives none) and its message, with
+    // the password (LogPass) masked wherever the database or driver echoes it.
+    void set_error(const QSqlError& error);
 
 private:
     QString connection_name_;

@@ -10,10 +10,10 @@
 #include <system_error>
 #include <thread>
 
+#include "transfer/codec.h"
+
 namespace vantord {
 namespace {
-
-constexpr unsigned short transfer_port = 6234;
 
 std::string peer_name(const sockaddr_in& a)
 {
@@ -28,7 +28,7 @@ int listener::bind(const std::string& address)
 {
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_port = htons(transfer_port);
+    a.sin_port = htons(vantor::TRANSFER_PORT);
     if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1)
         return EINVAL;
     socket_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));

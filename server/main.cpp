@@ -11,6 +11,7 @@
 #include "server/listener.h"
 #include "server/options.h"
 #include "server/unique_fd.h"
+#include "transfer/codec.h"
 
 using namespace vantord;
 
@@ -46,14 +47,14 @@ int main(int argc, char** argv)
     }
 
     audit_log log(stdout);
+    const std::string address = opts->listen + ":" + std::to_string(vantor::TRANSFER_PORT);
     listener server(served_root{root.get(), opts->sync_stores}, log, opts->max_clients, opts->idle_timeout);
     if (int failed = server.bind(opts->listen); failed != 0) {
-        std::fprintf(stderr, "vantord: cannot listen on %s:6234: %s\n", opts->listen.c_str(),
-                     std::strerror(failed));
+        std::fprintf(stderr, "vantord: cannot listen on %s: %s\n", address.c_str(), std::strerror(failed));
         return 1;
     }
-    log.event(opts->listen + ":6234", "listening", "root " + opts->root);
+    log.event(address, "listening", "root " + opts->root);
     server.serve(stop.get());
-    log.event(opts->listen + ":6234", "stopped", "-");
+    log.event(address, "stopped", "-");
     return 0;
 }

@@ -16,10 +16,10 @@ namespace {
 
 using namespace vantor;
 
-constexpr std::size_t block_size = 16384;
-// The longest names a client's 16400-byte message buffer can carry.
-constexpr std::size_t longest_put_name = 16392;
-constexpr std::size_t longest_name = 16396;
+constexpr std::size_t block_size = TRANSFER_BLOCK_SIZE;
+// The longest names a client's message buffer can carry.
+constexpr std::size_t longest_put_name = longest_name(MESSAGE_BUFFER_SIZE, put_request);
+constexpr std::size_t longest_other_name = longest_name(MESSAGE_BUFFER_SIZE, get_request);
 
 int status_for(int error) { return is_refusal(error) ? -1 : -2; }
 
@@ -140,7 +140,7 @@ bool session::serve_put()
 bool session::serve_get()
 {
     std::string name;
-    if (!read_name(longest_name, name))
+    if (!read_name(longest_other_name, name))
         return false;
 
     unique_fd file;
@@ -219,7 +219,7 @@ bool session::serve_get()
 bool session::serve_delete()
 {
     std::string name;
-    if (!read_name(longest_name, name))
+    if (!read_name(longest_other_name, name))
         return false;
 
     int status = -1;

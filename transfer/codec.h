@@ -17,6 +17,12 @@ enum message_type : std::uint16_t {
     close_request = 20,
 };
 
+// The server's port, the largest block of a document, and the size of a message buffer (the
+// largest message: a put_request with the longest name, or a data_block header with a block).
+inline constexpr unsigned short TRANSFER_PORT = 6234;
+inline constexpr int TRANSFER_BLOCK_SIZE = 16384;
+inline constexpr int MESSAGE_BUFFER_SIZE = 16400;
+
 inline constexpr int STATUS_REPLY_SIZE = 6;
 inline constexpr int DATA_REPLY_HEADER_SIZE = 10;
 inline constexpr int DATA_BLOCK_HEADER_SIZE = 6;

@@ -3,13 +3,10 @@
 
 #include <cstdint>
 
+#include "transfer/codec.h"
 #include "transfer/sockets.h"
 
 namespace vantor {
-
-inline constexpr unsigned short TRANSFER_PORT = 6234;
-inline constexpr int TRANSFER_BLOCK_SIZE = 16384;
-inline constexpr int MESSAGE_BUFFER_SIZE = 16400;
 
 // The library's one buffer: every request, data_block and data_request is built in it and every
 // data_reply header and fetched block lands in it, always from its first byte. Hence calls of

@@ -23,7 +23,8 @@ enum class ColumnType { char_n, decimal, number, datetime };
 
 struct Column {
     std::string name{};        // the view column name the program reads
-    std::string db_name{};     // database column or expression, as documentation
+    std::string db_name{};     // database column (table.column) or the expression's alias; the
+                               // result's column of this place must bear its name (result_columns.h)
     ColumnType type = ColumnType::char_n;
     int size = 0;            // char(n): n; decimal(n): n
 };

@@ -1,5 +1,7 @@
 #include "platform/dataview/odbc_fetch.h"
 
+#include "platform/dataview/result_columns.h"
+
 #include <QSqlDriver>
 
 #ifdef _WIN32
@@ -161,6 +163,21 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
     return Cell{text};
 }
 
+bool result_columns_match(SQLHSTMT statement, const std::vector<Column>& columns)
+{
+    QStringList names;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(statement, static_cast<SQLUSMALLINT>(c + 1), name, 256, &name_length,
+                                           &data_type, &size, &digits, &nullable)))
+            return false;
+        names.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(name_length, 255)));
+    }
+    return result_columns_mismatch(names, columns).isEmpty();
+}
+
 }  // namespace
 
 std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QString& sql,
@@ -196,6 +213,8 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
     if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &result_columns)) ||
         result_columns < static_cast<SQLSMALLINT>(columns.size()))
         return std::nullopt;
+    if (!result_columns_match(statement.get(), columns))
+        return std::nullopt;   // Qt SQL's road reports the difference
     std::vector<Binding> bindings;
     if (!bind_columns(statement.get(), columns, bindings))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/dataview/store.h"
 
 #include "platform/dataview/odbc_fetch.h"
+#include "platform/dataview/result_columns.h"
 #include "platform/dataview/row_ref.h"
 #include "platform/dataview/sql_values.h"
 #include "platform/gbk.h"
@@ -14,19 +15,6 @@ namespace platform::dataview {
 namespace {
 
 const Cell null_cell{};
-
-long native_code(const QSqlError& error)
-{
-    bool ok = false;
-    const long code = error.nativeErrorCode().toLong(&ok);
-    return ok ? code : -1;
-}
-
-Text error_text(const QSqlError& error)
-{
-    const QString database_text = error.databaseText();
-    return to_text(database_text.isEmpty() ? error.text() : database_text);
-}
 
 }  // namespace
 
@@ -46,7 +34,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
 {
     reset();
     if (!transaction.is_connected()) {
-        transaction.set_error(-1, Text("Transaction not connected"));
+        transaction.set_error(-1, Text(Transaction::not_connected_text));
         return -1;
     }
     const std::string_view sql = definition_->query.text_for(transaction.dialect());
@@ -70,17 +58,20 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
     // Exact decimals arrive as the database writes them, not through a double.
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!query.prepare(statement)) {
-        transaction.set_error(native_code(query.lastError()), error_text(query.lastError()));
+        transaction.set_error(query.lastError());
         return -1;
     }
     for (const QVariant& parameter : parameters)
         query.addBindValue(parameter);
     if (!query.exec()) {
-        transaction.set_error(native_code(query.lastError()), error_text(query.lastError()));
+        transaction.set_error(query.lastError());
         return -1;
     }
-    if (query.record().count() < static_cast<int>(columns_)) {
-        transaction.set_error(-1, Text("The query returns fewer columns than the data view defines"));
+    QStringList names;
+    for (int i = 0; i < query.record().count(); ++i)
+        names.append(query.record().fieldName(i));
+    if (const QString mismatch = result_columns_mismatch(names, definition_->columns); !mismatch.isEmpty()) {
+        transaction.set_error(-1, to_text(mismatch));
         return -1;
     }
     const int size = query.size();
@@ -94,7 +85,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
     if (query.lastError().isValid()) {
         const QSqlError error = query.lastError();
         reset();
-        transaction.set_error(native_code(error), error_text(error));
+        transaction.set_error(error);
         return -1;
     }
     transaction.SQLCode = 0;

@@ -75,7 +75,7 @@ const Definition& failing()
 {
     static const Definition d{
         .name = "failing",
-        .query = {"SELECT 10 / CAST(? AS float8)"},
+        .query = {"SELECT 10 / CAST(? AS float8) AS q"},
         .arguments = {{"divisor", ArgumentType::number}},
         .columns = {{"q", "q", ColumnType::number, 0}},
         .layout = {.style = Style::grid, .detail_height = 64, .items = {field("q", 0, 200)}},
@@ -138,7 +138,7 @@ TEST_F(DataViewTest, TextsLongerThanTheirColumnAnnouncesArriveWhole)
 {
     static const Definition long_texts{
         .name = "long_texts",
-        .query = {"SELECT CAST(repeat('x', 300) AS varchar), repeat('y', 9000), CAST('abc' AS varchar(3))"},
+        .query = {"SELECT CAST(repeat('x', 300) AS varchar) AS a, repeat('y', 9000) AS b, CAST('abc' AS varchar(3)) AS c"},
         .columns = {{"a", "a", ColumnType::char_n, 0}, {"b", "b", ColumnType::char_n, 0}, {"c", "c", ColumnType::char_n, 3}},
         .layout = {.style = Style::grid, .detail_height = 64, .items = {field("c", 0, 100)}},
     };
