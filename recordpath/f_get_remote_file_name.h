@@ -1,0 +1,10 @@
+#pragma once
+// The full name of a record document on the record file server: the visit's root folder
+// (mr_index.access_path) with a backslash unless it ends in one, the patient's sub-directory
+// (gf_gen_mr_path) and the document's file name (mr_file_index.file_name), read through sqlca.
+// "" when the document is not found or the statement fails (nothing is shown); absent when the
+// root folder or the file name is absent.
+
+#include "platform/text.h"
+
+platform::Text f_get_remote_file_name(const platform::Text& patient_id, short visit_id, short file_no);
