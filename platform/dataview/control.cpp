@@ -26,7 +26,10 @@ Control::Control(const Definition& definition, QWidget* parent)
         connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& current, const QModelIndex&) { user_moved(current); });
         grid_->viewport()->installEventFilter(this);
+        // A click on a heading or the row margin lands on the header's own viewport.
         grid_->horizontalHeader()->installEventFilter(this);
+        grid_->horizontalHeader()->viewport()->installEventFilter(this);
+        grid_->verticalHeader()->viewport()->installEventFilter(this);
     } else {
         free_ = new FreeFormView(*model_, this);
         layout->addWidget(free_);
@@ -101,6 +104,13 @@ long Control::retrieve(const std::vector<SqlArg>& arguments)
         make_current(1);
     emit retrieveend(rows);
     return rows;
+}
+
+long Control::reset()
+{
+    model_->reload(true, [&] { store_.reset(); });
+    sync_view_current();
+    return 1;
 }
 
 long Control::getrow() const
@@ -288,7 +298,10 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
                 row = index.row() + 1;
                 name = QString::fromStdString(model_->item_at(index.column()).name);
             }
-        } else if (grid_ && watched == grid_->horizontalHeader()) {
+        } else if (grid_ && watched == grid_->verticalHeader()->viewport()) {
+            const int section = grid_->verticalHeader()->logicalIndexAt(at);
+            row = section >= 0 ? section + 1 : 0;
+        } else if (grid_ && (watched == grid_->horizontalHeader() || watched == grid_->horizontalHeader()->viewport())) {
             const int section = grid_->horizontalHeader()->logicalIndexAt(at);
             if (section >= 0)
                 if (const Item* header = model_->header_of(section))

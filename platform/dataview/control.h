@@ -12,6 +12,7 @@
 //   retrieve() returning no rows             0                        retrieveend(0)
 //   retrieve() failing (database error)      0                        none; a message box shows
 //                                                                     the database's text, -1
+//   reset()                                  0                        none
 //   setrow(r), 1 <= r <= rowcount, r != cur  r                        rowfocuschanged(r)
 //   setrow(r), r = cur, 0 or out of range    unchanged                none (0 / out of range: -1)
 //   the user clicks a row, moves with keys   that row                 rowfocuschanged(row) if changed
@@ -57,6 +58,8 @@ public:
     // the definition's order (an absent value, text or number, as Text::null()). Returns the rows
     // kept by the filter in force, -1 on failure.
     long retrieve(const std::vector<SqlArg>& arguments = {});
+    // Drops every row (the filter stays set): no current row, no events.
+    long reset();
 
     long rowcount() const { return store_.rowcount(); }
     long getrow() const;

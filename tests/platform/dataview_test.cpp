@@ -337,9 +337,9 @@ TEST_F(DataViewTest, TheUsersClicksAndKeysMoveTheCurrentRow)
     EXPECT_EQ(double_clicks.at(0).at(2).value<long>(), 2);
     EXPECT_EQ(double_clicks.at(0).at(3).toString(), QStringLiteral("n"));
     // The heading and the empty part of the list count too, with no row.
-    QTest::mouseDClick(grid.horizontalHeader(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(5, grid.viewport()->height() - 2));
-    ASSERT_EQ(double_clicks.count(), 3);
+    ASSERT_EQ(double_clicks.count(), 3) << "each double-click raises the event once";
     EXPECT_EQ(double_clicks.at(1).at(2).value<long>(), 0);
     EXPECT_EQ(double_clicks.at(2).at(2).value<long>(), 0);
 }
