@@ -7,21 +7,10 @@
 #include "login/f_login.h"
 #include "platform/gbk_literal.h"
 #include "platform/message_box.h"
+#include "recordpath/trailing_backslash.h"
 #include "views/catalogue.h"
 
 using platform::Text;
-
-namespace {
-
-// The last byte decides, not the last character: the second byte of a GBK character may be
-// the backslash's 0x5C.
-void end_with_backslash(Text& path)
-{
-    if (platform::right(path, 1).bytes() != "\\")
-        path += Text("\\");
-}
-
-}  // namespace
 
 std::unique_ptr<w_quorlin> mr_open()
 {
@@ -57,13 +46,14 @@ std::unique_ptr<w_quorlin> mr_open()
         platform::message_box(platform::gbk_text(u"配置表为空"),
                               platform::gbk_text(u"请退出工作站，配置当前病历路径描述表mr_work_path。"));
     } else {
-        end_with_backslash(gu_filesystem.mr_path);
-        end_with_backslash(gu_filesystem.templet_path);
+        gu_filesystem.mr_path = recordpath::with_trailing_backslash(gu_filesystem.mr_path);
+        gu_filesystem.templet_path = recordpath::with_trailing_backslash(gu_filesystem.templet_path);
     }
 
     sqlca.select_into(views::hospital_name_statement, {}, {&hospital_name});
 
     auto main_window = std::make_unique<w_quorlin>();
+    main_window->open_event();
     main_window->show();
     return main_window;
 }

@@ -1,10 +1,136 @@
 #include "browser/w_quorlin.h"
 
+#include "browser/m_main.h"
+#include "platform/dataview/control.h"
+#include "platform/screen.h"
 #include "platform/units.h"
+#include "views/d_browse_mr.h"
+#include "views/d_pat_info.h"
+#include "views/d_pat_inward_all.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+using platform::dataview::Control;
+
+namespace {
+
+constexpr int width_units = 2953;
+constexpr int height_units = 1920;
+
+QFont arial_10()
+{
+    QFont font(QStringLiteral("Arial"), 10);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+}  // namespace
 
 w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("w_quorlin"));
     setWindowTitle(QStringLiteral("病历阅读"));
-    resize(platform::x_pixels(2953), platform::y_pixels(1920));
+    menu_ = new m_main(*this);
+    setMenuBar(menu_);
+    make_controls();
+    resize(platform::x_pixels(width_units), platform::y_pixels(height_units));
+}
+
+w_quorlin::~w_quorlin() = default;
+
+void w_quorlin::make_controls()
+{
+    auto* area = new QWidget(this);
+    setCentralWidget(area);
+
+    auto group = [area](const char* name, const QString& title, QRect place) {
+        auto* g = new QGroupBox(title, area);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setGeometry(place);
+        g->setFont(arial_10());
+        return g;
+    };
+    auto view = [area](const char* name, const platform::dataview::Definition& definition, QRect place) {
+        auto* c = new Control(definition, area);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setGeometry(place);
+        return c;
+    };
+    auto button = [area](const char* name, const QString& text, QRect place) {
+        auto* b = new QPushButton(text, area);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(place);
+        b->setFont(arial_10());
+        return b;
+    };
+    auto status = [area](const char* name, QRect place, bool grey) {
+        auto* s = new QLabel(area);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setGeometry(place);
+        s->setFont(arial_10());
+        s->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        s->setEnabled(false);
+        if (grey) {
+            s->setAutoFillBackground(true);
+            QPalette p = s->palette();
+            p.setColor(QPalette::Window, QColor(192, 192, 192));
+            s->setPalette(p);
+        }
+        return s;
+    };
+
+    // Made in this order, so the lists lie above their frames and the three short status fields
+    // above the right part of st_path, where their texts stay readable.
+    gb_3_ = group("gb_3", QStringLiteral("病人信息"), platform::unit_rect(14, 8, 2871, 336));
+    gb_1_ = group("gb_1", QStringLiteral("病人列表"), platform::unit_rect(23, 348, 1513, 1152));
+    gb_2_ = group("gb_2", QStringLiteral("病历列表"), platform::unit_rect(1586, 344, 1289, 1148));
+    dw_patinfo_ = view("dw_patinfo", views::d_pat_info(), platform::unit_rect(59, 68, 2784, 248));
+    dw_patinfo_->setscrollbars(false, false);
+    dw_patinward_ = view("dw_patinward", views::d_pat_inward_all(), platform::unit_rect(69, 412, 1422, 1056));
+    dw_patinward_->setscrollbars(true, true);
+    dw_mr_list_ = view("dw_mr_list", views::d_browse_mr(), platform::unit_rect(1632, 416, 1211, 1052));
+    dw_mr_list_->setscrollbars(true, true);
+    cb_retrieve_ = button("cb_retrieve", QStringLiteral("病人列表"), platform::unit_rect(667, 1528, 357, 108));
+    cb_read_ = button("cb_read", QStringLiteral("阅读病历"), platform::unit_rect(1221, 1524, 357, 108));
+    cb_1_ = button("cb_1", QStringLiteral("关闭"), platform::unit_rect(1774, 1524, 357, 108));
+    st_path_ = status("st_path", platform::unit_rect(0, 1660, 2770, 76), false);
+    st_start_ = status("st_start", platform::unit_rect(1403, 1660, 526, 76), true);
+    st_end_ = status("st_end", platform::unit_rect(1920, 1660, 585, 76), true);
+    st_result_ = status("st_result", platform::unit_rect(2501, 1660, 279, 76), true);
+
+    setTabOrder(cb_retrieve_, cb_1_);
+    setTabOrder(cb_1_, cb_read_);
+    setTabOrder(cb_read_, dw_patinward_);
+    setTabOrder(dw_patinward_, dw_patinfo_);
+    setTabOrder(dw_patinfo_, dw_mr_list_);
+
+    connect(cb_retrieve_, &QPushButton::clicked, this, &w_quorlin::cb_retrieve_clicked);
+    connect(cb_read_, &QPushButton::clicked, this, &w_quorlin::cb_read_clicked);
+    connect(cb_1_, &QPushButton::clicked, this, &w_quorlin::cb_1_clicked);
+    connect(dw_patinward_, &Control::rowfocuschanged, this, &w_quorlin::dw_patinward_rowfocuschanged);
+    connect(dw_mr_list_, &Control::retrieveend, this, &w_quorlin::dw_mr_list_retrieveend);
+    connect(dw_mr_list_, &Control::rowfocuschanged, this, &w_quorlin::dw_mr_list_rowfocuschanged);
+    // Wherever it falls (a row, a heading, the empty part): the current document is read.
+    connect(dw_mr_list_, &Control::doubleclicked, this, [this] { cb_read_clicked(); });
+}
+
+void w_quorlin::open_event()
+{
+    const auto place = platform::centred_units(QSize(width_units, height_units));
+    if (!place)
+        return;
+    platform::move_to_units(*this, *place);
+    cb_retrieve_clicked();
+    const long last = dw_patinward_->rowcount();
+    dw_patinward_->setrow(last);
+    dw_patinward_->scrolltorow(last);
+    dw_patinward_->setrow(1);
+    dw_patinward_->scrolltorow(1);
+}
+
+void w_quorlin::cb_1_clicked()
+{
+    close();
 }

@@ -1,10 +1,74 @@
 #pragma once
-// The program's working window, "病历阅读".
+// The program's working window, "病历阅读": the department's patient list (left), the selected
+// patient's details (top), the documents of the patient's current visit (right), the buttons
+// "病人列表", "阅读病历", "关闭" and the status line of the last read.
+//
+// Each handler is a public method of its own, run by its control's event and callable as the
+// event would run it (the menu runs cb_1_clicked, a double-click cb_read_clicked).
+
+#include "platform/text.h"
+#include "platform/transaction.h"
 
 #include <QMainWindow>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class m_main;
+
+namespace platform::dataview {
+class Control;
+}
 
 class w_quorlin : public QMainWindow {
     Q_OBJECT
 public:
     explicit w_quorlin(QWidget* parent = nullptr);
+    ~w_quorlin() override;
+
+    // The opening sequence: centred on the screen, the patient list filled, its last row and
+    // then row 1 made current. Stops before the fill when the screen cannot be asked.
+    void open_event();
+
+    // "病人列表": fills the patient list and narrows it to the department of the workstation's
+    // ward (section "dept", key "wardcode" of gs_ini_file; "0000" keeps every department).
+    // Afterwards details and record list show the patient of the row then current.
+    void cb_retrieve_clicked();
+    // Another patient row is current: the record list and the details follow it.
+    void dw_patinward_rowfocuschanged(long currentrow);
+    // The record list is filled: its last document becomes current.
+    void dw_mr_list_retrieveend(long rowcount);
+    // Another document is current: its name on the record file server in gs_remote_file, st_path.
+    void dw_mr_list_rowfocuschanged(long currentrow);
+    // "阅读病历" (or a double-click anywhere on the record list): fetches the current document
+    // into the local file and opens it in the word processor.
+    void cb_read_clicked();
+    // "关闭" (and "退出" of the menu): closes the window.
+    void cb_1_clicked();
+
+private:
+    void make_controls();
+    void fill_record_list(const platform::Text& patient_id, const platform::SqlArg& visit_id);
+    void forget_current_document();
+    void show_no_patient();
+
+    m_main* menu_;
+    QGroupBox* gb_3_;
+    QGroupBox* gb_1_;
+    QGroupBox* gb_2_;
+    platform::dataview::Control* dw_patinfo_;
+    platform::dataview::Control* dw_patinward_;
+    platform::dataview::Control* dw_mr_list_;
+    QPushButton* cb_retrieve_;
+    QPushButton* cb_read_;
+    QPushButton* cb_1_;
+    QLabel* st_path_;
+    QLabel* st_start_;
+    QLabel* st_end_;
+    QLabel* st_result_;
+
+    // While a list fills, the row changes the fill itself raises are not acted on: the fill's
+    // handler runs the one change that counts once the rows are final.
+    bool filling_patients_ = false;
+    bool filling_records_ = false;
 };

@@ -4,6 +4,7 @@
 #include "app/mr_events.h"
 #include "app/w_cover.h"
 #include "browser/w_quorlin.h"
+#include "platform/gbk.h"
 #include "globals.h"
 #include "login/login_ui.h"
 #include "support/modal.h"
@@ -11,6 +12,7 @@
 #include "support/work_dir.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -79,7 +81,8 @@ TEST_F(startup, logs_in_reads_the_configuration_and_opens_the_main_window)
     EXPECT_EQ(gu_filesystem.user, Text("mrfile"));
     EXPECT_EQ(gu_filesystem.password, Text("mrfile"));
     EXPECT_EQ(gu_filesystem.ip, Text("127.0.0.1"));
-    EXPECT_EQ(gs_remote_file, Text());
+    EXPECT_EQ(platform::to_qstring(gs_remote_file), main_window->findChild<QLabel*>(QStringLiteral("st_path"))->text())
+        << "the main window's current document";
 }
 
 TEST_F(startup, a_user_absent_from_users_still_reaches_the_main_window)

@@ -1,0 +1,19 @@
+#include "browser/m_main.h"
+
+#include "browser/w_quorlin.h"
+
+#include <QAction>
+#include <QMenu>
+
+m_main::m_main(w_quorlin& window) : QMenuBar(&window)
+{
+    setObjectName(QStringLiteral("m_main"));
+    m_file_ = addMenu(QStringLiteral("文件"));
+    m_file_->setObjectName(QStringLiteral("m_file"));
+    m_exit_ = m_file_->addAction(QStringLiteral("退出"));
+    m_exit_->setObjectName(QStringLiteral("m_exit"));
+    m_close_ = addAction(QStringLiteral("帮助"));
+    m_close_->setObjectName(QStringLiteral("m_close"));
+
+    connect(m_exit_, &QAction::triggered, &window, [&window] { window.cb_1_clicked(); });
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The menu bar of w_quorlin: "文件" with "退出" (runs the handling of the window's "关闭"), and
+// "帮助", which can be chosen and does nothing.
+
+#include <QMenuBar>
+
+class QAction;
+class QMenu;
+class w_quorlin;
+
+class m_main : public QMenuBar {
+    Q_OBJECT
+public:
+    explicit m_main(w_quorlin& window);
+
+private:
+    QMenu* m_file_;
+    QAction* m_exit_;
+    QAction* m_close_;
+};

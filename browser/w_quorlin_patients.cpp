@@ -1,0 +1,76 @@
+// w_quorlin: the patient list and the patient shown beside it.
+#include "browser/w_quorlin.h"
+
+#include "app/mr.h"
+#include "platform/dataview/control.h"
+#include "platform/profile.h"
+#include "recordpath/f_select_current_row.h"
+#include "views/catalogue.h"
+
+#include <QScopedValueRollback>
+#include <optional>
+
+using platform::SqlArg;
+using platform::Text;
+
+namespace {
+
+// A number cell taken as a 16-bit integer; an absent one passes as absent.
+SqlArg as_short(std::optional<double> number)
+{
+    if (!number)
+        return Text::null();
+    return static_cast<long long>(static_cast<short>(*number));
+}
+
+}  // namespace
+
+void w_quorlin::cb_retrieve_clicked()
+{
+    dw_mr_list_->settransobject(sqlca);
+    dw_patinfo_->settransobject(sqlca);
+    dw_patinward_->settransobject(sqlca);
+    {
+        // The fill makes the unfiltered row 1 current and the filter another row: neither is
+        // acted on, the patient current once the list is final is shown below.
+        QScopedValueRollback<bool> filling(filling_patients_, true);
+        dw_patinward_->retrieve();
+        const Text wardcode = platform::profile_string(gs_ini_file, Text("dept"), Text("wardcode"), Text(""));
+        Text dept_code("");
+        sqlca.select_into(views::department_of_ward_statement, {wardcode}, {&dept_code});
+        if (platform::trim(wardcode) != Text("0000")) {
+            dw_patinward_->setfilter("dept_code", dept_code);
+            dw_patinward_->filter();
+        }
+    }
+    const long current = dw_patinward_->getrow();
+    if (current >= 1)
+        dw_patinward_rowfocuschanged(current);
+    else
+        show_no_patient();
+}
+
+void w_quorlin::dw_patinward_rowfocuschanged(long currentrow)
+{
+    if (filling_patients_ || currentrow < 1)
+        return;
+    f_select_current_row(*dw_patinward_);
+    const Text p_id = dw_patinward_->getitemstring(currentrow, "p_id");
+    const SqlArg v_id = as_short(dw_patinward_->getitemnumber(currentrow, "v_id"));
+    const Text dept_code = dw_patinward_->getitemstring(currentrow, "dept_code");
+    const SqlArg bed_no = as_short(dw_patinward_->getitemnumber(currentrow, "bed_no"));
+
+    Text ward_code("");
+    sqlca.select_into(views::wards_of_department_statement, {dept_code}, {&ward_code});
+    fill_record_list(p_id, v_id);
+    dw_patinfo_->settransobject(sqlca);
+    dw_patinfo_->retrieve({ward_code, bed_no});
+}
+
+// A list emptied by the filter shows nobody: no details, no documents, nothing to read.
+void w_quorlin::show_no_patient()
+{
+    dw_patinfo_->reset();
+    dw_mr_list_->reset();
+    forget_current_document();
+}

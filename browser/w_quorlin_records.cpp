@@ -1,0 +1,106 @@
+// w_quorlin: the record list, the current document and reading it.
+#include "browser/w_quorlin.h"
+
+#include "app/mr.h"
+#include "browser/mr_view_file.h"
+#include "platform/busy_pointer.h"
+#include "platform/dataview/control.h"
+#include "platform/gbk.h"
+#include "platform/gbk_literal.h"
+#include "platform/message_box.h"
+#include "platform/word_processor.h"
+#include "recordpath/f_get_remote_file_name.h"
+#include "recordpath/f_select_current_row.h"
+
+#include <QLabel>
+#include <QTime>
+
+using platform::Text;
+
+namespace {
+
+QString time_of_day()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+void show_in_word_processor(const Text& file)
+{
+    platform::WordProcessor ole_word;
+    bool shown = false;
+    if (ole_word.connect() >= 0) {
+        ole_word.set_visible(true);
+        shown = ole_word.open(file, false);
+    }
+    if (!shown)
+        platform::message_box(platform::gbk_text(u"系统错误"), platform::gbk_text(u"打开WORD出错,请检查WORD!"),
+                              platform::MessageIcon::information);
+    ole_word.release();
+}
+
+}  // namespace
+
+void w_quorlin::fill_record_list(const Text& patient_id, const platform::SqlArg& visit_id)
+{
+    filling_records_ = true;
+    const long rows = dw_mr_list_->retrieve({patient_id, visit_id});
+    filling_records_ = false;
+    // Whatever was current belonged to the patient before: it must not be read for this one.
+    if (rows < 1)
+        forget_current_document();
+}
+
+void w_quorlin::forget_current_document()
+{
+    gs_remote_file = Text();
+    st_path_->setText(QString());
+}
+
+void w_quorlin::dw_mr_list_retrieveend(long rowcount)
+{
+    // The row 1 the fill made current is passed over; the last row is the one that counts.
+    filling_records_ = false;
+    if (rowcount < 1)
+        return;
+    if (dw_mr_list_->getrow() == rowcount)
+        dw_mr_list_rowfocuschanged(rowcount);
+    else
+        dw_mr_list_->setrow(rowcount);
+    dw_mr_list_->scrolltorow(rowcount);
+}
+
+void w_quorlin::dw_mr_list_rowfocuschanged(long currentrow)
+{
+    if (filling_records_)
+        return;
+    f_select_current_row(*dw_mr_list_);
+    dw_mr_list_->setrowfocusindicator(platform::dataview::RowFocusIndicator::hand);
+    if (currentrow < 1)
+        return;
+    const Text patient_id = dw_mr_list_->getitemstring(currentrow, "patient_id");
+    const auto visit_id = static_cast<short>(dw_mr_list_->getitemnumber(currentrow, "visit_id").value_or(0));
+    const auto file_no = static_cast<short>(dw_mr_list_->getitemnumber(currentrow, "file_no").value_or(0));
+    gs_remote_file = f_get_remote_file_name(patient_id, visit_id, file_no);
+    st_path_->setText(platform::to_qstring(gs_remote_file));
+}
+
+void w_quorlin::cb_read_clicked()
+{
+    const Text ls_temp_file = mr_view_file();
+    st_start_->setText(QStringLiteral("开始时间:") + time_of_day());
+    short code = 0;
+    {
+        // The fetch blocks the window: what it is doing is on the screen before it starts.
+        platform::BusyPointer busy;
+        st_start_->repaint();
+        code = get_file(gu_filesystem.ip, gs_remote_file, ls_temp_file, 1);
+    }
+    st_end_->setText(QStringLiteral("结束时间:") + time_of_day());
+    st_result_->setText(QString::number(code));
+    if (code != 0) {
+        st_result_->setText(st_result_->text() + QStringLiteral("   失败"));
+        return;
+    }
+    st_result_->setText(st_result_->text() + QStringLiteral("   成功"));
+    show_in_word_processor(ls_temp_file);
+}

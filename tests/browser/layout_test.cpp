@@ -1,0 +1,165 @@
+// w_quorlin as the user sees it before any data: its controls, their places, texts, fonts,
+// borders and colours, the tab order, and the menu.
+#include "browser/w_quorlin.h"
+#include "browser/workstation.h"
+#include "platform/units.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using browser_test::control;
+using browser_test::label;
+
+TEST(w_quorlin_layout, every_control_in_its_place_with_its_text)
+{
+    w_quorlin window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("病历阅读"));
+    EXPECT_EQ(window.size(), QSize(platform::x_pixels(2953), platform::y_pixels(1920)));
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+
+    const struct {
+        const char* name;
+        const char* kind;
+        QString text;
+        int x, y, width, height;
+    } controls[] = {
+        {"gb_3", "QGroupBox", QStringLiteral("病人信息"), 14, 8, 2871, 336},
+        {"dw_patinfo", "platform::dataview::Control", {}, 59, 68, 2784, 248},
+        {"gb_1", "QGroupBox", QStringLiteral("病人列表"), 23, 348, 1513, 1152},
+        {"dw_patinward", "platform::dataview::Control", {}, 69, 412, 1422, 1056},
+        {"gb_2", "QGroupBox", QStringLiteral("病历列表"), 1586, 344, 1289, 1148},
+        {"dw_mr_list", "platform::dataview::Control", {}, 1632, 416, 1211, 1052},
+        {"cb_retrieve", "QPushButton", QStringLiteral("病人列表"), 667, 1528, 357, 108},
+        {"cb_read", "QPushButton", QStringLiteral("阅读病历"), 1221, 1524, 357, 108},
+        {"cb_1", "QPushButton", QStringLiteral("关闭"), 1774, 1524, 357, 108},
+        {"st_path", "QLabel", {}, 0, 1660, 2770, 76},
+        {"st_start", "QLabel", {}, 1403, 1660, 526, 76},
+        {"st_end", "QLabel", {}, 1920, 1660, 585, 76},
+        {"st_result", "QLabel", {}, 2501, 1660, 279, 76},
+    };
+    for (const auto& c : controls) {
+        auto* widget = window.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_STREQ(widget->metaObject()->className(), c.kind) << c.name;
+        EXPECT_EQ(widget->geometry(), platform::unit_rect(c.x, c.y, c.width, c.height)) << c.name;
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            EXPECT_EQ(group->title(), c.text) << c.name;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            EXPECT_EQ(button->text(), c.text) << c.name;
+        }
+        if (auto* text = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(text->text(), QString()) << c.name << ": empty at start";
+        }
+        if (std::string(c.kind) != "platform::dataview::Control") {
+            EXPECT_EQ(widget->font().family(), QStringLiteral("Arial")) << c.name;
+            EXPECT_EQ(widget->font().pointSize(), 10) << c.name;
+            EXPECT_EQ(widget->font().weight(), QFont::Normal) << c.name;
+        }
+    }
+
+    for (const char* name : {"dw_patinfo", "dw_patinward", "dw_mr_list"})
+        EXPECT_EQ(control(window, name).frameShadow(), QFrame::Sunken) << name;
+    EXPECT_EQ(control(window, "dw_patinfo").definition().name, "d_pat_info");
+    EXPECT_EQ(control(window, "dw_patinward").definition().name, "d_pat_inward_all");
+    EXPECT_EQ(control(window, "dw_mr_list").definition().name, "d_browse_mr");
+
+    for (const char* name : {"st_path", "st_start", "st_end", "st_result"}) {
+        QLabel& status = label(window, name);
+        EXPECT_FALSE(status.isEnabled()) << name;
+        EXPECT_EQ(status.frameShadow(), QFrame::Sunken) << name;
+        EXPECT_NE(status.frameShape(), QFrame::NoFrame) << name;
+    }
+    for (const char* name : {"st_start", "st_end", "st_result"}) {
+        EXPECT_TRUE(label(window, name).autoFillBackground()) << name;
+        EXPECT_EQ(label(window, name).palette().color(QPalette::Disabled, QPalette::Window), QColor(192, 192, 192)) << name;
+    }
+    EXPECT_FALSE(label(window, "st_path").autoFillBackground()) << "the system's default colours";
+
+    // The short status fields lie above st_path, so their texts stay readable.
+    QWidget* area = window.centralWidget();
+    const QObjectList order = area->children();
+    EXPECT_LT(order.indexOf(&label(window, "st_path")), order.indexOf(&label(window, "st_start")));
+    EXPECT_LT(order.indexOf(window.findChild<QWidget*>(QStringLiteral("gb_1"))), order.indexOf(&control(window, "dw_patinward")));
+}
+
+TEST(w_quorlin_layout, tab_goes_through_buttons_then_lists_in_the_given_order)
+{
+    w_quorlin window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.findChild<QWidget*>(QStringLiteral("cb_retrieve"))->setFocus();
+
+    // The name of the control that holds the focus (a list's inner view counts as the list).
+    auto focused = [&window]() -> QString {
+        for (QWidget* w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget())
+            if (!w->objectName().isEmpty() && (qobject_cast<QPushButton*>(w) || qobject_cast<platform::dataview::Control*>(w)))
+                return w->objectName();
+        return QStringLiteral("?");
+    };
+    QStringList seen{focused()};
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (focused() != seen.last())
+            seen << focused();
+    }
+    EXPECT_EQ(seen.mid(0, 4), (QStringList{QStringLiteral("cb_retrieve"), QStringLiteral("cb_1"), QStringLiteral("cb_read"),
+                                           QStringLiteral("dw_patinward")}))
+        << seen.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(m_main, exit_closes_the_window_and_help_does_nothing)
+{
+    w_quorlin window;
+    window.show();
+    QMenuBar* bar = window.menuBar();
+    ASSERT_EQ(bar->objectName(), QStringLiteral("m_main"));
+    const QList<QAction*> top = bar->actions();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("文件"));
+    EXPECT_EQ(top[1]->text(), QStringLiteral("帮助"));
+    EXPECT_EQ(top[1]->objectName(), QStringLiteral("m_close"));
+    ASSERT_NE(top[0]->menu(), nullptr);
+    EXPECT_EQ(top[0]->menu()->objectName(), QStringLiteral("m_file"));
+    const QList<QAction*> file = top[0]->menu()->actions();
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_EQ(file[0]->text(), QStringLiteral("退出"));
+    EXPECT_EQ(file[0]->objectName(), QStringLiteral("m_exit"));
+
+    EXPECT_TRUE(top[1]->isEnabled());
+    top[1]->trigger();
+    QTest::qWait(50);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible() && !qobject_cast<QMenu*>(w); }),
+              1) << "no window opened";
+
+    file[0]->trigger();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(w_quorlin_closing, the_close_button_and_the_title_bar_close_the_window)
+{
+    for (bool by_button : {true, false}) {
+        w_quorlin window;
+        window.show();
+        if (by_button)
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_1")), Qt::LeftButton);
+        else
+            window.close();
+        EXPECT_FALSE(window.isVisible()) << by_button;
+    }
+}

@@ -1,0 +1,129 @@
+// The patient list narrowed to the workstation's department, and what follows the current
+// patient: details, record list and the document that a read would fetch.
+#include "app/mr.h"
+#include "browser/w_quorlin.h"
+#include "browser/workstation.h"
+#include "support/test_database.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <set>
+
+using browser_test::cell;
+using browser_test::control;
+using browser_test::label;
+using platform::Text;
+
+namespace {
+
+struct lists : ::testing::Test {
+    browser_test::Workstation workstation;
+
+    void SetUp() override
+    {
+        test_db::use(sqlca, test_db::Database::hospital);
+        sqlca.connect();
+        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+        gs_remote_file = Text();
+    }
+    void TearDown() override { sqlca.disconnect(); }
+
+    static std::multiset<std::string> departments(const platform::dataview::Control& list)
+    {
+        std::multiset<std::string> seen;
+        for (long row = 1; row <= list.rowcount(); ++row)
+            seen.insert(cell(list, row, "dept_code"));
+        return seen;
+    }
+};
+
+}  // namespace
+
+TEST_F(lists, the_ward_code_narrows_the_list_to_its_department)
+{
+    using depts = std::multiset<std::string>;
+    const struct {
+        const char* what;
+        std::string ini;   // the [dept] section's line, or "" for none
+        depts expected;
+    } cases[] = {
+        {"the ward 2301 of 普通外科", "wardcode=2301", depts{"23", "23", "23", "23"}},
+        {"both wards of 心血管内科 from one of them", "wardcode=1202", depts{"12", "12", "12", "12", "12", "12", "12", "12", "12"}},
+        {"0000: every department", "wardcode=0000",
+         depts{"12", "12", "12", "12", "12", "12", "12", "12", "12", "23", "23", "23", "23", "35", "35", "35", "35", "88"}},
+        {"0000 with spaces around it", "wardcode=  0000 ",
+         depts{"12", "12", "12", "12", "12", "12", "12", "12", "12", "23", "23", "23", "23", "35", "35", "35", "35", "88"}},
+        {"no wardcode", "", depts{}},
+        {"a ward nobody knows", "wardcode=9999", depts{}},
+    };
+    for (const auto& c : cases) {
+        workstation.dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\n" + c.ini + "\r\n");
+        w_quorlin window;
+        window.open_event();
+        const auto& list = control(window, "dw_patinward");
+        EXPECT_EQ(departments(list), c.expected) << c.what;
+        if (c.expected.empty()) {
+            EXPECT_EQ(list.getrow(), 0) << c.what;
+            EXPECT_EQ(control(window, "dw_patinfo").rowcount(), 0) << c.what;
+            EXPECT_EQ(control(window, "dw_mr_list").rowcount(), 0) << c.what;
+        } else {
+            EXPECT_EQ(list.getrow(), 1) << c.what;
+        }
+    }
+}
+
+TEST_F(lists, a_patient_without_documents_leaves_nothing_to_read)
+{
+    workstation.ini_for_ward("3501");
+    w_quorlin window;
+    window.open_event();
+    auto& patients = control(window, "dw_patinward");
+    ASSERT_EQ(cell(patients, 1, "p_id"), "35000001");
+    ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("D:\\MRDATA\\01\\00350000\\1.doc"));
+
+    patients.setrow(2);   // 陈宝宝: no record index for her visit
+    EXPECT_EQ(cell(control(window, "dw_patinfo"), 1, "pats_in_hospital_patient_id"), "35000002");
+    EXPECT_EQ(control(window, "dw_mr_list").rowcount(), 0);
+    EXPECT_EQ(gs_remote_file, Text());
+    EXPECT_EQ(label(window, "st_path").text(), QString());
+}
+
+TEST_F(lists, after_a_new_fill_the_patient_shown_is_the_one_highlighted)
+{
+    workstation.ini_for_ward("2301");
+    w_quorlin window;
+    window.open_event();
+    auto& patients = control(window, "dw_patinward");
+    patients.setrow(3);
+    ASSERT_EQ(cell(control(window, "dw_patinfo"), 1, "pats_in_hospital_patient_id"), "2300000123");
+
+    // Pressed again: row 1 of the department, 孙强, current and shown.
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_retrieve")), Qt::LeftButton);
+    EXPECT_EQ(patients.getrow(), 1);
+    EXPECT_TRUE(patients.isselected(1));
+    EXPECT_FALSE(patients.isselected(3));
+    EXPECT_EQ(cell(control(window, "dw_patinfo"), 1, "pats_in_hospital_patient_id"), "23000001");
+    EXPECT_EQ(control(window, "dw_mr_list").rowcount(), 2);
+
+    // The workstation's ward changed to one nobody knows: an empty list shows nobody.
+    workstation.ini_for_ward("9999");
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_retrieve")), Qt::LeftButton);
+    EXPECT_EQ(patients.rowcount(), 0);
+    EXPECT_EQ(control(window, "dw_patinfo").rowcount(), 0);
+    EXPECT_EQ(control(window, "dw_mr_list").rowcount(), 0);
+    EXPECT_EQ(gs_remote_file, Text());
+    EXPECT_EQ(label(window, "st_path").text(), QString());
+}
+
+TEST_F(lists, an_empty_bed_shows_no_documents_and_no_details)
+{
+    workstation.ini_for_ward("2301");
+    w_quorlin window;
+    window.open_event();
+    auto& patients = control(window, "dw_patinward");
+    patients.setrow(2);
+    EXPECT_EQ(cell(patients, 2, "bed_no"), "2");
+    EXPECT_EQ(control(window, "dw_mr_list").rowcount(), 0);
+    EXPECT_EQ(control(window, "dw_patinfo").rowcount(), 0);
+}

@@ -1,0 +1,187 @@
+// The user's road against the real hospital seed and a real vantord: log in, the ward's beds,
+// patients changed by click and by keys, the last document current, a read that lands the
+// server's bytes in the local file and in the word processor, and a read that fails.
+#include "app/mr.h"
+#include "app/mr_events.h"
+#include "browser/w_quorlin.h"
+#include "browser/workstation.h"
+#include "login/login_ui.h"
+#include "platform/dataview/view_model.h"
+#include "platform/gbk.h"
+#include "server/vantord_process.h"
+#include "support/modal.h"
+#include "support/test_database.h"
+#include "transfer/temp_dir.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using browser_test::cell;
+using browser_test::control;
+using browser_test::file_bytes;
+using browser_test::label;
+using platform::Text;
+
+namespace {
+
+// A document as vantord keeps it: D:\A\B\c.doc lies at ROOT/D/A/B/c.doc.
+void store_on_server(const std::filesystem::path& root, const std::string& relative, const std::string& bytes)
+{
+    const std::filesystem::path file = root / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+unsigned mode_of(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+void click_row(platform::dataview::Control& list, int row)
+{
+    QTableView* grid = qobject_cast<QTableView*>(&list.presenter());
+    const QModelIndex index = grid->model()->index(row - 1, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+}
+
+}  // namespace
+
+TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
+{
+    browser_test::Workstation workstation;
+    workstation.ini_for_start_up("2301");   // 普通外科: one ward, so the details can be shown
+    workstation.install_word_processor();
+    vantor_test::temp_dir server_root;
+    // 孙强 (23000001): documents 1 and 2 on E:\MR\SURGERY. 周杰's document is not on the server.
+    const std::string first = std::string("admission note\r\n\0\xff binary", 25);
+    const std::string second = std::string(40000, 'x') + "operation note";
+    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", first);
+    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", second);
+    vantor_test::vantord_process server("127.61.31.1", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(server.listening());
+
+    test_support::ModalScript script;
+    script.window(QStringLiteral("w_login"), [](QWidget* w) {
+        test_support::log_in(w, QString::fromStdString(test_db::user()), QString::fromStdString(test_db::password()));
+    });
+    const std::unique_ptr<w_quorlin> window = mr_open();
+    ASSERT_TRUE(script.done());
+    ASSERT_NE(window, nullptr);
+    gu_filesystem.ip = Text("127.61.31.1");   // the seed names 127.0.0.1; the test's server listens here
+
+    auto& patients = control(*window, "dw_patinward");
+    auto& details = control(*window, "dw_patinfo");
+    auto& records = control(*window, "dw_mr_list");
+    QLabel& st_path = label(*window, "st_path");
+    QLabel& st_result = label(*window, "st_result");
+
+    // The ward's four beds; row 1's patient shown; the last of his two documents current.
+    ASSERT_EQ(patients.rowcount(), 4);
+    EXPECT_EQ(cell(patients, 1, "p_id"), "23000001");
+    EXPECT_EQ(cell(patients, 2, "p_id"), "(NULL)");
+    EXPECT_EQ(cell(patients, 3, "p_id"), "2300000123");
+    EXPECT_EQ(patients.getrow(), 1);
+    EXPECT_TRUE(patients.isselected(1));
+    ASSERT_EQ(details.rowcount(), 1);
+    EXPECT_EQ(cell(details, 1, "pats_in_hospital_patient_id"), "23000001");
+    ASSERT_EQ(records.rowcount(), 2);
+    EXPECT_EQ(records.getrow(), 2);
+    EXPECT_TRUE(records.isselected(2));
+    EXPECT_EQ(records.model().indicator(), platform::dataview::RowFocusIndicator::hand);
+    const std::string last_file = cell(records, 2, "file_no");
+    ASSERT_TRUE(last_file == "1" || last_file == "2") << last_file;
+    const QString last_name = QStringLiteral("E:\\MR\\SURGERY\\01\\00230000\\") + QString::fromStdString(last_file) + ".doc";
+    EXPECT_EQ(st_path.text(), last_name);
+    EXPECT_EQ(gs_remote_file, platform::to_text(last_name));
+
+    // A click on 周杰's bed: his details and his one document.
+    click_row(patients, 3);
+    EXPECT_EQ(patients.getrow(), 3);
+    ASSERT_EQ(details.rowcount(), 1);
+    EXPECT_EQ(cell(details, 1, "pats_in_hospital_patient_id"), "2300000123");
+    EXPECT_EQ(records.rowcount(), 1);
+    EXPECT_EQ(st_path.text(), QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\1.doc"));
+
+    // His document is not on the server: the code and 失败, no word processor.
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    EXPECT_EQ(st_result.text(), QStringLiteral("-4   失败"));
+    EXPECT_TRUE(label(*window, "st_start").text().startsWith(QStringLiteral("开始时间:")));
+    EXPECT_TRUE(label(*window, "st_end").text().startsWith(QStringLiteral("结束时间:")));
+
+    // Up: the empty bed between. Nobody's details, no documents, nothing left to read.
+    QTest::keyClick(&patients.presenter(), Qt::Key_Up);
+    EXPECT_EQ(patients.getrow(), 2);
+    EXPECT_EQ(details.rowcount(), 0);
+    EXPECT_EQ(records.rowcount(), 0);
+    EXPECT_EQ(st_path.text(), QString());
+    EXPECT_EQ(gs_remote_file, Text());
+
+    // Up again: back to 孙强; a double-click on the record list's heading reads his last document.
+    QTest::keyClick(&patients.presenter(), Qt::Key_Up);
+    EXPECT_EQ(patients.getrow(), 1);
+    EXPECT_EQ(st_path.text(), last_name);
+    auto* grid = qobject_cast<QTableView*>(&records.presenter());
+    QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(st_result.text(), QStringLiteral("0   成功"));
+    const QByteArray expected = QByteArray::fromStdString(last_file == "1" ? first : second);
+    EXPECT_EQ(file_bytes(workstation.local_file()), expected);
+    EXPECT_EQ(mode_of(workstation.local_file()), 0600);
+    EXPECT_EQ(mode_of(QFileInfo(workstation.local_file()).path()), 0700);
+
+    ASSERT_TRUE(workstation.wait_for_invocations(1));
+    EXPECT_EQ(file_bytes(workstation.received()), expected);
+    EXPECT_EQ(file_bytes(workstation.invocations()), "--nologo --view " + workstation.local_file().toUtf8() + "\n")
+        << "started once, for the read that succeeded";
+
+    window->close();
+    mr_close();
+}
+
+TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)
+{
+    browser_test::Workstation workstation;   // nothing on PATH
+    workstation.ini_for_ward("2301");
+    vantor_test::temp_dir server_root;
+    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
+    vantor_test::vantord_process server("127.61.31.2", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(server.listening());
+    test_db::use(sqlca, test_db::Database::hospital);
+    sqlca.connect();
+    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+    gu_filesystem.ip = Text("127.61.31.2");
+
+    w_quorlin window;
+    window.open_event();
+    window.show();
+    control(window, "dw_patinward").setrow(3);   // 周杰
+    ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\1.doc"));
+
+    QString result_under_the_box;
+    test_support::ModalScript script;
+    script.window(QString(), [&](QWidget* w) {
+        result_under_the_box = label(window, "st_result").text();
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("系统错误"));
+        EXPECT_EQ(box->text(), QStringLiteral("打开WORD出错,请检查WORD!"));
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        EXPECT_EQ(box->buttons().size(), 1);
+        box->button(QMessageBox::Ok)->click();
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(result_under_the_box, QStringLiteral("0   成功"));
+    EXPECT_EQ(file_bytes(workstation.local_file()), QByteArray("hernia repair")) << "the document stays in the local file";
+    sqlca.disconnect();
+}

@@ -1,0 +1,101 @@
+#include "browser/workstation.h"
+
+#include "browser/w_quorlin.h"
+#include "platform/gbk.h"
+#include "support/test_database.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+namespace browser_test {
+
+Workstation::Workstation()
+    : old_path_(qgetenv("PATH")), old_cache_(qgetenv("XDG_CACHE_HOME")), had_cache_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+{
+    qputenv("XDG_CACHE_HOME", cache_.path().toUtf8());
+    qputenv("PATH", tools_.path().toUtf8());
+}
+
+Workstation::~Workstation()
+{
+    qputenv("PATH", old_path_);
+    if (had_cache_)
+        qputenv("XDG_CACHE_HOME", old_cache_);
+    else
+        qunsetenv("XDG_CACHE_HOME");
+}
+
+void Workstation::ini_for_ward(const std::string& wardcode)
+{
+    dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nwardcode=" + wardcode + "\r\n");
+}
+
+void Workstation::ini_without_wardcode()
+{
+    dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nward=1201\r\n");
+}
+
+void Workstation::ini_for_start_up(const std::string& wardcode)
+{
+    test_db::write_ini(dir.path().toStdString(), test_db::Database::hospital, wardcode);
+}
+
+void Workstation::install_word_processor()
+{
+    const QString script = tools_.filePath(QStringLiteral("soffice"));
+    QFile file(script);
+    file.open(QIODevice::WriteOnly);
+    const QByteArray records = records_.path().toUtf8();
+    file.write("#!/bin/sh\n"
+               "PATH=/usr/bin:/bin\n"
+               "for a in \"$@\"; do last=$a; done\n"
+               "cp \"$last\" '" + records + "/received.part' && mv '" + records + "/received.part' '" + records + "/received'\n"
+               "printf '%s\\n' \"$*\" >> '" + records + "/invocations'\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", tools_.path().toUtf8() + ":/usr/bin:/bin");
+}
+
+bool Workstation::wait_for_invocations(int count, std::chrono::milliseconds limit) const
+{
+    QDeadlineTimer deadline(limit);
+    while (!deadline.hasExpired()) {
+        if (file_bytes(invocations()).count('\n') >= count)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+QString Workstation::local_file() const
+{
+    return cache_.filePath(QStringLiteral("quorlin/mr_view"));
+}
+
+QByteArray file_bytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+platform::dataview::Control& control(w_quorlin& window, const char* name)
+{
+    return *window.findChild<platform::dataview::Control*>(QString::fromLatin1(name));
+}
+
+QLabel& label(w_quorlin& window, const char* name)
+{
+    return *window.findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+std::string cell(const platform::dataview::Control& control, long row, const char* column)
+{
+    const platform::Text text = control.getitemstring(row, column);
+    return text.is_null() ? std::string("(NULL)") : platform::to_qstring(text).toStdString();
+}
+
+}  // namespace browser_test

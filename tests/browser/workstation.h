@@ -1,0 +1,61 @@
+#pragma once
+// A ward workstation for the browser's tests: the user's cache folder (where the read document
+// lands) and PATH redirected into temporary folders, a stand-in `soffice` that records what it is
+// given, the initialisation file in a working directory, and controls of w_quorlin by name.
+
+#include "platform/dataview/control.h"
+#include "support/work_dir.h"
+
+#include <QByteArray>
+#include <QLabel>
+#include <QString>
+#include <QTemporaryDir>
+#include <chrono>
+#include <string>
+
+class w_quorlin;
+
+namespace browser_test {
+
+class Workstation {
+public:
+    Workstation();     // cache and PATH redirected; no word processor on PATH
+    ~Workstation();    // puts both back
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    // quorlin.ini with [dept] wardcode (and the database section for start-up when asked).
+    void ini_for_ward(const std::string& wardcode);
+    void ini_without_wardcode();
+    void ini_for_start_up(const std::string& wardcode);
+
+    // Puts a stand-in soffice first on PATH. It copies the file it is given to received() and
+    // appends its arguments as one line to invocations().
+    void install_word_processor();
+    QString received() const { return records_.filePath(QStringLiteral("received")); }
+    QString invocations() const { return records_.filePath(QStringLiteral("invocations")); }
+    // Waits (bounded) until the stand-in has run `count` times in all.
+    bool wait_for_invocations(int count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+
+    // Where the program keeps the read document.
+    QString local_file() const;
+
+    test_support::WorkDir dir;
+
+private:
+    QTemporaryDir cache_;
+    QTemporaryDir tools_;
+    QTemporaryDir records_;
+    QByteArray old_path_;
+    QByteArray old_cache_;
+    bool had_cache_;
+};
+
+QByteArray file_bytes(const QString& path);
+
+platform::dataview::Control& control(w_quorlin& window, const char* name);
+QLabel& label(w_quorlin& window, const char* name);
+// The text of a cell as shown by the program, in UTF-8 ("(NULL)" for an absent value).
+std::string cell(const platform::dataview::Control& control, long row, const char* column);
+
+}  // namespace browser_test
