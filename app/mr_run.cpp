@@ -11,6 +11,9 @@
 
 int mr_run(mr_application& app)
 {
+    // However Qt's own way out goes, sqlca is disconnected while Qt SQL is still there.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &mr_close);
+    qAddPostRoutine(&mr_close);
     load_qt_translations(app);
     platform::install_font_substitutes();
     platform::on_termination_signals(app, [&app] {
@@ -23,9 +26,11 @@ int mr_run(mr_application& app)
         std::unique_ptr<w_quorlin> main_window = mr_open();
         if (main_window && !app.ended_by_system_error())
             code = app.exec();
-    } catch (...) {
+    } catch (const std::exception& error) {
         // Start-up runs outside the event loop's handlers; its run-time errors end up here.
-        app.system_error();
+        app.system_error(error.what());
+    } catch (...) {
+        app.system_error("未知的运行时错误");
     }
     mr_close();
     return app.ended_by_system_error() ? 1 : code;

@@ -14,6 +14,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,16 @@ std::string_view Sql::text_for(Dialect dialect) const
 namespace {
 
 QAtomicInteger<unsigned> connection_counter;
+
+// Set by an exit handler registered after Qt SQL made its own globals, so it runs before they are
+// destroyed and before the destructors of global transactions made earlier.
+std::atomic<bool> process_ending{false};
+
+void watch_for_process_end()
+{
+    static const bool registered = [] { return std::atexit([] { process_ending = true; }) == 0; }();
+    (void)registered;
+}
 
 std::string lower_ascii(std::string s)
 {
@@ -215,9 +227,7 @@ Transaction::Transaction() = default;
 
 Transaction::~Transaction()
 {
-    // At static destruction Qt SQL's own registry may already be gone together with the
-    // application object; the process is ending and the connection goes with it.
-    if (connected_ && QCoreApplication::instance() == nullptr)
+    if (connection_name_.empty() || process_ending)
         return;
     disconnect();
 }
@@ -246,6 +256,7 @@ void Transaction::connect()
     QSqlError error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(*driver, name);
+        watch_for_process_end();
         if (*driver == QLatin1String("QODBC")) {
             db.setDatabaseName(odbc_database_name(DBParm, Database, LogID, LogPass));
             // The program only reads; drivers that honour it refuse writes as well.
@@ -268,7 +279,7 @@ void Transaction::connect()
         set_error(error);
         return;
     }
-    connection_name_ = name;
+    connection_name_ = name.toStdString();
     connected_ = true;
     SQLCode = 0;
     SQLDBCode = 0;
@@ -277,16 +288,16 @@ void Transaction::connect()
 
 void Transaction::disconnect()
 {
-    if (connection_name_.isEmpty()) {
+    if (connection_name_.empty()) {
         connected_ = false;
         return;
     }
     {
-        QSqlDatabase db = QSqlDatabase::database(connection_name_, false);
+        QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connection_name_), false);
         if (db.isValid())
             db.close();
     }
-    QSqlDatabase::removeDatabase(connection_name_);
+    QSqlDatabase::removeDatabase(QString::fromStdString(connection_name_));
     connection_name_.clear();
     connected_ = false;
     dialect_ = Dialect::unknown;
@@ -309,7 +320,7 @@ QSqlDatabase Transaction::database() const
 {
     if (!connected_)
         return QSqlDatabase();
-    return QSqlDatabase::database(connection_name_, false);
+    return QSqlDatabase::database(QString::fromStdString(connection_name_), false);
 }
 
 void Transaction::set_error(long db_code, const Text& message)

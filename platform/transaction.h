@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -47,7 +48,10 @@ public:
     Text SQLErrText;
 
     Transaction();
-    ~Transaction();   // disconnects
+    // Disconnects, except while the process is ending (exit(), the end of main): then Qt SQL may
+    // already be gone, so nothing of Qt is touched and the connection ends with the process.
+    // A global connection is to be disconnected while Qt is alive.
+    ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
@@ -74,7 +78,7 @@ public:
     void set_error(const QSqlError& error);
 
 private:
-    QString connection_name_;
+    std::string connection_name_;   // Qt SQL's name of the connection; "" when none
     Dialect dialect_ = Dialect::unknown;
     bool connected_ = false;
 };

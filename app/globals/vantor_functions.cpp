@@ -21,7 +21,7 @@ transfer_function* bind(const char* name)
 {
     auto* function = vantor().function<transfer_function>(name);
     if (!function)
-        throw mr_runtime_error(std::string("vantor: ") + name + ": " + vantor().error().toStdString());
+        throw mr_runtime_error(std::string("无法调用程序库vantor的函数") + name + ": " + vantor().error().toStdString());
     return function;
 }
 

@@ -1,8 +1,11 @@
-// The system-error handler: a run-time error that leaves an event handler disconnects sqlca and
-// ends the program with code 1. Runs under the program's own application object.
+// The system-error handler: a run-time error that leaves an event handler disconnects sqlca, tells
+// the user what failed (a message box and a line on standard error) and ends the program with
+// code 1. Runs under the program's own application object.
 #include "app/mr.h"
 #include "app/mr_application.h"
 #include "app/globals/runtime_error.h"
+#include "support/modal.h"
+#include "support/stderr_capture.h"
 #include "support/test_database.h"
 
 #include <QPushButton>
@@ -25,9 +28,24 @@ TEST(system_error, a_run_time_error_in_a_handler_disconnects_and_ends_the_progra
     });
     button.show();
     QTimer::singleShot(0, [&button] { QTest::mouseClick(&button, Qt::LeftButton); });
+    bool disconnected_before_the_message = false;
+    test_support::ModalScript script;
+    script.window(QString(), [&](QWidget* w) {
+        disconnected_before_the_message = !sqlca.is_connected();
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("系统错误"));
+        EXPECT_EQ(box->text(), QStringLiteral("vantor: get_file: not found"));
+        box->button(QMessageBox::Ok)->click();
+    });
     auto* app = static_cast<mr_application*>(QCoreApplication::instance());
+    test_support::StderrCapture standard_error;
     const int code = app->exec();
+    const std::string written = standard_error.text();
+    EXPECT_EQ(written.substr(0, written.find('\n') + 1), "vantor: get_file: not found\n") << written;
 
+    EXPECT_TRUE(script.done()) << "the user is told";
+    EXPECT_TRUE(disconnected_before_the_message);
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(after_throw_ran);
     EXPECT_TRUE(app->ended_by_system_error());
