@@ -4,6 +4,7 @@
 #include "app/mr_events.h"
 #include "app/translations.h"
 #include "browser/w_quorlin.h"
+#include "platform/colours.h"
 #include "platform/fonts.h"
 #include "platform/termination_signals.h"
 
@@ -16,6 +17,7 @@ int mr_run(mr_application& app)
     qAddPostRoutine(&mr_close);
     load_qt_translations(app);
     platform::install_font_substitutes();
+    platform::install_button_face();
     platform::on_termination_signals(app, [&app] {
         app.closeAllWindows();
         QCoreApplication::exit(0);

@@ -1,5 +1,7 @@
 #include "app/w_cover.h"
 
+#include "platform/colours.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/screen.h"
 #include "platform/units.h"
@@ -22,10 +24,11 @@ namespace {
 constexpr int width_units = 2226;
 constexpr int height_units = 1272;
 
-const QColor silver(192, 192, 192);
-const QColor navy(0, 0, 128);
-const QColor green(0, 128, 0);
-const QColor purple(128, 0, 128);
+const QColor silver = platform::silver.color();
+const QColor navy = platform::navy.color();
+const QColor green = platform::green.color();
+const QColor purple = platform::purple.color();
+const QColor button_face = platform::button_face.color();
 
 struct frame_line {
     int x1, y1, x2, y2, thickness;
@@ -42,11 +45,10 @@ constexpr std::array<frame_line, 17> frame = {{
     {2185, 64, 2185, 1224, 4, true},  {59, 68, 59, 1220, 4, true},
 }};
 
-QFont make_font(const QString& family, int points, bool bold = false, bool italic = false)
+QFont arial(int points)
 {
-    QFont f(family, points);
-    f.setWeight(bold ? QFont::Bold : QFont::Normal);
-    f.setItalic(italic);
+    QFont f(QStringLiteral("Arial"), points);
+    f.setWeight(QFont::Normal);
     return f;
 }
 
@@ -78,7 +80,6 @@ w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | 
     setCursor(Qt::WaitCursor);
     setGeometry(platform::unit_rect(343, 328, width_units, height_units));
 
-    const QColor button_face = QApplication::palette().color(QPalette::Button);
     auto text = [this](const char* name, const QString& content, QRect place, const QFont& f,
                        const QColor& colour, const QColor& back, Qt::Alignment alignment) {
         auto* label = new QLabel(content, this);
@@ -95,11 +96,9 @@ w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | 
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         return label;
     };
-    const QString song_ti = QStringLiteral("宋体");
-    const QString arial = QStringLiteral("Arial");
 
     text("st_1", QStringLiteral("医院信息系统"), platform::unit_rect(667, 164, 923, 140),
-         make_font(song_ti, 20, false, true), purple, silver, own_alignment);
+         platform::song_ti(20, false, true), purple, silver, own_alignment);
 
     auto* p_1 = new QLabel(this);
     p_1->setObjectName(QStringLiteral("p_1"));
@@ -109,18 +108,18 @@ w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | 
     p_1->setCursor(Qt::WaitCursor);
 
     QLabel* st_prog = text("st_prog", platform::from_gbk(appinfo.apptitle.bytes()),
-                           platform::unit_rect(658, 356, 1399, 156), make_font(song_ti, 24, true), navy, silver,
+                           platform::unit_rect(658, 356, 1399, 156), platform::song_ti(24, true), navy, silver,
                            own_alignment);
     st_prog->setFrameStyle(QFrame::Panel | QFrame::Raised);
     st_prog->setLineWidth(2);
 
-    text("st_2", QStringLiteral("版 本"), platform::unit_rect(933, 588, 210, 64), make_font(arial, 12), navy,
+    text("st_2", QStringLiteral("版 本"), platform::unit_rect(933, 588, 210, 64), arial(12), navy,
          button_face, default_alignment);
     text("st_version", platform::from_gbk(appinfo.version.bytes()), platform::unit_rect(1138, 584, 489, 80),
-         make_font(song_ti, 12), navy, silver, own_alignment);
-    text("st_4", QStringLiteral("Ostrelle"), platform::unit_rect(777, 976, 1042, 72), make_font(song_ti, 12), green,
+         platform::song_ti(12), navy, silver, own_alignment);
+    text("st_4", QStringLiteral("Ostrelle"), platform::unit_rect(777, 976, 1042, 72), platform::song_ti(12), green,
          silver, own_alignment);
-    text("st_3", QStringLiteral("2001年5月9日"), platform::unit_rect(1065, 1080, 480, 76), make_font(arial, 12), green,
+    text("st_3", QStringLiteral("2001年5月9日"), platform::unit_rect(1065, 1080, 480, 76), arial(12), green,
          button_face, default_alignment);
 
     if (const auto place = platform::centred_units(QSize(width_units, height_units)))
@@ -135,7 +134,7 @@ void w_cover::paintEvent(QPaintEvent*)
         const bool horizontal = line.y1 == line.y2;
         const int thickness = std::max(1, horizontal ? platform::y_pixels(line.thickness)
                                                      : platform::x_pixels(line.thickness));
-        QPen pen(line.white ? QColor(255, 255, 255) : QColor(128, 128, 128), thickness);
+        QPen pen(line.white ? platform::white.color() : platform::grey.color(), thickness);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
         painter.drawLine(platform::x_pixels(line.x1), platform::y_pixels(line.y1), platform::x_pixels(line.x2),

@@ -1,6 +1,8 @@
 #include "dberror/w_db_error.h"
 
 #include "dberror/f_block_text.h"
+#include "platform/colours.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/gbk_literal.h"
 #include "platform/print_job.h"
@@ -11,17 +13,6 @@
 #include <QPushButton>
 #include <QTime>
 
-namespace {
-
-QFont song_ti(int points)
-{
-    QFont font(QStringLiteral("宋体"), points);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-}  // namespace
-
 w_db_error::w_db_error(const err_struct& err_message, QWidget* parent)
     : QDialog(parent), err_text_(err_message.err_text)
 {
@@ -29,16 +20,16 @@ w_db_error::w_db_error(const err_struct& err_message, QWidget* parent)
     setWindowTitle(platform::from_gbk(err_message.win_title.bytes()));
     setModal(true);
     setAutoFillBackground(true);
-    QPalette silver = palette();
-    silver.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(silver);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, platform::silver.color());
+    setPalette(background);
     // Shown at its designed place and size; the window is not centred.
     setGeometry(platform::unit_rect(654, 301, 1614, 1221));
 
     mle_message_ = new QPlainTextEdit(this);
     mle_message_->setObjectName(QStringLiteral("mle_message"));
     mle_message_->setGeometry(platform::unit_rect(51, 33, 1495, 909));
-    mle_message_->setFont(song_ti(9));
+    mle_message_->setFont(platform::song_ti(9));
     mle_message_->setReadOnly(true);
     mle_message_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long message in any language wraps, even without blanks, and scrolls: nothing is hidden
@@ -51,13 +42,13 @@ w_db_error::w_db_error(const err_struct& err_message, QWidget* parent)
     cb_ok_ = new QPushButton(QStringLiteral("确定"), this);
     cb_ok_->setObjectName(QStringLiteral("cb_ok"));
     cb_ok_->setGeometry(platform::unit_rect(343, 985, 247, 109));
-    cb_ok_->setFont(song_ti(12));
+    cb_ok_->setFont(platform::song_ti(12));
     cb_ok_->setDefault(true);
 
     cb_print_ = new QPushButton(QStringLiteral("打印"), this);
     cb_print_->setObjectName(QStringLiteral("cb_print"));
     cb_print_->setGeometry(platform::unit_rect(942, 981, 270, 109));
-    cb_print_->setFont(song_ti(12));
+    cb_print_->setFont(platform::song_ti(12));
 
     setTabOrder(cb_ok_, cb_print_);
     cb_ok_->setFocus();
@@ -79,4 +70,6 @@ void w_db_error::print_report()
     job.print(platform::Text(" "));
     job.print(platform::Text(ls_err_msg));
     job.close();
+    // Back to the default button, so that the next Enter closes the window, not prints again.
+    cb_ok_->setFocus();
 }

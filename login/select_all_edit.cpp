@@ -4,13 +4,13 @@
 
 void select_all_edit::focusInEvent(QFocusEvent* event)
 {
-    QLineEdit::focusInEvent(event);
+    LoweredEdit::focusInEvent(event);
     selectAll();
 }
 
 void select_all_edit::mousePressEvent(QMouseEvent* event)
 {
-    QLineEdit::mousePressEvent(event);
+    LoweredEdit::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
         selectAll();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // A one-line edit box that selects its whole text whenever it gets the focus and whenever the
-// left mouse button is pressed in it, so typing replaces what was there.
+// left mouse button is pressed in it, so typing replaces what was there. Its border is lowered.
 
-#include <QLineEdit>
+#include "platform/lowered_edit.h"
 
-class select_all_edit : public QLineEdit {
+class select_all_edit : public platform::LoweredEdit {
     Q_OBJECT
 public:
-    using QLineEdit::QLineEdit;
+    using platform::LoweredEdit::LoweredEdit;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

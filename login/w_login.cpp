@@ -3,6 +3,8 @@
 #include "login/db_profile.h"
 #include "login/select_all_edit.h"
 #include "platform/busy_pointer.h"
+#include "platform/colours.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/gbk_literal.h"
 #include "platform/message_box.h"
@@ -21,18 +23,6 @@ namespace {
 constexpr int width_units = 1184;
 constexpr int height_units = 668;
 
-QFont song_ti_12()
-{
-    QFont font(QStringLiteral("宋体"), 12);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-QColor silver()
-{
-    return QColor(192, 192, 192);
-}
-
 }  // namespace
 
 w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
@@ -43,19 +33,19 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
     setModal(true);
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setColor(QPalette::Window, silver());
+    background.setColor(QPalette::Window, platform::silver.color());
     setPalette(background);
     setGeometry(platform::unit_rect(869, 628, width_units, height_units));
-    setFont(song_ti_12());
+    setFont(platform::song_ti(12));
 
     auto label = [this](const char* name, const QString& text, QRect place) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(place);
-        l->setFont(song_ti_12());
+        l->setFont(platform::song_ti(12));
         l->setAutoFillBackground(true);
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, silver());
+        p.setColor(QPalette::Window, platform::silver.color());
         l->setPalette(p);
         l->installEventFilter(this);
         return l;
@@ -64,8 +54,7 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
         auto* e = new select_all_edit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(place);
-        e->setFont(song_ti_12());
-        e->setFrame(true);
+        e->setFont(platform::song_ti(12));
         e->setCursor(Qt::ArrowCursor);
         return e;
     };
@@ -73,7 +62,7 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(place);
-        b->setFont(song_ti_12());
+        b->setFont(platform::song_ti(12));
         return b;
     };
 

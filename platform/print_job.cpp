@@ -1,5 +1,6 @@
 #include "platform/print_job.h"
 
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 
 #include <QFontMetricsF>
@@ -35,7 +36,7 @@ PrintJob::PrintJob(const Text& job_name) : printer_(QPrinter::HighResolution)
         printer_.setOutputFormat(QPrinter::PdfFormat);
         printer_.setOutputFileName(QString::fromStdString(output_file().string()));
     }
-    font_ = QFont(QStringLiteral("宋体"), 10);
+    font_ = song_ti(10);
     auto painter = std::make_unique<QPainter>();
     if (painter->begin(&printer_)) {
         painter->setFont(font_);

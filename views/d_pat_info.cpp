@@ -31,7 +31,7 @@ constexpr std::string_view sqlite_sql = PAT_INFO_SELECT(QUORLIN_AGE_MONTHS_SQLIT
 #undef PAT_INFO_SELECT
 
 const Font arial{QStringLiteral("Arial"), 10, false};
-const Font song{QStringLiteral(u"宋体"), 10, true};
+const Font song = song_ti_font(10);
 
 // age_months carries two decimals; the arithmetic runs on whole hundredths so that the month
 // part rounds as the decimal value does, not as its binary neighbour.

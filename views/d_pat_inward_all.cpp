@@ -42,7 +42,7 @@ constexpr std::string_view sqlite_sql =
 #undef PAT_INWARD_SELECT
 #undef PAT_INWARD_LEFT_JOINS
 
-const Font song{QStringLiteral(u"宋体"), 10, true};
+const Font song = song_ti_font(10);
 const Font arial{QStringLiteral("Arial"), 10, false};
 
 Item header(std::string field, const char16_t* text, int x, int width)

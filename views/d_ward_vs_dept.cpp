@@ -26,7 +26,7 @@ const Definition& d_ward_vs_dept()
                      .kind = ItemKind::column,
                      .column = "dept_dict_dept_name",
                      .geometry = {5, 0, 727, 88},
-                     .font = {QStringLiteral(u"宋体"), 10, true},
+                     .font = song_ti_font(10),
                      .color = black,
                      .align = Align::left,
                      .format = QStringLiteral("[general]")},

@@ -4,7 +4,9 @@
 // callables over a row (RowRef), not an expression language. Positions are layout units
 // (platform/units.h).
 
+#include "platform/colours.h"
 #include "platform/dataview/cell.h"
+#include "platform/fonts.h"
 #include "platform/transaction.h"
 
 #include <QColor>
@@ -36,22 +38,23 @@ struct Argument {
     ArgumentType type = ArgumentType::text;
 };
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    QColor color() const { return QColor(r, g, b); }
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-inline constexpr Rgb black{0, 0, 0};
-inline constexpr Rgb white{255, 255, 255};
-inline constexpr Rgb silver{192, 192, 192};
-inline constexpr Rgb blue{0, 0, 255};
+using platform::black;
+using platform::blue;
+using platform::Rgb;
+using platform::silver;
+using platform::white;
 
 struct Font {
     QString family = QStringLiteral("Arial");
     int points = 10;
     bool gb2312_charset = false;   // the Chinese character set, for "宋体"
 };
+
+// "宋体" at the given size, in the Chinese character set.
+inline Font song_ti_font(int points)
+{
+    return Font{platform::song_ti_family(), points, true};
+}
 
 enum class Align { left, right, center };
 enum class Border { none, raised3d, lowered3d };

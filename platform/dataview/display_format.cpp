@@ -41,9 +41,17 @@ QString general(const Cell& cell)
 
 }  // namespace
 
+QLocale display_locale()
+{
+    const QLocale system = QLocale::system();
+    // The workstations are Chinese; a process started without a locale of its own (C, POSIX)
+    // reads dates as they do, not in the C locale's English.
+    return system.language() == QLocale::C ? QLocale(QLocale::Chinese, QLocale::China) : system;
+}
+
 QString short_date_time(const QDateTime& value)
 {
-    const QLocale locale = QLocale::system();
+    const QLocale locale = display_locale();
     return locale.toString(value.date(), QLocale::ShortFormat) + u' ' + locale.toString(value.time(), time_format(locale));
 }
 

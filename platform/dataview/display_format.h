@@ -4,6 +4,7 @@
 
 #include "platform/dataview/cell.h"
 
+#include <QLocale>
 #include <QString>
 
 namespace platform::dataview {
@@ -13,5 +14,8 @@ QString format_cell(const Cell& cell, const QString& format);
 
 // The workstation's short date and time of day, as "[shortdate] [time]" shows them.
 QString short_date_time(const QDateTime& value);
+
+// The locale dates are shown in: the process's own, or zh_CN's when that is C or POSIX.
+QLocale display_locale();
 
 }  // namespace platform::dataview

@@ -1,16 +1,22 @@
 #include "platform/dataview/grid_view.h"
 
+#include "platform/dataview/grid_header.h"
 #include "platform/dataview/store.h"
 #include "platform/dataview/view_model.h"
 #include "platform/units.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QEvent>
+#include <QPainter>
 #include <QPalette>
 
 namespace platform::dataview {
 
 GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
 {
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, model, this));
+    setVerticalHeader(new GridHeader(Qt::Vertical, model, this));
     setModel(&model);
     const Layout& p = model.presentation().store().definition().layout;
 
@@ -22,6 +28,10 @@ GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
     setTextElideMode(Qt::ElideNone);   // a long text is cut at the field's edge
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
+    // The corner above the row-indicator margin is the view's background, as the margins are.
+    setCornerButtonEnabled(false);
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->installEventFilter(this);
 
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, p.background.color());
@@ -58,6 +68,16 @@ GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
         }
         setColumnWidth(c, std::max(1, width));
     }
+}
+
+bool GridView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched->inherits("QAbstractButton") && watched->parent() == this) {
+        auto* corner = static_cast<QWidget*>(watched);
+        QPainter(corner).fillRect(corner->rect(), palette().color(QPalette::Window));
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 }  // namespace platform::dataview

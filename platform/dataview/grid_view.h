@@ -12,6 +12,9 @@ class GridView : public QTableView {
     Q_OBJECT
 public:
     GridView(ViewModel& model, QWidget* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace platform::dataview

@@ -93,6 +93,16 @@ TEST(w_cover, draws_the_etched_frame)
     EXPECT_EQ(image.pixelColor(platform::x_pixels(1000), platform::y_pixels(100)), QColor(192, 192, 192));
 }
 
+TEST(w_cover, version_label_and_date_sit_on_the_silver_button_face)
+{
+    w_cover cover(appinfo_struct{});
+    const QImage image = cover.grab().toImage();
+    // The far corner of "版 本" (933, 588, 210, 64) and of the date (1065, 1080, 480, 76), clear
+    // of their text.
+    EXPECT_EQ(image.pixelColor(platform::x_pixels(933 + 200), platform::y_pixels(588 + 60)), QColor(192, 192, 192));
+    EXPECT_EQ(image.pixelColor(platform::x_pixels(1065 + 470), platform::y_pixels(1080 + 70)), QColor(192, 192, 192));
+}
+
 TEST(appsymb, is_an_84_by_85_sixteen_colour_bitmap)
 {
     QImage image(QStringLiteral(":/app/appsymb.bmp"), "BMP");
@@ -118,6 +128,10 @@ TEST(fonts, song_ti_falls_back_to_a_face_with_chinese_glyphs)
     // The face actually used is one made for Chinese, not a Latin default with borrowed glyphs.
     const QString used = QFontInfo(song_ti).family();
     EXPECT_TRUE(QFontDatabase::writingSystems(used).contains(QFontDatabase::SimplifiedChinese)) << used.toStdString();
+    // Its Latin letters are one width, as the error report's padded labels need.
+    const QFontMetrics metrics(song_ti);
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiiii")), metrics.horizontalAdvance(QStringLiteral("WWWWW")))
+        << used.toStdString();
 }
 
 TEST(translations, message_box_buttons_say_que_ding)

@@ -238,3 +238,28 @@ TEST_F(login_dialog, a_password_longer_than_its_box_is_kept_whole)
     ASSERT_GT(QFontMetrics(password->font()).horizontalAdvance(QString(typed.size(), mask)), password->width());
     EXPECT_EQ(password->text(), typed);
 }
+
+// Both boxes sink into the silver dialog: grey then black at the top and left, white then silver
+// at the bottom and right, white inside.
+TEST_F(login_dialog, edit_boxes_have_a_lowered_3d_border)
+{
+    auto d = open("[DataBase]\nservername=s\ndbms=oracle\nlogid=scott\n");
+    d->show();
+    QTest::qWait(20);
+    for (const char* name : {"sle_username", "sle_password"}) {
+        SCOPED_TRACE(name);
+        QLineEdit* edit = edit_of(d.get(), name);
+        edit->clearFocus();
+        const QImage image = edit->grab().toImage();
+        const int w = image.width(), h = image.height();
+        EXPECT_EQ(image.pixelColor(w / 2, 0), QColor(128, 128, 128));
+        EXPECT_EQ(image.pixelColor(0, h / 2), QColor(128, 128, 128));
+        EXPECT_EQ(image.pixelColor(w / 2, 1), QColor(0, 0, 0));
+        EXPECT_EQ(image.pixelColor(1, h / 2), QColor(0, 0, 0));
+        EXPECT_EQ(image.pixelColor(w / 2, h - 1), QColor(255, 255, 255));
+        EXPECT_EQ(image.pixelColor(w - 1, h / 2), QColor(255, 255, 255));
+        EXPECT_EQ(image.pixelColor(w / 2, h - 2), QColor(192, 192, 192));
+        EXPECT_EQ(image.pixelColor(w - 2, h / 2), QColor(192, 192, 192));
+        EXPECT_EQ(image.pixelColor(w - 4, h - 4), QColor(255, 255, 255)) << "white inside";
+    }
+}

@@ -9,14 +9,19 @@
 #include "platform/dataview/control.h"
 #include "platform/dataview/display_format.h"
 #include "platform/dataview/free_form_view.h"
+#include "platform/dataview/grid_view.h"
 #include "platform/dataview/view_model.h"
 #include "platform/gbk.h"
+#include "platform/units.h"
 #include "support/test_database.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -298,12 +303,13 @@ TEST_F(ViewControls, PatientListShowsCodesDepartmentsAndDates)
     EXPECT_EQ(colour(list, waiting, "cadm_ward_date_time"), QColor(192, 192, 192));
     EXPECT_EQ(colour(list, waiting, "cname"), QColor(0, 0, 255));
 
-    // "[shortdate] [time]": the workstation's short date, then the time of day.
+    // "[shortdate] [time]": the short date, then the time of day; under the tests' C locale as
+    // on a Chinese workstation, year/month/day.
     const QDateTime admitted = std::get<QDateTime>(
         list.store().cell(waiting, list.definition().column_index("cadmission_date_time")));
     const QString text = shown(list, waiting, "cadmission_date_time");
-    EXPECT_TRUE(text.startsWith(QLocale::system().toString(admitted.date(), QLocale::ShortFormat) + u' ')) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(admitted.time().toString(QStringLiteral("HH:mm:ss")))) << text.toStdString();
+    EXPECT_EQ(text, QStringLiteral("%1/%2/%3 ").arg(admitted.date().year()).arg(admitted.date().month()).arg(admitted.date().day()) +
+                        admitted.time().toString(QStringLiteral("HH:mm:ss")));
 
     // A department that the lookup list lacks shows its code.
     EXPECT_EQ(shown(list, list.rowcount(), "dept_code"), QStringLiteral("88"));
@@ -356,6 +362,58 @@ TEST_F(ViewControls, RecordListShowsTheDoctorsName)
     EXPECT_EQ(records.retrieve({Text("20230005"), 1LL}), 0);
     EXPECT_EQ(m.rowCount(), 0);
     EXPECT_EQ(m.headerData(2, Qt::Horizontal).toString(), QStringLiteral("医生"));
+}
+
+// The record list as drawn: the header row and the row-indicator margin on the view's silver,
+// "序号" unshaded and whole, the heading boxes with a raised edge.
+TEST_F(ViewControls, RecordListHeaderAndMarginAreDrawnOnSilver)
+{
+    Control records(views::d_browse_mr());
+    records.settransobject(sqlca());
+    ASSERT_EQ(records.retrieve({Text("12345678"), 3LL}), 5);
+    records.setrowfocusindicator(RowFocusIndicator::hand);
+    records.resize(platform::x_pixels(1300), platform::y_pixels(800));
+    records.show();
+    QTest::qWait(20);
+    GridView& grid = *records.grid();
+    const QImage image = grid.grab().toImage();
+    const QColor silver(192, 192, 192);
+    const int margin = grid.verticalHeader()->width();
+    const int header = grid.horizontalHeader()->height();
+    ASSERT_EQ(margin, platform::x_pixels(96));
+    ASSERT_EQ(header, platform::y_pixels(72));
+
+    EXPECT_EQ(image.pixelColor(1, 1), silver) << "the corner above the margin";
+    EXPECT_EQ(image.pixelColor(margin - 1, header + platform::y_pixels(40)), silver) << "beside the hand";
+    EXPECT_EQ(image.pixelColor(2, header + platform::y_pixels(80) * 7), silver) << "the margin below the rows";
+    EXPECT_EQ(image.pixelColor(image.width() - 2, 3), silver) << "the header right of the last heading";
+
+    // "序号": 110 units from the column's left, 64 high from 4 down; transparent, raised edge.
+    const QRect box(margin, platform::y_pixels(4), platform::x_pixels(110), platform::y_pixels(64));
+    EXPECT_EQ(image.pixelColor(box.left(), box.center().y()), QColor(255, 255, 255)) << "lit left edge";
+    EXPECT_EQ(image.pixelColor(box.center().x(), box.bottom()), QColor(0, 0, 0)) << "dark bottom edge";
+    // Inside the edge: silver, or the blue text blended into silver; nothing shaded or pale.
+    int shaded = 0;
+    for (int x = box.left() + 2; x <= box.right() - 2; ++x)
+        for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (!(c.red() == c.green() && c.red() <= 192 && c.blue() >= 192))
+                ++shaded;
+        }
+    EXPECT_EQ(shaded, 0) << "pixels of the heading neither silver nor its blue text";
+    // The text's blue ink, a little into the next heading's box (from 128 units on).
+    int ink_left = -1, ink_right = -1;
+    for (int x = box.left(); x < margin + platform::x_pixels(128 - 9) + 8; ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > c.red() + 24) {
+                ink_left = ink_left < 0 ? x : ink_left;
+                ink_right = x;
+            }
+        }
+    const QFont font = records.model().headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>();
+    const int ink = QFontMetrics(font).tightBoundingRect(QStringLiteral("序号")).width();
+    EXPECT_GE(ink_right - ink_left + 1, ink) << "the heading is drawn whole, not cut at its box";
 }
 
 TEST_F(ViewControls, PatientPanelShowsTheAgeInYearsAndMonths)

@@ -1,0 +1,86 @@
+#include "platform/dataview/grid_header.h"
+
+#include "platform/dataview/store.h"
+#include "platform/dataview/view_model.h"
+#include "platform/edge_3d.h"
+#include "platform/units.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace platform::dataview {
+
+GridHeader::GridHeader(Qt::Orientation orientation, ViewModel& model, QWidget* parent)
+    : QHeaderView(orientation, parent), model_(model)
+{
+}
+
+void GridHeader::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), model_.presentation().store().definition().layout.background.color());
+    // Boxes first, then the texts, so that a text running past its box stays whole.
+    for (const bool texts : {false, true})
+        for (int section = 0; section < count(); ++section) {
+            if (isSectionHidden(section))
+                continue;
+            if (orientation() == Qt::Vertical) {
+                if (texts)
+                    paint_row_indicator(painter, section);
+            } else if (texts) {
+                paint_header_text(painter, section);
+            } else {
+                paint_header_box(painter, section);
+            }
+        }
+}
+
+QRect GridHeader::header_box(const Item& item, int section) const
+{
+    return QRect(sectionViewportPosition(section), y_pixels(item.geometry.y), x_pixels(item.geometry.width),
+                 y_pixels(item.geometry.height));
+}
+
+void GridHeader::paint_header_box(QPainter& painter, int section) const
+{
+    const Item* item = model_.header_of(section);
+    if (!item)
+        return;
+    const QRect box = header_box(*item, section);
+    if (item->background)
+        painter.fillRect(box, item->background->color());
+    if (item->border != Border::none)
+        draw_3d_edge(painter, box, item->border == Border::raised3d ? Edge3d::raised : Edge3d::lowered);
+}
+
+void GridHeader::paint_header_text(QPainter& painter, int section) const
+{
+    const Item* item = model_.header_of(section);
+    if (!item)
+        return;
+    const QRect box = header_box(*item, section);
+    // The text goes over the edge and past the box rather than lose its last glyph: a
+    // Chinese text in the designed widths may be a pixel or two wider than its box.
+    painter.save();
+    painter.setFont(model_.headerData(section, Qt::Horizontal, Qt::FontRole).value<QFont>());
+    painter.setPen(item->color.color());
+    const auto align = model_.headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+    painter.drawText(box.adjusted(1, 0, -1, 0), static_cast<int>(align) | Qt::TextDontClip | Qt::TextSingleLine,
+                     item->text);
+    painter.restore();
+}
+
+void GridHeader::paint_row_indicator(QPainter& painter, int section) const
+{
+    const QVariant hand = model_.headerData(section, Qt::Vertical, Qt::DecorationRole);
+    if (!hand.canConvert<QPixmap>())
+        return;
+    const QPixmap pixmap = hand.value<QPixmap>();
+    if (pixmap.isNull())
+        return;
+    const int top = sectionViewportPosition(section);
+    painter.drawPixmap(0, top + (sectionSize(section) - pixmap.height()) / 2, pixmap);
+}
+
+}  // namespace platform::dataview

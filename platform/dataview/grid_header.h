@@ -1,0 +1,31 @@
+#pragma once
+// The grid's two margins drawn as the definition lays them out, on the view's background:
+// the header row (each header text in its own box: place, background or none, 3D border, font,
+// colour, alignment; a text wider than its box runs on instead of being cut) and the
+// row-indicator margin at the left (the pointing hand at the current row).
+
+#include <QHeaderView>
+
+namespace platform::dataview {
+
+class ViewModel;
+struct Item;
+
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    GridHeader(Qt::Orientation orientation, ViewModel& model, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect header_box(const Item& item, int section) const;
+    void paint_header_box(QPainter& painter, int section) const;
+    void paint_header_text(QPainter& painter, int section) const;
+    void paint_row_indicator(QPainter& painter, int section) const;
+
+    ViewModel& model_;
+};
+
+}  // namespace platform::dataview
