@@ -1,6 +1,7 @@
 #include "browser/lock_panel.h"
 
 #include "login/db_profile.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/gbk_literal.h"
 #include "platform/message_box.h"
@@ -32,8 +33,7 @@ lock_panel::lock_panel(const platform::Transaction& profile, const Text& db_user
     : QWidget(parent), profile_(profile)
 {
     setObjectName(QStringLiteral("lock_panel"));
-    QFont font(QStringLiteral("宋体"), 12);
-    setFont(font);
+    setFont(platform::song_ti(12));
 
     QString who = platform::to_qstring(db_user);
     if (!platform::trim(operator_name).is_empty() && !operator_name.is_null())
