@@ -1,6 +1,7 @@
 #include "browser/w_quorlin.h"
 
 #include "browser/m_main.h"
+#include "platform/colours.h"
 #include "platform/dataview/control.h"
 #include "platform/screen.h"
 #include "platform/units.h"
@@ -75,7 +76,7 @@ void w_quorlin::make_controls()
         if (grey) {
             s->setAutoFillBackground(true);
             QPalette p = s->palette();
-            p.setColor(QPalette::Window, QColor(192, 192, 192));
+            p.setColor(QPalette::Window, platform::silver.color());
             s->setPalette(p);
         }
         return s;
