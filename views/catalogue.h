@@ -2,7 +2,8 @@
 // The statements that start-up, the main window and the record path run against the hospital's
 // tables, each with its Oracle text and the PostgreSQL and SQLite texts where those differ. Run
 // them with platform::Transaction::select_into; parameters are positional `?`, bound in the
-// order given here. Targets, in order, are the selected columns.
+// order given here. Targets, in order, are the selected columns. A statement added here goes
+// into views/statements.cpp too, where the check of the Oracle texts finds it.
 
 #include "platform/transaction.h"
 
