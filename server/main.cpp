@@ -1,6 +1,5 @@
-// vantord: a record file server speaking vantor's protocol.
-//   vantord --root DIR [--listen ADDR] [--max-clients N] [--idle-timeout SECONDS] [--no-sync]
-// Serves DIR on ADDR (default 127.0.0.1), port 6234, until SIGINT or SIGTERM.
+// vantord: a record file server speaking vantor's protocol (options: server/options.cpp).
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <sys/signalfd.h>
 
 #include "server/audit_log.h"
+#include "server/gbk_name.h"
 #include "server/listener.h"
 #include "server/options.h"
 #include "server/unique_fd.h"
@@ -15,15 +15,38 @@
 
 using namespace vantord;
 
+namespace {
+
+bool is_loopback(const std::string& address)
+{
+    in_addr a{};
+    return ::inet_pton(AF_INET, address.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
+}
+
+// What the trail says at start about who is served and what they may do.
+void log_policy(audit_log& log, const std::string& where, const options& opts)
+{
+    if (!opts.allowed.empty())
+        log.event(where, "allowing", opts.allowed_text);
+    else if (!is_loopback(opts.listen))
+        log.event(where, "allowing", "every peer that reaches this address (no --allow given)");
+    if (opts.read_only)
+        log.event(where, "read-only", "stores and deletes are refused");
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     std::string error;
     auto opts = parse_options(argc, argv, error);
     if (!opts) {
-        std::fprintf(stderr, "vantord: %s\nusage: vantord --root DIR [--listen ADDR] "
-                             "[--max-clients N] [--idle-timeout SECONDS] [--no-sync]\n",
-                     error.c_str());
+        std::fprintf(stderr, "vantord: %s\n%s", error.c_str(), usage_text);
         return 2;
+    }
+    if (opts->help) {
+        std::fputs(usage_text, stdout);
+        return 0;
     }
 
     // The signals arrive through a descriptor, so no thread is ever interrupted by them.
@@ -45,16 +68,26 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vantord: signalfd: %s\n", std::strerror(errno));
         return 1;
     }
-
-    audit_log log(stdout);
-    const std::string address = opts->listen + ":" + std::to_string(vantor::TRANSFER_PORT);
-    listener server(served_root{root.get(), opts->sync_stores}, log, opts->max_clients, opts->idle_timeout);
-    if (int failed = server.bind(opts->listen); failed != 0) {
-        std::fprintf(stderr, "vantord: cannot listen on %s: %s\n", address.c_str(), std::strerror(failed));
+    if (!gbk_names_supported()) {
+        std::fprintf(stderr, "vantord: no GBK converter on this system (iconv); "
+                             "names could not be read\n");
         return 1;
     }
-    log.event(address, "listening", "root " + opts->root);
+
+    audit_log log(stdout);
+    served_root served{root.get(), opts->sync_stores, opts->read_only};
+    admission admit{opts->max_clients, opts->max_per_peer, opts->allowed};
+    message_limits limits{std::chrono::seconds(opts->idle_timeout),
+                          std::chrono::seconds(opts->message_timeout)};
+    listener server(served, log, admit, limits);
+    const std::string where = opts->listen + ":" + std::to_string(vantor::TRANSFER_PORT);
+    if (int failed = server.bind(opts->listen); failed != 0) {
+        std::fprintf(stderr, "vantord: cannot listen on %s: %s\n", where.c_str(), std::strerror(failed));
+        return 1;
+    }
+    log_policy(log, where, *opts);
+    log.event(where, "listening", "root " + opts->root);
     server.serve(stop.get());
-    log.event(address, "stopped", "-");
+    log.event(where, "stopped", "-");
     return 0;
 }

@@ -14,6 +14,24 @@ bool parse_positive(std::string_view text, int& value)
 
 }  // namespace
 
+const char* const usage_text =
+    "usage: vantord --root DIR [--listen ADDR] [--allow CIDR[,CIDR...]] [--read-only]\n"
+    "               [--max-clients N] [--max-per-peer N] [--idle-timeout SECONDS]\n"
+    "               [--message-timeout SECONDS] [--no-sync]\n"
+    "Serves the documents below DIR on ADDR (default 127.0.0.1), TCP port 6234, until SIGINT or\n"
+    "SIGTERM, with one audit line per operation on standard output.\n"
+    "  --allow CIDR,...         serve only peers in these ranges (e.g. 10.20.0.0/16,10.30.4.7);\n"
+    "                           others are closed at once and logged; default: every peer\n"
+    "  --read-only              refuse stores and deletes (answered -1 and logged), serve fetches\n"
+    "  --max-clients N          connections served at once (default 64)\n"
+    "  --max-per-peer N         connections one peer address may hold at once (default 8)\n"
+    "  --idle-timeout SECONDS   how long a client may stay silent between messages (default 300)\n"
+    "  --message-timeout SECONDS\n"
+    "                           how long one message may take to arrive whole once begun, and a\n"
+    "                           reply to be taken (default 30)\n"
+    "  --no-sync                do not wait for stored documents to reach the disk\n"
+    "  --help                   show this text\n";
+
 std::optional<options> parse_options(int argc, char** argv, std::string& error)
 {
     options o;
@@ -23,27 +41,46 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error)
             o.sync_stores = false;
             continue;
         }
+        if (arg == "--read-only") {
+            o.read_only = true;
+            continue;
+        }
+        if (arg == "--help") {
+            o.help = true;
+            return o;
+        }
         if (i + 1 >= argc) {
             error = "missing value after " + std::string(arg);
             return std::nullopt;
         }
         std::string_view value = argv[++i];
+        int* number = nullptr;
         if (arg == "--root") {
             o.root = value;
         } else if (arg == "--listen") {
             o.listen = value;
+        } else if (arg == "--allow") {
+            auto ranges = parse_ranges(value, error);
+            if (!ranges) {
+                error = "--allow: " + error;
+                return std::nullopt;
+            }
+            o.allowed = std::move(*ranges);
+            o.allowed_text = value;
         } else if (arg == "--max-clients") {
-            if (!parse_positive(value, o.max_clients)) {
-                error = "--max-clients needs a positive number";
-                return std::nullopt;
-            }
+            number = &o.max_clients;
+        } else if (arg == "--max-per-peer") {
+            number = &o.max_per_peer;
         } else if (arg == "--idle-timeout") {
-            if (!parse_positive(value, o.idle_timeout)) {
-                error = "--idle-timeout needs a positive number of seconds";
-                return std::nullopt;
-            }
+            number = &o.idle_timeout;
+        } else if (arg == "--message-timeout") {
+            number = &o.message_timeout;
         } else {
             error = "unknown argument " + std::string(arg);
+            return std::nullopt;
+        }
+        if (number && !parse_positive(value, *number)) {
+            error = std::string(arg) + " needs a positive number";
             return std::nullopt;
         }
     }

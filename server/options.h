@@ -1,9 +1,11 @@
-// vantord's command line:
-//   --root DIR [--listen ADDR] [--max-clients N] [--idle-timeout SECONDS] [--no-sync]
+// vantord's command line (usage_text lists it).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "server/ipv4_range.h"
 
 namespace vantord {
 
@@ -11,9 +13,17 @@ struct options {
     std::string root;
     std::string listen = "127.0.0.1";
     int max_clients = 64;
-    int idle_timeout = 300;  // seconds a client may stay silent before its connection is dropped
-    bool sync_stores = true;  // a stored document reaches the disk before it gets its name
+    int max_per_peer = 8;
+    std::vector<ipv4_range> allowed;  // empty: every peer is served
+    std::string allowed_text;         // as given, for the log
+    int idle_timeout = 300;    // seconds a client may stay silent before its next message
+    int message_timeout = 30;  // seconds a message may take from its first byte to its last
+    bool sync_stores = true;   // a stored document reaches the disk before it gets its name
+    bool read_only = false;    // stores and deletes refused
+    bool help = false;
 };
+
+extern const char* const usage_text;
 
 // Empty with a message in error when the command line is not usable.
 std::optional<options> parse_options(int argc, char** argv, std::string& error);

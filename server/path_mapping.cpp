@@ -1,5 +1,7 @@
 #include "server/path_mapping.h"
 
+#include "server/gbk_name.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,8 +24,12 @@ bool is_drive(std::string_view part)
 
 }  // namespace
 
-std::optional<mapped_name> map_remote_name(std::string_view name)
+std::optional<mapped_name> map_remote_name(std::string_view gbk_name)
 {
+    auto utf8 = gbk_to_utf8(gbk_name);
+    if (!utf8)
+        return std::nullopt;
+    std::string_view name = *utf8;
     std::vector<std::string> parts;
     std::size_t start = 0;
     for (;;) {

@@ -19,9 +19,10 @@ struct mapped_name {
     std::string file;
 };
 
-// Backslashes and slashes separate parts; a leading drive letter "D:" becomes the folder "D".
-// Empty names, empty parts (absolute or doubled separators), "." and "..", NUL bytes and staging
-// names are refused.
+// The name is read as GBK and its parts come back in UTF-8. Backslashes and slashes separate
+// parts; a leading drive letter "D:" becomes the folder "D". Names that are not GBK, empty
+// names, empty parts (absolute or doubled separators), "." and "..", NUL bytes and staging names
+// are refused.
 std::optional<mapped_name> map_remote_name(std::string_view name);
 
 // What open_folder does about folders that do not exist yet. Durably: a folder it makes is on

@@ -29,15 +29,17 @@ void session::run()
 {
     for (;;) {
         std::uint16_t type;
-        if (!in_.read_u16(type))
-            return;  // the client left
+        if (!in_.begin_message(type)) {
+            request_lost();
+            return;  // the client left or stayed silent
+        }
         bool go_on;
         switch (type) {
         case put_request: go_on = serve_put(); break;
         case get_request: go_on = serve_get(); break;
         case delete_request: go_on = serve_delete(); break;
         case close_request:
-            send_status(fd_, close_request, 0);
+            reply(close_request, 0);
             return;
         default:
             malformed("unexpected message type " + std::to_string(type));
@@ -50,26 +52,44 @@ void session::run()
 
 void session::malformed(const std::string& why) { log_.event(peer_, "malformed", why); }
 
+bool session::reply(std::uint16_t answered, std::int32_t status)
+{
+    return send_status(fd_, answered, status, after(limits_.whole));
+}
+
+bool session::request_lost()
+{
+    if (in_.timed_out())
+        log_.event(peer_, "timed-out", "no complete message in time");
+    return false;
+}
+
 bool session::read_name(std::size_t longest, std::string& name)
 {
     std::uint16_t length;
     if (!in_.read_u16(length))
-        return false;
+        return request_lost();
     if (length > longest) {
         malformed("name of " + std::to_string(length) + " bytes");
         return false;
     }
     name.resize(length);
-    return in_.read_exact(name.data(), length);
+    return in_.read_exact(name.data(), length) || request_lost();
 }
 
 bool session::serve_put()
 {
     std::string name;
     std::uint32_t option;
-    if (!read_name(longest_put_name, name) || !in_.read_u32(option))
+    if (!read_name(longest_put_name, name))
         return false;
+    if (!in_.read_u32(option))
+        return request_lost();
 
+    if (root_.read_only) {
+        log_.operation(peer_, "put", name, 0, "-1 read-only");
+        return reply(put_request, -1);
+    }
     staged_store store;
     int status = -1;
     if (auto mapped = map_remote_name(name)) {
@@ -91,7 +111,7 @@ bool session::serve_put()
             status = error == 0 ? 0 : status_for(error);
         }
     }
-    if (!send_status(fd_, put_request, status))
+    if (!reply(put_request, status))
         return false;
     if (status != 0) {
         log_.operation(peer_, "put", name, 0, status);
@@ -102,33 +122,35 @@ bool session::serve_put()
     bool write_failed = false;
     for (;;) {
         std::uint16_t type;
-        if (!in_.read_u16(type)) {
-            log_.operation(peer_, "put", name, store.bytes(), "cut-off");
+        if (!in_.begin_message(type)) {
+            log_.operation(peer_, "put", name, store.bytes(), lost());
             return false;
         }
         if (type == data_block) {
             std::uint32_t length;
-            if (!in_.read_u32(length))
+            if (!in_.read_u32(length)) {
+                log_.operation(peer_, "put", name, store.bytes(), lost());
                 return false;
+            }
             if (length == 0 || length > block_size) {
                 malformed("data block of " + std::to_string(length) + " bytes");
                 return false;
             }
             if (!in_.read_exact(block.data(), length)) {
-                log_.operation(peer_, "put", name, store.bytes(), "cut-off");
+                log_.operation(peer_, "put", name, store.bytes(), lost());
                 return false;
             }
             write_failed = write_failed || !store.write(block.data(), length);
-            if (!send_status(fd_, data_block, write_failed ? -2 : 0))
+            if (!reply(data_block, write_failed ? -2 : 0))
                 return false;
         } else if (type == end_of_data) {
             int committed = write_failed ? -2 : store.commit(option != 0);
             store.discard();
             log_.operation(peer_, "put", name, store.bytes(), committed);
-            return send_status(fd_, end_of_data, committed);
+            return reply(end_of_data, committed);
         } else if (type == close_request) {
             log_.operation(peer_, "put", name, store.bytes(), "abandoned");
-            send_status(fd_, close_request, 0);
+            reply(close_request, 0);
             return false;
         } else {
             malformed("unexpected message type " + std::to_string(type) + " in a store");
@@ -158,7 +180,7 @@ bool session::serve_get()
         else
             status = S_ISREG(info.st_mode) ? 0 : -1;
     }
-    if (!send_status(fd_, get_request, status))
+    if (!reply(get_request, status))
         return false;
     if (status != 0) {
         log_.operation(peer_, "get", name, 0, status);
@@ -166,17 +188,17 @@ bool session::serve_get()
     }
 
     constexpr std::size_t header = DATA_REPLY_HEADER_SIZE;
-    std::vector<unsigned char> reply(header + block_size);
+    std::vector<unsigned char> answer(header + block_size);
     std::uint64_t sent = 0;
     for (;;) {
         std::uint16_t type;
-        if (!in_.read_u16(type)) {
-            log_.operation(peer_, "get", name, sent, "cut-off");
+        if (!in_.begin_message(type)) {
+            log_.operation(peer_, "get", name, sent, lost());
             return false;
         }
         if (type == close_request) {
             log_.operation(peer_, "get", name, sent, "abandoned");
-            send_status(fd_, close_request, 0);
+            reply(close_request, 0);
             return false;
         }
         std::uint32_t wanted;
@@ -184,12 +206,14 @@ bool session::serve_get()
             malformed("unexpected message type " + std::to_string(type) + " in a fetch");
             return false;
         }
-        if (!in_.read_u32(wanted))
+        if (!in_.read_u32(wanted)) {
+            log_.operation(peer_, "get", name, sent, lost());
             return false;
+        }
         std::size_t limit = wanted == 0 || wanted > block_size ? block_size : wanted;
         std::size_t got = 0;
         while (got < limit) {
-            ssize_t n = ::read(file.get(), reply.data() + header + got, limit - got);
+            ssize_t n = ::read(file.get(), answer.data() + header + got, limit - got);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -201,10 +225,10 @@ bool session::serve_get()
                 break;
             got += static_cast<std::size_t>(n);
         }
-        put_u16(reply.data(), data_request);
-        put_u32(reply.data() + 2, got == 0 ? END_OF_FILE_STATUS : 0);
-        put_u32(reply.data() + 6, static_cast<std::uint32_t>(got));
-        if (!write_all(fd_, reply.data(), header + got)) {
+        put_u16(answer.data(), data_request);
+        put_u32(answer.data() + 2, got == 0 ? END_OF_FILE_STATUS : 0);
+        put_u32(answer.data() + 6, static_cast<std::uint32_t>(got));
+        if (!write_all(fd_, answer.data(), header + got, after(limits_.whole))) {
             log_.operation(peer_, "get", name, sent, "cut-off");
             return false;
         }
@@ -222,6 +246,10 @@ bool session::serve_delete()
     if (!read_name(longest_other_name, name))
         return false;
 
+    if (root_.read_only) {
+        log_.operation(peer_, "delete", name, 0, "-1 read-only");
+        return reply(delete_request, -1);
+    }
     int status = -1;
     if (auto mapped = map_remote_name(name)) {
         unique_fd folder = open_folder(root_.fd, *mapped, missing_folders::refuse);
@@ -236,7 +264,7 @@ bool session::serve_delete()
             status = ::unlinkat(folder.get(), mapped->file.c_str(), 0) == 0 ? 0 : status_for(errno);
     }
     log_.operation(peer_, "delete", name, 0, status);
-    return send_status(fd_, delete_request, status);
+    return reply(delete_request, status);
 }
 
 }  // namespace vantord

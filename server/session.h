@@ -13,12 +13,15 @@ namespace vantord {
 struct served_root {
     int fd;  // the folder being served, opened once at start-up
     bool sync_stores = true;
+    bool read_only = false;  // stores and deletes are refused, fetches served
 };
 
 class session {
 public:
-    session(int connection, std::string peer, served_root root, audit_log& log)
-        : fd_(connection), in_(connection), peer_(std::move(peer)), root_(root), log_(log)
+    session(int connection, std::string peer, served_root root, audit_log& log,
+            message_limits limits = {})
+        : fd_(connection), in_(connection, limits), limits_(limits), peer_(std::move(peer)),
+          root_(root), log_(log)
     {
     }
     void run();
@@ -28,10 +31,16 @@ private:
     bool serve_get();
     bool serve_delete();
     bool read_name(std::size_t longest, std::string& name);
+    bool reply(std::uint16_t answered, std::int32_t status);
+    // Logs a request that did not arrive whole in time; false, to end the session.
+    bool request_lost();
+    // How a transfer in progress ended when the client's next message did not come.
+    const char* lost() const { return in_.timed_out() ? "timed-out" : "cut-off"; }
     void malformed(const std::string& why);
 
     int fd_;  // owned by whoever runs the session
     message_reader in_;
+    message_limits limits_;
     std::string peer_;
     served_root root_;
     audit_log& log_;

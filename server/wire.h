@@ -1,34 +1,56 @@
 // Reading and writing whole messages on a connection; interrupted calls are retried and a
-// vanished client never raises SIGPIPE.
+// vanished client never raises SIGPIPE. Every wait is bounded by a deadline when one is given,
+// so a peer that trickles bytes cannot hold a connection for longer than its messages may take.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
 namespace vantord {
 
+using deadline = std::chrono::steady_clock::time_point;
+inline constexpr deadline no_deadline = deadline::max();
+
+// How long a client may take. Zero means no limit.
+struct message_limits {
+    std::chrono::milliseconds idle{0};   // from the server being ready to a message's first byte
+    std::chrono::milliseconds whole{0};  // from a message's first byte to its last, or for a reply
+};
+
+deadline after(std::chrono::milliseconds limit);
+
 // Reads a client's messages through one buffer, so a whole data_block (or a header with what
 // follows it) usually arrives with a single receive. The reads are false when the peer closed
-// the connection, the receive timed out or failed.
+// the connection, the receive failed or the current message's deadline passed.
 class message_reader {
 public:
-    explicit message_reader(int fd) : fd_(fd) {}
+    explicit message_reader(int fd, message_limits limits = {}) : fd_(fd), limits_(limits) {}
+
+    // Waits for the next message (up to the idle limit) and reads its type code; the rest of the
+    // message must then arrive within the whole-message limit.
+    bool begin_message(std::uint16_t& type);
     bool read_exact(void* buffer, std::size_t count);
     bool read_u16(std::uint16_t& value);
     bool read_u32(std::uint32_t& value);
+    // Whether the last failed read ran out of time rather than the peer leaving.
+    bool timed_out() const { return timed_out_; }
 
 private:
     bool fill();
 
     int fd_;
+    message_limits limits_;
+    deadline deadline_ = no_deadline;
+    bool timed_out_ = false;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     unsigned char buffer_[32768];
 };
 
-bool write_all(int fd, const void* bytes, std::size_t count);
+bool write_all(int fd, const void* bytes, std::size_t count, deadline until = no_deadline);
 
 // status_reply: the answered message's type, then the status.
-bool send_status(int fd, std::uint16_t answered, std::int32_t status);
+bool send_status(int fd, std::uint16_t answered, std::int32_t status, deadline until = no_deadline);
 
 }  // namespace vantord

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -73,10 +74,10 @@ int vantord_process::stop()
 
 std::string vantord_process::log() const { return read_file(log_file_).value_or(""); }
 
-bool vantord_process::wait_for_log(const std::string& text) const
+bool vantord_process::wait_for_log(const std::string& text, std::chrono::milliseconds bound) const
 {
-    // Bounded by the test's own time-out, not by a guess at how fast the server is.
-    for (;;) {
+    auto give_up = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < give_up) {
         if (log().find(text) != std::string::npos)
             return true;
         int status = 0;
@@ -88,11 +89,22 @@ bool vantord_process::wait_for_log(const std::string& text) const
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return false;
 }
 
-raw_client::raw_client(const std::string& address)
+raw_client::raw_client(const std::string& address, const std::string& source)
 {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!source.empty()) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(6234);
@@ -124,6 +136,36 @@ bool raw_client::closed_by_server()
 {
     char c;
     return ::recv(fd_, &c, 1, 0) <= 0;
+}
+
+bool raw_client::closed_within(std::chrono::milliseconds bound)
+{
+    auto give_up = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            give_up - std::chrono::steady_clock::now());
+        pollfd p{fd_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char c;
+        if (::recv(fd_, &c, 1, 0) <= 0)
+            return true;  // a reply byte before the end is read and dropped
+    }
+}
+
+bool raw_client::trickle_until_closed(const std::string& bytes, std::chrono::milliseconds pause)
+{
+    for (char c : bytes) {
+        if (!send(std::string(1, c)))
+            return true;
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(pause.count())) > 0) {
+            char reply;
+            if (::recv(fd_, &reply, 1, 0) <= 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace vantor_test

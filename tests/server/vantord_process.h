@@ -1,6 +1,7 @@
 // The real vantord binary, started on one loopback address for a test and stopped with SIGTERM.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ public:
     // SIGTERM and wait: the exit status, or -1 when it did not exit normally.
     int stop();
     std::string log() const;
-    // Waits until the log holds a line containing text (false if the server is gone first).
-    bool wait_for_log(const std::string& text) const;
+    // Waits until the log holds a line containing text (false if the server is gone first or
+    // the bound passes).
+    bool wait_for_log(const std::string& text,
+                      std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
 
 private:
     int pid_ = -1;
@@ -35,7 +38,8 @@ int wait_exit(int pid);
 // A raw protocol client for what the library never sends.
 class raw_client {
 public:
-    explicit raw_client(const std::string& address);
+    // From source (a local address to connect from) when given: a peer of its own.
+    explicit raw_client(const std::string& address, const std::string& source = {});
     ~raw_client();
     raw_client(const raw_client&) = delete;
     raw_client& operator=(const raw_client&) = delete;
@@ -45,6 +49,11 @@ public:
     bool receive(std::size_t n, std::string& bytes);
     // True when the server has closed the connection (a read returns end of stream).
     bool closed_by_server();
+    // Sends bytes one at a time, pause apart, until the server closes the connection (true) or
+    // all are sent (false).
+    // The same, waiting at most bound for the server to close.
+    bool closed_within(std::chrono::milliseconds bound);
+    bool trickle_until_closed(const std::string& bytes, std::chrono::milliseconds pause);
 
 private:
     int fd_ = -1;

@@ -113,6 +113,46 @@ TEST_F(vantord_test, names_that_leave_the_root_touch_nothing)
     EXPECT_FALSE(fs::exists(scratch->path() / "escape.doc"));
 }
 
+TEST_F(vantord_test, gbk_names_are_stored_under_their_utf8_names)
+{
+    struct gbk_name {
+        std::string name;
+        std::string on_disk;  // below the root
+    };
+    // 誠 is D5 5C and 乗 81 5C in GBK: their trail byte is a backslash, which splits nothing.
+    // 病历 is B2A1 C0FA.
+    for (const gbk_name& n :
+         {gbk_name{"S:\\\xd5\x5c\\1.doc", "S/\xe8\xaa\xa0/1.doc"},
+          gbk_name{"S:\\\xd5\x5c.doc", "S/\xe8\xaa\xa0.doc"},
+          gbk_name{"S:\\\xb2\xa1\xc0\xfa\\\x81\x5c\\3.doc",
+                   "S/\xe7\x97\x85\xe5\x8e\x86/\xe4\xb9\x97/3.doc"}}) {
+        SCOPED_TRACE(n.on_disk);
+        std::string content = pattern(20000, unsigned(n.name.size()));
+        write_file(local.file("doc"), content);
+        ASSERT_EQ(put_file(host.c_str(), local.file("doc").c_str(), n.name.c_str(), 0), 0);
+        EXPECT_EQ(read_file(root() + "/" + n.on_disk), content);
+        ASSERT_EQ(get_file(host.c_str(), n.name.c_str(), local.file("back").c_str(), 1), 0);
+        EXPECT_EQ(read_file(local.file("back")), content);
+    }
+    // The lead byte before a backslash is a character of its own: 病历\乗3.doc, another name.
+    EXPECT_EQ(get_file(host.c_str(), "S:\\\xb2\xa1\xc0\xfa\\\x81\\3.doc",
+                       local.file("back").c_str(), 1), -4);
+    EXPECT_FALSE(fs::exists(fs::path(root()) / "S" / "\xd5"));
+    EXPECT_EQ(delete_file(host.c_str(), "S:\\\xd5\x5c.doc"), 0);
+    EXPECT_FALSE(fs::exists(fs::path(root()) / "S" / "\xe8\xaa\xa0.doc"));
+
+    std::size_t root_entries = entries(root());
+    write_file(local.file("doc"), "payload");
+    // Not GBK: 0xFF, a lead byte at the end, an unassigned code.
+    for (const char* name : {"S:\\\xff.doc", "S:\\x\x81", "S:\\\xa2\xa0.doc"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(put_file(host.c_str(), local.file("doc").c_str(), name, 1), -4);
+        EXPECT_EQ(get_file(host.c_str(), name, local.file("fetched").c_str(), 1), -4);
+        EXPECT_EQ(delete_file(host.c_str(), name), -1);
+    }
+    EXPECT_EQ(entries(root()), root_entries);
+}
+
 std::string be16(unsigned v) { return {char(v >> 8), char(v)}; }
 std::string be32(unsigned v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
