@@ -423,7 +423,10 @@ int main(int argc, char** argv)
                 mib, rounds);
     std::fflush(stdout);
 
-    int server = spawn({VANTORD_PATH, "--root", (dir / "root").string(), "--listen", "127.61.9.3"},
+    // All clients come from one address here, as many at once as asked for.
+    int server = spawn({VANTORD_PATH, "--root", (dir / "root").string(), "--listen", "127.61.9.3",
+                        "--max-per-peer", std::to_string(std::max(clients, 8)), "--max-clients",
+                        std::to_string(std::max(clients, 64))},
                        true);
     wait_until_serving("127.61.9.3", (dir / "probe").string());
     // The same server without syncing stores to disk, to show what the sync costs.

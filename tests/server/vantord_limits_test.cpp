@@ -29,15 +29,6 @@ std::size_t count_of(const std::string& text, const std::string& what)
     return n;
 }
 
-std::size_t entries(const fs::path& folder)
-{
-    std::size_t n = 0;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
-         ++it)
-        ++n;
-    return n;
-}
-
 // A server of its own on host with a fresh root.
 struct served {
     served(const std::string& host, std::vector<std::string> options)

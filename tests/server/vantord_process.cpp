@@ -39,6 +39,15 @@ int spawn(const std::vector<std::string>& argv, const std::string& output_file)
     return pid;
 }
 
+std::size_t entries(const std::filesystem::path& folder)
+{
+    std::size_t n = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder);
+         it != std::filesystem::recursive_directory_iterator(); ++it)
+        ++n;
+    return n;
+}
+
 int wait_exit(int pid)
 {
     int status = 0;

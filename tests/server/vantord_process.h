@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ private:
     std::string log_file_;
     bool listening_ = false;
 };
+
+// How many files and folders lie below folder, at any depth.
+std::size_t entries(const std::filesystem::path& folder);
 
 // Starts a program with its standard output in a file; wait_exit gives its exit status.
 int spawn(const std::vector<std::string>& argv, const std::string& output_file);

@@ -25,7 +25,9 @@ protected:
         scratch = new temp_dir;
         fs::create_directory(scratch->path() / "root");
         fs::create_directory(scratch->path() / "outside");
-        server = new vantord_process(host, root(), scratch->file("vantord.log"));
+        // Every client here connects from 127.0.0.1, up to 16 at once.
+        server = new vantord_process(host, root(), scratch->file("vantord.log"),
+                                     {"--max-per-peer", "64"});
         ASSERT_TRUE(server->listening()) << server->log();
     }
     static void TearDownTestSuite()
@@ -44,15 +46,6 @@ protected:
 };
 temp_dir* vantord_test::scratch = nullptr;
 vantord_process* vantord_test::server = nullptr;
-
-std::size_t entries(const fs::path& folder)
-{
-    std::size_t n = 0;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
-         ++it)
-        ++n;
-    return n;
-}
 
 TEST_F(vantord_test, store_fetch_delete_round_trip)
 {
