@@ -30,6 +30,12 @@ XDisplay::XDisplay()
     name_ = QStringLiteral(":") + QString::number(display);
 }
 
+void XDisplay::kill_server()
+{
+    xvfb_.kill();
+    xvfb_.waitForFinished(10000);
+}
+
 XDisplay::~XDisplay()
 {
     if (xvfb_.state() != QProcess::NotRunning) {
