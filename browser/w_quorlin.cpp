@@ -1,8 +1,12 @@
 #include "browser/w_quorlin.h"
 
+#include "browser/access_trail.h"
 #include "browser/m_main.h"
+#include "browser/patient_search.h"
 #include "platform/colours.h"
 #include "platform/dataview/control.h"
+#include "platform/idle_watch.h"
+#include "platform/pinyin.h"
 #include "platform/screen.h"
 #include "platform/units.h"
 #include "views/d_browse_mr.h"
@@ -36,10 +40,9 @@ w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent)
     menu_ = new m_main(*this);
     setMenuBar(menu_);
     make_controls();
+    make_ward_helpers();
     resize(platform::x_pixels(width_units), platform::y_pixels(height_units));
 }
-
-w_quorlin::~w_quorlin() = default;
 
 void w_quorlin::make_controls()
 {

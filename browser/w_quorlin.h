@@ -10,15 +10,26 @@
 #include "platform/transaction.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class access_trail;
+class lock_panel;
 class m_main;
+class patient_search;
 
-namespace platform::dataview {
+namespace platform {
+class IdleWatch;
+class LogSink;
+class Pinyin;
+namespace dataview {
 class Control;
 }
+}  // namespace platform
 
 class w_quorlin : public QMainWindow {
     Q_OBJECT
@@ -46,7 +57,23 @@ public:
     // "关闭" (and "退出" of the menu): closes the window.
     void cb_1_clicked();
 
+    // For a busy ward (w_quorlin_ward.cpp): typing in the patient list finds a bed by its number
+    // or the patient's pinyin; Enter on the record list reads, F5 refills the patient list; the
+    // idle lock (quorlin.ini [security] idlelock, minutes; off without it); every read leaves a
+    // line in the access trail (the system log unless another sink is given).
+    void set_access_trail(std::unique_ptr<platform::LogSink> sink);
+    bool idle_lock_on() const;
+    // Hides every patient's data behind the lock panel; not while a document is being read.
+    void lock();
+    bool locked() const;
+    patient_search& type_to_find() { return *patient_search_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void make_ward_helpers();
+    void unlock();
     void make_controls();
     void fill_record_list(const platform::Text& patient_id, const platform::SqlArg& visit_id);
     void forget_current_document();
@@ -71,4 +98,14 @@ private:
     // handler runs the one change that counts once the rows are final.
     bool filling_patients_ = false;
     bool filling_records_ = false;
+
+    std::unique_ptr<platform::Pinyin> pinyin_;
+    std::unique_ptr<patient_search> patient_search_;
+    std::unique_ptr<access_trail> trail_;
+    std::unique_ptr<platform::IdleWatch> idle_;
+    lock_panel* lock_panel_ = nullptr;           // over the controls; made at the first lock
+    std::vector<QPointer<QWidget>> hidden_;     // the controls the lock hides
+    QPointer<QWidget> focus_before_lock_;
+    bool locked_ = false;
+    bool reading_ = false;
 };

@@ -2,6 +2,7 @@
 #include "browser/w_quorlin.h"
 
 #include "app/mr.h"
+#include "browser/patient_search.h"
 #include "platform/dataview/control.h"
 #include "platform/profile.h"
 #include "recordpath/f_select_current_row.h"
@@ -43,6 +44,7 @@ void w_quorlin::cb_retrieve_clicked()
             dw_patinward_->filter();
         }
     }
+    patient_search_->refresh();
     const long current = dw_patinward_->getrow();
     if (current >= 1)
         dw_patinward_rowfocuschanged(current);

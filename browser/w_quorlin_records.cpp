@@ -2,17 +2,20 @@
 #include "browser/w_quorlin.h"
 
 #include "app/mr.h"
+#include "browser/access_trail.h"
 #include "browser/mr_view_file.h"
 #include "platform/busy_pointer.h"
 #include "platform/dataview/control.h"
 #include "platform/gbk.h"
 #include "platform/gbk_literal.h"
+#include "platform/idle_watch.h"
 #include "platform/message_box.h"
 #include "platform/word_processor.h"
 #include "recordpath/f_get_remote_file_name.h"
 #include "recordpath/f_select_current_row.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTime>
 
 using platform::Text;
@@ -54,6 +57,7 @@ void w_quorlin::forget_current_document()
 {
     gs_remote_file = Text();
     st_path_->setText(QString());
+    trail_->document(Text(), 0, 0);
 }
 
 void w_quorlin::dw_mr_list_retrieveend(long rowcount)
@@ -81,11 +85,15 @@ void w_quorlin::dw_mr_list_rowfocuschanged(long currentrow)
     const auto visit_id = static_cast<short>(dw_mr_list_->getitemnumber(currentrow, "visit_id").value_or(0));
     const auto file_no = static_cast<short>(dw_mr_list_->getitemnumber(currentrow, "file_no").value_or(0));
     gs_remote_file = f_get_remote_file_name(patient_id, visit_id, file_no);
+    trail_->document(patient_id, visit_id, file_no);
     st_path_->setText(platform::to_qstring(gs_remote_file));
 }
 
 void w_quorlin::cb_read_clicked()
 {
+    // The idle lock waits for the read, the word processor's start included.
+    const platform::IdleWatch::Hold reading(*idle_);
+    QScopedValueRollback<bool> in_read(reading_, true);
     const Text ls_temp_file = mr_view_file();
     st_start_->setText(QStringLiteral("开始时间:") + time_of_day());
     short code = 0;
@@ -95,6 +103,7 @@ void w_quorlin::cb_read_clicked()
         st_start_->repaint();
         code = get_file(gu_filesystem.ip, gs_remote_file, ls_temp_file, 1);
     }
+    trail_->read(g_db_user, gs_remote_file, code);
     st_end_->setText(QStringLiteral("结束时间:") + time_of_day());
     st_result_->setText(QString::number(code));
     if (code != 0) {

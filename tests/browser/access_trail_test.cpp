@@ -1,5 +1,6 @@
 // The access trail's lines, read back from a sink of the test's own.
 #include "browser/access_trail.h"
+#include "browser/lines_sink.h"
 #include "support/test_database.h"
 
 #include <QTimeZone>
@@ -11,11 +12,7 @@ using platform::Text;
 
 namespace {
 
-struct lines_sink : platform::LogSink {
-    std::vector<std::string>* lines;
-    explicit lines_sink(std::vector<std::string>& to) : lines(&to) {}
-    void write(const std::string& line) override { lines->push_back(line); }
-};
+using browser_test::lines_sink;
 
 const QDateTime morning(QDate(2026, 12, 23), QTime(8, 15, 2), QTimeZone(8 * 3600));
 

@@ -1,0 +1,116 @@
+// w_quorlin: what a busy ward adds to the window. Type-to-find in the patient list, reading and
+// refilling from the keyboard, the idle lock and the access trail. A user who uses none of them
+// sees the window as it is without them.
+#include "browser/w_quorlin.h"
+
+#include "app/mr.h"
+#include "browser/access_trail.h"
+#include "browser/idle_lock_setting.h"
+#include "browser/lock_panel.h"
+#include "browser/patient_search.h"
+#include "platform/dataview/control.h"
+#include "platform/idle_watch.h"
+#include "platform/pinyin.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QShortcut>
+
+w_quorlin::~w_quorlin() = default;
+
+void w_quorlin::make_ward_helpers()
+{
+    // The transliterator is made on a thread of its own while the window opens.
+    pinyin_ = std::make_unique<platform::Pinyin>();
+    patient_search_ = std::make_unique<patient_search>(*dw_patinward_, *pinyin_);
+    trail_ = std::make_unique<access_trail>(system_log());
+
+    // Enter on the record list reads, as a double-click does.
+    dw_mr_list_->installEventFilter(this);
+    dw_mr_list_->presenter().installEventFilter(this);
+    auto* refill = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refill, &QShortcut::activated, this, [this] {
+        if (!locked())
+            cb_retrieve_clicked();
+    });
+
+    centralWidget()->installEventFilter(this);   // the lock panel follows its size
+    idle_ = std::make_unique<platform::IdleWatch>(idle_lock_setting(gs_ini_file));
+    connect(idle_.get(), &platform::IdleWatch::idle, this, &w_quorlin::lock);
+}
+
+void w_quorlin::set_access_trail(std::unique_ptr<platform::LogSink> sink)
+{
+    trail_ = std::make_unique<access_trail>(std::move(sink));
+}
+
+bool w_quorlin::idle_lock_on() const
+{
+    return idle_->enabled();
+}
+
+bool w_quorlin::locked() const
+{
+    return locked_;
+}
+
+void w_quorlin::lock()
+{
+    if (locked_ || reading_)
+        return;
+    patient_search_->keys().finish();
+    QWidget* area = centralWidget();
+    QWidget* focus = QApplication::focusWidget();
+    focus_before_lock_ = focus && area->isAncestorOf(focus) ? focus : nullptr;
+    if (!lock_panel_) {
+        lock_panel_ = new lock_panel(sqlca, g_db_user, g_operator, area);
+        connect(lock_panel_, &lock_panel::unlocked, this, &w_quorlin::unlock);
+        // Three wrong passwords end the program, as three failed logins do.
+        connect(lock_panel_, &lock_panel::given_up, this, &w_quorlin::close, Qt::QueuedConnection);
+    }
+    // Every list, the details, the buttons and the status line go; the panel alone stays.
+    hidden_.clear();
+    for (QWidget* child : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != lock_panel_ && child->isVisibleTo(area)) {
+            hidden_.emplace_back(child);
+            child->hide();
+        }
+    }
+    locked_ = true;
+    lock_panel_->setGeometry(area->rect());
+    lock_panel_->show();
+    lock_panel_->raise();
+    lock_panel_->begin();
+}
+
+void w_quorlin::unlock()
+{
+    locked_ = false;
+    lock_panel_->hide();
+    for (const QPointer<QWidget>& child : hidden_) {
+        if (child)
+            child->show();
+    }
+    hidden_.clear();
+    if (focus_before_lock_)
+        focus_before_lock_->setFocus();
+    else
+        dw_patinward_->setfocus();
+    idle_->restart();
+}
+
+bool w_quorlin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == centralWidget() && lock_panel_)
+        lock_panel_->setGeometry(centralWidget()->rect());
+    if (event->type() == QEvent::KeyPress &&
+        (watched == dw_mr_list_ || watched == &dw_mr_list_->presenter())) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            cb_read_clicked();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,296 @@
+// The main window on a busy ward, against the test hospital and a real vantord: type-to-find in
+// the patient list, Enter and F5, the idle lock, and the access trail of every read.
+#include "app/mr.h"
+#include "browser/lines_sink.h"
+#include "browser/lock_panel.h"
+#include "browser/patient_search.h"
+#include "browser/w_quorlin.h"
+#include "browser/workstation.h"
+#include "platform/gbk.h"
+#include "server/vantord_process.h"
+#include "support/modal.h"
+#include "support/test_database.h"
+#include "transfer/temp_dir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using browser_test::cell;
+using browser_test::control;
+using browser_test::label;
+using platform::Text;
+
+namespace {
+
+// The window of a ward, connected to the test hospital, with the access trail in `trail`.
+struct ward : ::testing::Test {
+    browser_test::Workstation workstation;
+    std::vector<std::string> trail;
+    std::unique_ptr<w_quorlin> window;
+
+    void open(const std::string& wardcode, const std::string& more_ini = "")
+    {
+        workstation.ini_for_ward(wardcode);
+        if (!more_ini.empty()) {
+            QFile ini(workstation.dir.file(QStringLiteral("quorlin.ini")));
+            ASSERT_TRUE(ini.open(QIODevice::Append));
+            ini.write(more_ini.data(), static_cast<qint64>(more_ini.size()));
+        }
+        test_db::use(sqlca, test_db::Database::hospital);
+        sqlca.connect();
+        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+        g_db_user = Text("DOCTOR1");
+        g_operator = test_db::gbk("王建国");
+        gu_filesystem.ip = Text("127.61.32.9");   // nobody listens there unless a test starts vantord
+        window = std::make_unique<w_quorlin>();
+        window->set_access_trail(std::make_unique<browser_test::lines_sink>(trail));
+        window->open_event();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        sqlca.disconnect();
+    }
+
+    platform::dataview::Control& patients() { return control(*window, "dw_patinward"); }
+    platform::dataview::Control& records() { return control(*window, "dw_mr_list"); }
+    QString patient_name() { return QString::fromStdString(cell(patients(), patients().getrow(), "cname")); }
+
+    // Keys go where the focus is, as a user's do.
+    void type(const QString& keys)
+    {
+        for (QChar c : keys) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, c.toLatin1());
+        }
+    }
+    void press(Qt::Key key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    }
+    bool focus_in(QWidget& widget)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == &widget || widget.isAncestorOf(focus));
+    }
+    // A search from the patient list, ended by Esc.
+    void find(const QString& keys)
+    {
+        patients().setfocus();
+        type(keys);
+        press(Qt::Key_Escape);
+    }
+};
+
+void store_on_server(const std::filesystem::path& root, const std::string& relative, const std::string& bytes)
+{
+    const std::filesystem::path file = root / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+// Department 12: 张伟 bed 1, 李娜 2, 3 empty, 4 without a name, 赵六 5, 6 empty (ward 1201);
+// 王芳 bed 1, 2 empty, 钱七 3 (ward 1202).
+TEST_F(ward, typing_finds_a_bed_by_number_initials_or_syllables)
+{
+    open("1201");
+    struct Case {
+        const char* typed;
+        const char16_t* name;
+    } const cases[] = {{"zw", u"张伟"}, {"lina", u"李娜"}, {"zhaol", u"赵六"}, {"qq", u"钱七"}, {"5", u"赵六"}};
+    for (const Case& c : cases) {
+        find(QString::fromLatin1(c.typed));
+        EXPECT_EQ(patient_name(), QString::fromUtf16(c.name)) << c.typed;
+        // The row change ran: the documents are the patient's.
+        for (long r = 1; r <= records().rowcount(); ++r)
+            EXPECT_EQ(cell(records(), r, "patient_id"), cell(patients(), patients().getrow(), "p_id")) << c.typed;
+    }
+
+    // No match leaves the row, and the label says so.
+    find(QStringLiteral("zw"));
+    const long zhang = patients().getrow();
+    patients().setfocus();
+    type(QStringLiteral("xy"));
+    EXPECT_EQ(window->type_to_find().keys().label().text(), QStringLiteral("xy  未找到"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(patients().getrow(), zhang);
+}
+
+TEST_F(ward, the_search_keeps_its_keys_then_enter_reads)
+{
+    open("1201");
+    for (long r = 1; r <= patients().rowcount(); ++r) {
+        if (cell(patients(), r, "cname") == "李娜")
+            patients().setrow(r);
+    }
+    ASSERT_EQ(patient_name(), QStringLiteral("李娜"));
+    patients().setfocus();
+    type(QStringLiteral("z"));
+    // From the bed after 李娜's: 赵六, bed 5, who has no documents: the focus stays in the list.
+    EXPECT_EQ(patient_name(), QStringLiteral("赵六"));
+    EXPECT_TRUE(focus_in(patients()));
+    type(QStringLiteral("w"));
+    // 张伟 has documents: the row change has moved the focus to the record list, and the search
+    // keeps the keys.
+    EXPECT_EQ(patient_name(), QStringLiteral("张伟"));
+    EXPECT_TRUE(focus_in(records()));
+    type(QStringLiteral("e"));
+    EXPECT_EQ(patient_name(), QStringLiteral("张伟"));
+    EXPECT_EQ(window->type_to_find().keys().typed(), QStringLiteral("zwe"));
+    EXPECT_TRUE(window->type_to_find().keys().label().isVisible());
+    // The pause ends it; the focus is where a click on the row leaves it.
+    QTRY_VERIFY_WITH_TIMEOUT(!window->type_to_find().keys().active(), 10000);
+    EXPECT_FALSE(window->type_to_find().keys().label().isVisible());
+    EXPECT_TRUE(focus_in(records()));
+    ASSERT_EQ(records().rowcount(), 5);
+    const std::string file_no = cell(records(), records().getrow(), "file_no");
+
+    press(Qt::Key_Return);
+    EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("-2   失败")) << "nobody serves the documents";
+    ASSERT_EQ(trail.size(), 1u);
+    EXPECT_TRUE(trail[0].ends_with(" user=DOCTOR1 patient=12345678 visit=3 file=" + file_no +
+                                   " remote=" + platform::to_qstring(gs_remote_file).toStdString() + " result=-2"))
+        << trail[0];
+
+    // A new search after the pause: the other bed 1.
+    patients().setfocus();
+    type(QStringLiteral("1"));
+    const QString first = patient_name();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->type_to_find().keys().active(), 10000);
+    patients().setfocus();
+    type(QStringLiteral("1"));
+    const QString second = patient_name();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE((first == u"张伟" && second == u"王芳") || (first == u"王芳" && second == u"张伟"))
+        << first.toStdString() << " " << second.toStdString();
+}
+
+TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
+{
+    vantor_test::temp_dir server_root;
+    // 孙强 (23000001): documents 1 and 2 on E:\MR\SURGERY; 周杰's document is not on the server.
+    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", "admission");
+    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", "operation");
+    vantor_test::vantord_process server("127.61.32.1", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(server.listening());
+    workstation.install_word_processor();
+    open("2301");
+    gu_filesystem.ip = Text("127.61.32.1");
+
+    // Enter in the patient list reads nothing.
+    patients().setfocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(label(*window, "st_result").text(), QString());
+    EXPECT_TRUE(trail.empty());
+
+    records().setfocus();
+    const std::string file_no = cell(records(), records().getrow(), "file_no");
+    press(Qt::Key_Enter);
+    EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
+    ASSERT_TRUE(workstation.wait_for_invocations(1));
+
+    patients().setrow(3);   // 周杰
+    records().setfocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("-4   失败"));
+
+    ASSERT_EQ(trail.size(), 2u);
+    EXPECT_TRUE(trail[0].ends_with(" user=DOCTOR1 patient=23000001 visit=1 file=" + file_no +
+                                   " remote=E:\\MR\\SURGERY\\01\\00230000\\" + file_no + ".doc result=0"))
+        << trail[0];
+    EXPECT_TRUE(trail[1].ends_with(" user=DOCTOR1 patient=2300000123 visit=4 file=1"
+                                   " remote=E:\\MR\\SURGERY\\23\\23000001\\1.doc result=-4"))
+        << trail[1];
+    for (const std::string& line : trail) {
+        EXPECT_TRUE(line.starts_with("read time=")) << line;
+        EXPECT_EQ(line.find(test_db::password()), std::string::npos) << line;
+        EXPECT_EQ(line.find("admission"), std::string::npos) << line;
+    }
+
+    // F5 refills the patient list as "病人列表" does: row 1 again.
+    EXPECT_EQ(patients().getrow(), 3);
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    EXPECT_EQ(patients().getrow(), 1);
+    EXPECT_EQ(patients().rowcount(), 4);
+    EXPECT_EQ(cell(control(*window, "dw_patinfo"), 1, "pats_in_hospital_patient_id"), "23000001");
+}
+
+TEST_F(ward, the_idle_lock_is_off_unless_the_site_sets_it)
+{
+    for (const char* setting : {"", "[security]\r\nidlelock=0\r\n", "[security]\r\nidlelock=ten\r\n"}) {
+        open("2301", setting);
+        EXPECT_FALSE(window->idle_lock_on()) << setting;
+        EXPECT_FALSE(window->locked());
+        TearDown();
+    }
+}
+
+TEST_F(ward, the_idle_lock_hides_the_data_and_asks_for_the_password)
+{
+    open("2301", "[security]\r\nidlelock=0.02\r\n");   // 1.2 seconds
+    ASSERT_TRUE(window->idle_lock_on());
+    patients().setrow(3);
+    QTRY_VERIFY_WITH_TIMEOUT(window->locked(), 10000);
+
+    auto* panel = window->findChild<lock_panel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("st_user"))->text(), QStringLiteral("用户：王建国（DOCTOR1）"));
+    for (const char* name : {"dw_patinward", "dw_patinfo", "dw_mr_list"})
+        EXPECT_FALSE(control(*window, name).isVisible()) << name;
+    for (const char* name : {"st_path", "st_start", "st_end", "st_result"})
+        EXPECT_FALSE(label(*window, name).isVisible()) << name;
+    for (const char* name : {"cb_retrieve", "cb_read", "cb_1"})
+        EXPECT_FALSE(window->findChild<QPushButton*>(QString::fromLatin1(name))->isVisible()) << name;
+
+    auto enter_password = [&](const QString& password) {
+        auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("sle_password"));
+        edit->setText(password);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    QString report;
+    test_support::ModalScript wrong;
+    wrong.window(QStringLiteral("w_db_error"), [&report](QWidget* w) {
+        report = w->findChild<QPlainTextEdit*>(QStringLiteral("mle_message"))->toPlainText();
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    enter_password(QStringLiteral("wrong"));
+    EXPECT_TRUE(wrong.done());
+    EXPECT_TRUE(report.contains(QStringLiteral("password authentication failed"))) << report.toStdString();
+    EXPECT_TRUE(window->locked());
+
+    enter_password(QString::fromStdString(test_db::password()));
+    EXPECT_FALSE(window->locked());
+    EXPECT_TRUE(patients().isVisible());
+    EXPECT_TRUE(label(*window, "st_path").isVisible());
+    EXPECT_EQ(patients().getrow(), 3) << "the window is as it was";
+    EXPECT_TRUE(sqlca.is_connected());
+
+    // Locked again; three wrong passwords end the program as three failed logins do.
+    QTRY_VERIFY_WITH_TIMEOUT(window->locked(), 10000);
+    test_support::ModalScript three;
+    auto close_report = [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); };
+    three.window(QStringLiteral("w_db_error"), close_report)
+        .window(QStringLiteral("w_db_error"), close_report)
+        .window(QStringLiteral("w_db_error"), close_report)
+        .message(QStringLiteral("用户登录"), QStringLiteral("三次登录失败，退出登录"));
+    for (int i = 1; i <= 3; ++i)
+        enter_password(QStringLiteral("wrong%1").arg(i));
+    EXPECT_TRUE(three.done());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+}
