@@ -281,7 +281,7 @@ void Control::edited(int column, const QString& text)
             break;
         }
     }
-    store_.setitem(row, item.column, std::move(value));
+    store_.set_cell(row, item.column, std::move(value));
     model_->row_changed(row);
 }
 

@@ -45,7 +45,9 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
         parameters.push_back(bind_value(arguments[i], type));
     }
     const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
-    if (const auto rows = odbc_fetch(transaction.database(), statement, parameters, definition_->columns, cells_)) {
+    if (const auto rows = road_ == FetchRoad::fastest
+                              ? odbc_fetch(transaction.database(), statement, parameters, definition_->columns, cells_)
+                              : std::nullopt) {
         rows_count_ = *rows;
         transaction.SQLCode = 0;
         transaction.SQLDBCode = 0;
@@ -126,7 +128,7 @@ std::optional<double> Store::getitemnumber(long row, std::string_view column) co
     return cell_number(value(row, column));
 }
 
-bool Store::setitem(long row, std::string_view column, Cell value)
+bool Store::set_cell(long row, std::string_view column, Cell value)
 {
     const int index = definition_->column_index(column);
     if (index < 0 || row < 1 || row > rowcount())

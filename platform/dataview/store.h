@@ -17,9 +17,15 @@
 
 namespace platform::dataview {
 
+// The road a retrieval takes. fastest: the block fetch straight from an ODBC connection where
+// it can serve the query exactly (odbc_fetch.h), Qt SQL otherwise; qt_sql: always Qt SQL, the road
+// of every other driver (a test takes it on an ODBC connection to check its conversions).
+enum class FetchRoad { fastest, qt_sql };
+
 class Store {
 public:
     explicit Store(const Definition& definition);
+    void set_fetch_road(FetchRoad road) { road_ = road; }
 
     const Definition& definition() const { return *definition_; }
 
@@ -31,7 +37,7 @@ public:
     void reset();
 
     long rowcount() const { return static_cast<long>(shown_.size()); }
-    long filteredcount() const { return static_cast<long>(rows_count_ - shown_.size()); }
+    long filtered_out_count() const { return static_cast<long>(rows_count_ - shown_.size()); }
 
     // NULL for a row or column out of range.
     const Cell& cell(long row, int column) const;
@@ -42,7 +48,7 @@ public:
     Text getitemstring(long row, std::string_view column) const;
     // nullopt for NULL, a non-numeric value, an unknown column or a row out of range.
     std::optional<double> getitemnumber(long row, std::string_view column) const;
-    bool setitem(long row, std::string_view column, Cell value);
+    bool set_cell(long row, std::string_view column, Cell value);
 
     // nullopt: no filter. Takes effect at filter() and at every retrieval.
     // Returns false (and changes nothing) for a column the view does not have.
@@ -60,6 +66,7 @@ private:
     std::size_t rows_count_ = 0;
     std::vector<std::size_t> shown_;      // kept rows, as indices into the retrieval
     std::optional<Filter> filter_;
+    FetchRoad road_ = FetchRoad::fastest;
 };
 
 }  // namespace platform::dataview

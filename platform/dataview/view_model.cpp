@@ -158,7 +158,7 @@ void ViewModel::reload(bool clear_selection, const std::function<void()>& change
         change();
     const Store& store = presentation_.store();
     if (clear_selection)
-        selected_.assign(static_cast<std::size_t>(store.rowcount() + store.filteredcount()), 0);
+        selected_.assign(static_cast<std::size_t>(store.rowcount() + store.filtered_out_count()), 0);
     current_ = 0;
     endResetModel();
 }

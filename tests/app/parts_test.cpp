@@ -185,16 +185,10 @@ TEST(external_library, a_missing_library_fails_only_the_caller)
     EXPECT_FALSE(library.error().isEmpty());
 }
 
-TEST(vantor_functions, a_missing_library_is_a_run_time_error)
+TEST(vantor_functions, bind_the_library_beside_the_executable)
 {
-    // libvantor may or may not lie beside this test; the declaration must either bind or raise
-    // the run-time error that reaches the system-error handler, never crash.
-    QLibrary probe(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vantor")));
-    const bool present = probe.load() || QLibrary(QStringLiteral("vantor")).load();
-    if (present) {
-        // 127.0.0.254: no record file server listens there.
-        EXPECT_LT(get_file(Text("127.0.0.254"), Text("X:\\none.doc"), Text("/nonexistent/dir/f"), 1), 0);
-    } else {
-        EXPECT_THROW(get_file(Text("127.0.0.1"), Text("X:\\none.doc"), Text("f"), 1), mr_runtime_error);
-    }
+    // libvantor is built beside this test (the library missing: missing_library_test.cpp).
+    ASSERT_TRUE(QLibrary(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vantor"))).load());
+    // 127.0.0.254: no record file server listens there, so the connection is refused.
+    EXPECT_EQ(get_file(Text("127.0.0.254"), Text("X:\\none.doc"), Text("/nonexistent/dir/f"), 1), -2);
 }

@@ -20,12 +20,11 @@ TEST(system_error, a_run_time_error_in_a_handler_disconnects_and_ends_the_progra
     ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
 
     QPushButton button(QStringLiteral("阅读病历"));
-    bool after_throw_ran = false;
-    QObject::connect(&button, &QPushButton::clicked, [&] {
-        // The library cannot be bound, say: the handler is abandoned here.
-        throw mr_runtime_error("vantor: get_file: not found");
-        after_throw_ran = true;
-    });
+    // The library cannot be bound, say: the click's handling is abandoned there, so a handler
+    // connected after the failing one never runs.
+    bool later_handler_ran = false;
+    QObject::connect(&button, &QPushButton::clicked, [] { throw mr_runtime_error("vantor: get_file: not found"); });
+    QObject::connect(&button, &QPushButton::clicked, [&later_handler_ran] { later_handler_ran = true; });
     button.show();
     QTimer::singleShot(0, [&button] { QTest::mouseClick(&button, Qt::LeftButton); });
     bool disconnected_before_the_message = false;
@@ -47,7 +46,7 @@ TEST(system_error, a_run_time_error_in_a_handler_disconnects_and_ends_the_progra
     EXPECT_TRUE(script.done()) << "the user is told";
     EXPECT_TRUE(disconnected_before_the_message);
     EXPECT_EQ(code, 1);
-    EXPECT_FALSE(after_throw_ran);
+    EXPECT_FALSE(later_handler_ran);
     EXPECT_TRUE(app->ended_by_system_error());
     EXPECT_FALSE(sqlca.is_connected());
     EXPECT_FALSE(button.isVisible()) << "every window closed";

@@ -177,7 +177,7 @@ TEST_F(DataViewTest, FilterComparesTheColumnWithTheValueAsData)
         for (long r = 1; r <= store.rowcount(); ++r)
             ids.push_back(*store.getitemnumber(r, "id"));
         EXPECT_EQ(ids, c.ids);
-        EXPECT_EQ(store.filteredcount(), 5 - static_cast<long>(c.ids.size()));
+        EXPECT_EQ(store.filtered_out_count(), 5 - static_cast<long>(c.ids.size()));
     }
     EXPECT_FALSE(store.setfilter(Filter{"no_such_column", Text("x")}));
     store.setfilter(std::nullopt);
@@ -188,6 +188,35 @@ TEST_F(DataViewTest, FilterComparesTheColumnWithTheValueAsData)
     store.setfilter(Filter{"code", Text("ab")});
     EXPECT_EQ(store.retrieve(*sqlca), 1);
     EXPECT_EQ(store.getitemnumber(1, "id"), 2.0);
+}
+
+// Department codes that differ only in letter case or in blanks: the filter keeps equal ones only.
+TEST_F(DataViewTest, FilterEqualityHeedsLetterCaseAndBlanks)
+{
+    static const Definition codes{
+        .name = "codes",
+        .query = {"SELECT id, code FROM (VALUES (1, 'ab'), (2, 'AB'), (3, 'ab '), (4, ' ab'), (5, 'Ab'), (6, 'a b'))"
+                  " AS v(id, code) ORDER BY id"},
+        .columns = {{"id", "id", ColumnType::decimal, 0}, {"code", "code", ColumnType::char_n, 8}},
+    };
+    Store store(codes);
+    ASSERT_EQ(store.retrieve(*sqlca), 6);
+    struct Case {
+        const char* value;
+        std::vector<double> ids;
+    };
+    const Case cases[] = {
+        {"ab", {1}}, {"AB", {2}}, {"ab ", {3}}, {" ab", {4}}, {"Ab", {5}}, {"a b", {6}}, {"aB", {}}, {"ab  ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.value + "'");
+        ASSERT_TRUE(store.setfilter(Filter{"code", Text(c.value)}));
+        store.filter();
+        std::vector<double> ids;
+        for (long r = 1; r <= store.rowcount(); ++r)
+            ids.push_back(*store.getitemnumber(r, "id"));
+        EXPECT_EQ(ids, c.ids);
+    }
 }
 
 TEST_F(DataViewTest, FillRaisesRowFocusChangedForRowOneThenRetrieveEnd)

@@ -1,0 +1,183 @@
+// Both roads of a retrieval (the ODBC block fetch and Qt SQL's) on both test databases: the same
+// typed cells from the same rows, the result's column names checked against the definition, and
+// a database message that echoes the password masked.
+#include "platform/dataview/store.h"
+
+#include "platform/gbk.h"
+#include "support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::dataview;
+using platform::Text;
+using platform::Transaction;
+using test_db::Database;
+
+std::string utf8(const Text& text)
+{
+    return platform::to_qstring(text).toStdString();
+}
+
+// One row of every kind of value, NULL in every type, a quote and Chinese text.
+const Definition& typed()
+{
+    static const Definition d{
+        .name = "typed",
+        .query = {"unused",
+                  "SELECT id, code, money, num, at FROM (VALUES"
+                  " (1, 'a''b', CAST(12.30 AS numeric(10,2)), CAST(2.5 AS float8), TIMESTAMP '2024-03-05 08:09:10'),"
+                  " (2, 'ab', NULL, NULL, NULL),"
+                  " (3, NULL, CAST(-0.05 AS numeric(10,2)), CAST(-1 AS float8), TIMESTAMP '1999-12-31 23:59:59'),"
+                  " (4, '病危', CAST(7 AS numeric(10,2)), CAST(12345.5 AS float8), NULL)"
+                  ") AS v(id, code, money, num, at) ORDER BY id",
+                  "SELECT 1 AS id, 'a''b' AS code, 12.30 AS money, 2.5 AS num, '2024-03-05 08:09:10' AS at"
+                  " UNION ALL SELECT 2, 'ab', NULL, NULL, NULL"
+                  " UNION ALL SELECT 3, NULL, -0.05, -1, '1999-12-31 23:59:59'"
+                  " UNION ALL SELECT 4, '病危', 7, 12345.5, NULL ORDER BY id"},
+        .columns = {{"id", "v.id", ColumnType::decimal, 0},
+                    {"code", "v.code", ColumnType::char_n, 20},
+                    {"money", "v.money", ColumnType::decimal, 2},
+                    {"num", "v.num", ColumnType::number, 0},
+                    {"at", "v.at", ColumnType::datetime, 0}},
+    };
+    return d;
+}
+
+// The same select list under a definition that expects its first two columns the other way round.
+const Definition& swapped()
+{
+    static const Definition d{
+        .name = "swapped",
+        .query = typed().query,
+        .columns = {{"code", "v.code", ColumnType::char_n, 20}, {"id", "v.id", ColumnType::decimal, 0}},
+    };
+    return d;
+}
+
+const Definition& too_few()
+{
+    static const Definition d{
+        .name = "too_few",
+        .query = {"SELECT 1 AS id"},
+        .columns = {{"id", "id", ColumnType::decimal, 0}, {"code", "code", ColumnType::char_n, 20}},
+    };
+    return d;
+}
+
+struct Road {
+    const char* name;
+    Database database;
+    FetchRoad road;
+};
+
+void PrintTo(const Road& road, std::ostream* out)
+{
+    *out << road.name;
+}
+
+class FetchRoads : public ::testing::TestWithParam<Road> {
+protected:
+    void SetUp() override
+    {
+        test_db::use(sqlca, GetParam().database);
+        sqlca.connect();
+        ASSERT_EQ(sqlca.SQLCode, 0) << utf8(sqlca.SQLErrText);
+    }
+    Store store(const Definition& definition)
+    {
+        Store s(definition);
+        s.set_fetch_road(GetParam().road);
+        return s;
+    }
+    Transaction sqlca;
+};
+
+TEST_P(FetchRoads, EveryTypeArrivesAsItsColumnsTypeAndNullStaysNull)
+{
+    Store s = store(typed());
+    ASSERT_EQ(s.retrieve(sqlca), 4) << utf8(sqlca.SQLErrText);
+    EXPECT_EQ(sqlca.SQLCode, 0);
+    struct Expected {
+        const char* column;
+        std::vector<const char*> texts;   // rows 1-4; nullptr for NULL
+    };
+    const Expected expected[] = {
+        {"id", {"1", "2", "3", "4"}},
+        {"code", {"a'b", "ab", nullptr, "病危"}},
+        {"money", {"12.30", nullptr, "-0.05", "7.00"}},
+        {"num", {"2.5", nullptr, "-1", "12345.5"}},
+        {"at", {"2024-03-05 08:09:10", nullptr, "1999-12-31 23:59:59", nullptr}},
+    };
+    for (const Expected& e : expected) {
+        for (long row = 1; row <= 4; ++row) {
+            SCOPED_TRACE(std::string(e.column) + " row " + std::to_string(row));
+            const Text got = s.getitemstring(row, e.column);
+            const char* want = e.texts[static_cast<std::size_t>(row - 1)];
+            if (want == nullptr)
+                EXPECT_TRUE(got.is_null()) << utf8(got);
+            else
+                EXPECT_EQ(utf8(got), want);
+        }
+    }
+    // Decimals and numbers read as numbers too, exactly.
+    EXPECT_EQ(s.getitemnumber(1, "money"), 12.3);
+    EXPECT_EQ(s.getitemnumber(3, "money"), -0.05);
+    EXPECT_EQ(s.getitemnumber(4, "num"), 12345.5);
+    EXPECT_EQ(std::get<Decimal>(s.value(4, "money")), (Decimal{700, 2}));
+}
+
+TEST_P(FetchRoads, AResultWhoseColumnsDifferFromTheDefinitionIsAnError)
+{
+    struct Case {
+        const Definition* definition;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&swapped(), "Column 1 of the query is \"id\" where the data view expects \"code\" (code)"},
+        {&too_few(), "The query gives 1 columns where the data view defines 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition->name);
+        Store s = store(*c.definition);
+        EXPECT_EQ(s.retrieve(sqlca), -1);
+        EXPECT_EQ(sqlca.SQLCode, -1);
+        EXPECT_EQ(utf8(sqlca.SQLErrText), c.message);
+        EXPECT_EQ(s.rowcount(), 0);
+    }
+}
+
+// The test roles' password is a random word of 24 letters and digits, so a table of that name
+// makes the database echo it.
+TEST_P(FetchRoads, AFailedRetrieveGivesTheDatabasesCodeAndMasksThePassword)
+{
+    static const std::string statement = "SELECT 1 AS n FROM \"" + test_db::password() + "\"";
+    static const Definition echoing{
+        .name = "echoing",
+        .query = {statement},
+        .columns = {{"n", "n", ColumnType::number, 0}},
+    };
+    sqlca.LogPass = test_db::password();
+    Store s = store(echoing);
+    EXPECT_EQ(s.retrieve(sqlca), -1);
+    EXPECT_EQ(sqlca.SQLCode, -1);
+    const std::string message = utf8(sqlca.SQLErrText);
+    EXPECT_EQ(message.find(test_db::password()), std::string::npos) << message;
+    EXPECT_EQ(sqlca.SQLDBCode, 1) << "the driver's own code, not -1";
+    const char* masked = GetParam().database == Database::sqlite ? "no such table: ********" : "relation \"********\" does not exist";
+    EXPECT_NE(message.find(masked), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(, FetchRoads,
+                         ::testing::Values(Road{"postgresql_odbc_block_fetch", Database::hospital, FetchRoad::fastest},
+                                           Road{"postgresql_qt_sql", Database::hospital, FetchRoad::qt_sql},
+                                           Road{"sqlite_odbc_block_fetch", Database::sqlite, FetchRoad::fastest},
+                                           Road{"sqlite_qt_sql", Database::sqlite, FetchRoad::qt_sql}),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+}  // namespace
