@@ -89,6 +89,44 @@ TEST_F(TransactionTest, WrongPasswordReportsTheDriversErrorWithoutThePassword)
     EXPECT_TRUE(sqlca.is_connected());
 }
 
+// Where the database echoes the password it is masked: the test roles' password (24 letters and
+// digits) as the name of a database to connect to and of a table to read.
+TEST_F(TransactionTest, ThePasswordIsMaskedWhereTheDatabaseEchoesIt)
+{
+    const std::string pw = test_db::password();
+    struct Case {
+        const char* what;
+        Database database;
+        bool connect_to_it;   // else: read from a table of that name
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"connecting to a database named so", Database::hospital, true, "database \"********\" does not exist"},
+        {"reading a table named so", Database::hospital, false, "relation \"********\" does not exist"},
+        {"reading a table named so (SQLite)", Database::sqlite, false, "no such table: ********"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction t;
+        test_db::use(t, c.database);
+        if (c.connect_to_it) {
+            t.DBParm = Text("ConnectString='DRIVER={PostgreSQL Unicode};Server=" + test_db::host() +
+                            ";Port=" + std::to_string(test_db::port()) + ";Database=" + pw + "'");
+            t.connect();
+        } else {
+            t.connect();
+            ASSERT_EQ(t.SQLCode, 0) << utf8(t.SQLErrText);
+            const std::string statement = "SELECT 1 FROM \"" + pw + "\"";
+            Text x;
+            t.select_into(Sql{statement}, {}, {&x});
+        }
+        EXPECT_EQ(t.SQLCode, -1);
+        const std::string message = utf8(t.SQLErrText);
+        EXPECT_NE(message.find(c.masked), std::string::npos) << message;
+        EXPECT_EQ(message.find(pw), std::string::npos) << message;
+    }
+}
+
 // A typed name or password must not add attributes to the ODBC connection string: here the
 // right password followed by a second database would otherwise log in to that database.
 TEST_F(TransactionTest, TypedCredentialsCannotRewriteTheConnectionString)
