@@ -50,10 +50,22 @@ std::size_t entries(const std::filesystem::path& folder)
 
 int wait_exit(int pid)
 {
+    // A process that does not end within peer_wait_ms is killed and counts as failed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(peer_wait_ms);
     int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    for (;;) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (r < 0)
+            return -1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 vantord_process::vantord_process(const std::string& address, const std::string& root,
@@ -144,7 +156,7 @@ bool raw_client::receive(std::size_t n, std::string& bytes)
 bool raw_client::closed_by_server()
 {
     char c;
-    return ::recv(fd_, &c, 1, 0) <= 0;
+    return wait_ready(fd_, POLLIN) && ::recv(fd_, &c, 1, 0) <= 0;
 }
 
 bool raw_client::closed_within(std::chrono::milliseconds bound)

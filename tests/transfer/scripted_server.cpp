@@ -1,8 +1,10 @@
 #include "transfer/scripted_server.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <netinet/in.h>
+#include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,10 +37,23 @@ bool send_reply(int fd, const step& s)
 
 }  // namespace
 
+bool wait_ready(int fd, short events)
+{
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int r = ::poll(&p, 1, peer_wait_ms);
+        if (r < 0 && errno == EINTR)
+            continue;   // the interrupting steps signal the client thread, but be safe
+        return r > 0;
+    }
+}
+
 bool read_exact(int fd, void* buffer, std::size_t count)
 {
     auto* p = static_cast<char*>(buffer);
     while (count > 0) {
+        if (!wait_ready(fd, POLLIN))
+            return false;
         ssize_t n = ::recv(fd, p, count, 0);
         if (n <= 0)
             return false;
@@ -52,6 +67,8 @@ bool write_all(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
+        if (!wait_ready(fd, POLLOUT))
+            return false;
         ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (n <= 0)
             return false;
@@ -172,6 +189,9 @@ bool scripted_server::read_message(int fd, std::string& m)
 
 void scripted_server::run()
 {
+    // finish() wakes a pending accept; a client that never comes fails the test at peer_wait_ms.
+    if (!wait_ready(listen_fd_, POLLIN))
+        return;
     int fd = ::accept(listen_fd_, nullptr, nullptr);
     if (fd < 0)
         return;

@@ -74,8 +74,15 @@ private:
 // Bytes repeated deterministically, so a shifted or lost byte shows.
 std::string pattern(std::size_t size, unsigned seed = 1);
 
+// The longest a test peer waits for its other side to move a byte (or for a process to show or
+// end): a fault fails the test then, instead of hanging it to CTest's limit.
+inline constexpr int peer_wait_ms = 20000;
+
+// Waits until fd is ready for events (POLLIN or POLLOUT), at most peer_wait_ms; false on time-out.
+bool wait_ready(int fd, short events);
+
 // The test peers' own socket I/O, apart from the library's routines under test: the whole count
-// or false when the peer closes or fails.
+// or false when the peer closes or fails, or moves no byte within peer_wait_ms.
 bool read_exact(int fd, void* buffer, std::size_t count);
 bool write_all(int fd, const std::string& bytes);
 
