@@ -291,6 +291,84 @@ void small_seed(Tables& t, const DateTime& now)
     add_stay(t, {"35000004", 1, "3501", 4, plus_minutes(now, -20), plus_minutes(now, -10), "张丽", "3", "0", "早产儿", 50000, 1000});
 }
 
+// The demo hospital: four departments of one ward each, beds with and without patients, visits
+// with several documents and one patient admitted today whose documents are not written yet.
+struct DemoStay {
+    const char* ward;
+    int bed;
+    const char* id;
+    const char* name;
+    const char* sex;
+    double age_months;
+    int visit;
+    double days_in;
+    const char* doctor_login;
+    const char* doctor;
+    const char* condition;
+    const char* nursing;
+    const char* diagnosis;
+    std::initializer_list<const char*> topics;
+};
+
+void demo_seed(Tables& t, const DateTime& now)
+{
+    const auto days_ago = [&](double d) { return from_seconds(to_seconds(now) - static_cast<long long>(d * 86400)); };
+
+    struct Ward { const char* dept; const char* dept_name; const char* ward; int beds; };
+    for (const Ward& w : {Ward{"12", "心血管内科", "1201", 8}, Ward{"23", "普通外科", "2301", 6}, Ward{"35", "儿科", "3501", 4},
+                          Ward{"41", "神经内科", "4101", 4}}) {
+        t.dept_dict.row({str(w.dept), str(w.dept_name)});
+        t.dept_vs_ward.row({str(w.dept), str(w.ward)});
+        for (int bed = 1; bed <= w.beds; ++bed)
+            t.bed_rec.row({str(w.ward), num(bed), str(w.dept), str(bed % 2 ? "01" : "02")});
+    }
+
+    t.users.row({str("DOCTOR1"), str("王建国"), str("1001"), str("12")});
+    t.users.row({str("DOCTOR2"), str("李明"), str("1002"), str("12")});
+    t.users.row({str("SURGEON1"), str("孙立"), str("3001"), str("23")});
+    t.users.row({str("NURSE1"), str("张丽"), str("2001"), str("35")});
+    t.users.row({str("DOCTOR3"), str("黄华"), str("4001"), str("41")});
+    t.work_path.row({str("D:\\MRDATA"), str("D:\\TEMPLET\\"), str("mrfile"), str("mrfile"), str("127.0.0.1")});
+    t.hospital.row({str("市第一人民医院")});
+
+    const DemoStay stays[] = {
+        {"1201", 1, "12345678", "张伟", "男", 62 * 12, 3, 10, "DOCTOR1", "王建国", "1", "1", "冠状动脉粥样硬化性心脏病",
+         {"入院记录", "首次病程记录", "病程记录", "会诊记录"}},
+        {"1201", 2, "20231002", "李秀英", "女", 71 * 12, 1, 4, "DOCTOR2", "李明", "2", "2", "高血压病3级",
+         {"入院记录", "首次病程记录", "病程记录"}},
+        {"1201", 4, "20231004", "刘洋", "男", 45 * 12, 2, 6, "DOCTOR1", "王建国", "3", "2", "心律失常", {"入院记录", "首次病程记录"}},
+        {"1201", 5, "20231005", "陈静", "女", 58 * 12, 1, 0.2, "DOCTOR2", "李明", "3", "3", "病毒性心肌炎", {}},
+        {"1201", 6, "20231006", "赵国庆", "男", 66 * 12, 4, 12, "DOCTOR1", "王建国", "2", "1", "心力衰竭",
+         {"入院记录", "首次病程记录", "病程记录", "会诊记录", "病程记录"}},
+        {"1201", 8, "20231008", "杨玉兰", "女", 80 * 12, 2, 8, "DOCTOR2", "李明", "3", "2", "心房颤动", {"入院记录", "病程记录"}},
+        {"2301", 1, "23000001", "孙强", "男", 50 * 12, 1, 6, "SURGEON1", "孙立", "2", "1", "急性阑尾炎",
+         {"入院记录", "术前小结", "手术记录", "病程记录"}},
+        {"2301", 3, "2300000123", "周杰", "男", 40 * 12, 4, 2, "SURGEON1", "孙立", "3", "2", "腹股沟疝", {"入院记录", "术前小结"}},
+        {"2301", 4, "23000004", "吴敏", "女", 35 * 12, 1, 3, "SURGEON1", "孙立", "3", "2", "胆囊结石",
+         {"入院记录", "首次病程记录", "手术记录"}},
+        {"3501", 1, "35000001", "刘洋洋", "男", 38.5, 1, 3, "NURSE1", "张丽", "2", "0", "支气管肺炎", {"入院记录", "首次病程记录"}},
+        {"3501", 2, "35000002", "陈宝宝", "女", 0.4, 1, 2, "NURSE1", "张丽", "3", "1", "新生儿黄疸", {"入院记录"}},
+        {"3501", 4, "35000003", "吴一一", "女", 12, 1, 1, "NURSE1", "张丽", "3", "2", "腹泻", {"入院记录", "病程记录"}},
+        {"4101", 1, "41000001", "黄磊", "男", 68 * 12, 1, 5, "DOCTOR3", "黄华", "2", "1", "脑梗死",
+         {"入院记录", "首次病程记录", "病程记录"}},
+        {"4101", 3, "41000003", "林平", "女", 55 * 12, 2, 2, "DOCTOR3", "黄华", "3", "3", "偏头痛", {"入院记录", "病程记录"}},
+    };
+    int inp_no = 500001;
+    for (const DemoStay& s : stays) {
+        add_master(t, s.id, s.name, s.sex, born_months_ago(now, s.age_months), std::to_string(inp_no++), "医保",
+                   "北京市东城区", "家属");
+        const DateTime admitted = days_ago(s.days_in);
+        add_stay(t, {s.id, s.visit, s.ward, s.bed, admitted, plus_minutes(admitted, 30), s.doctor, std::string(s.condition),
+                     std::string(s.nursing), s.diagnosis, 300000, 120000});
+        t.mr_index.row({str(s.id), num(s.visit), str("D:\\MRDATA"), str("1")});
+        int file_no = 0;
+        for (const char* topic : s.topics) {
+            ++file_no;
+            add_file(t, s.id, s.visit, file_no, topic, std::string_view(s.doctor_login), plus_minutes(admitted, 120LL * file_no));
+        }
+    }
+}
+
 // A deterministic generator for the larger hospitals.
 class Random {
 public:
@@ -429,7 +507,10 @@ DateTime newborn_birth(const DateTime& now)
 std::string hospital_sql(const Options& options)
 {
     Tables t;
-    small_seed(t, options.now);
+    if (options.demo)
+        demo_seed(t, options.now);
+    else
+        small_seed(t, options.now);
     if (options.beds > static_cast<int>(t.bed_rec.size()))
         generated_departments(t, options.now, options.beds);
 

@@ -6,7 +6,10 @@
 // The small seed (beds = 0) is the fixed set of cases the tests rely on; it is described in
 // tests/support/test_database.h. A larger hospital adds generated departments of two wards of
 // 40 beds each (about 85 % occupied, Chinese names, one to four documents per visit) until the
-// total number of beds is reached.
+// total number of beds is reached. The demo's hospital (demo = true) takes the small seed's place:
+// departments 12 心血管内科, 23 普通外科, 35 儿科 and 41 神经内科 with one ward each (1201, 2301,
+// 3501, 4101), empty beds among them, two to five documents for most visits and none yet for
+// the patient admitted today (ward 1201, bed 5).
 
 #include <string>
 
@@ -37,6 +40,7 @@ DateTime newborn_birth(const DateTime& now);
 struct Options {
     DateTime now;
     int beds = 0;   // total beds wanted; 0 or fewer than the small seed's: the small seed alone
+    bool demo = false;   // the demo's hospital in place of the tests' small seed
 };
 
 std::string hospital_sql(const Options& options);

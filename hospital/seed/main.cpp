@@ -1,6 +1,7 @@
 // quorlin-hospital: writes the hospital's test data as SQL for PostgreSQL and SQLite alike.
-//   quorlin-hospital [--beds N] [--now 'YYYY-MM-DD HH:MM:SS']
-// Without --beds: the small seed of the tests. --beds 5000: the benchmarks' hospital.
+//   quorlin-hospital [--demo] [--beds N] [--now 'YYYY-MM-DD HH:MM:SS']
+// Without --beds: the small seed of the tests. --beds 5000: the benchmarks' hospital. --demo:
+// the demo's hospital (four departments, documents for most visits) in place of the small seed.
 // --now fixes the load time (default: now, local time), which every date is relative to.
 #include "hospital/seed/hospital_seed.h"
 
@@ -22,13 +23,15 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.beds = static_cast<int>(beds);
+        } else if (arg == "--demo") {
+            options.demo = true;
         } else if (arg == "--now" && i + 1 < argc) {
             if (!seed::parse_date_time(argv[++i], options.now)) {
                 std::fprintf(stderr, "quorlin-hospital: --now wants 'YYYY-MM-DD HH:MM:SS'\n");
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: quorlin-hospital [--beds N] [--now 'YYYY-MM-DD HH:MM:SS']\n");
+            std::fprintf(stderr, "usage: quorlin-hospital [--demo] [--beds N] [--now 'YYYY-MM-DD HH:MM:SS']\n");
             return 2;
         }
     }
