@@ -34,7 +34,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         QDir().mkpath(QStringLiteral(E2E_SCREENSHOT_DIR));
         const QString file = QDir(QStringLiteral(E2E_SCREENSHOT_DIR))
-                                 .filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') + QString::fromLatin1(step) +
+                                 .filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') + QString::fromLatin1(step).replace(QLatin1Char(' '), QLatin1Char('_')) +
                                            QStringLiteral(".png"));
         const bool saved = desktop.screenshot(file);
         return std::string("step '") + step + "': windows up: [" + desktop.titles().join(QStringLiteral(" | ")).toStdString() +

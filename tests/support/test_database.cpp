@@ -40,6 +40,7 @@ std::string database_name(Database database)
     case Database::no_work_path_row: return setting("QUORLIN_TEST_DB_NO_WORK_PATH_ROW");
     case Database::no_work_path_table: return setting("QUORLIN_TEST_DB_NO_WORK_PATH_TABLE");
     case Database::empty_paths: return setting("QUORLIN_TEST_DB_EMPTY_PATHS");
+    case Database::record_server: return setting("QUORLIN_TEST_DB_RECORD_SERVER");
     case Database::sqlite: return sqlite_file();
     }
     return {};

@@ -11,6 +11,7 @@
 //   no_work_path_row    mr_work_path has no row
 //   no_work_path_table  no table mr_work_path: the work-path statement fails (SQLCode -1)
 //   empty_paths         mr_path and templet_path are '' (empty, not NULL)
+//   record_server       ip_addr is 127.61.10.1, where the end-to-end tests run vantord
 //   sqlite              the SQLite file (no schemas: COMM.DEPT_VS_WARD is read as dept_vs_ward)
 // Logins (lower-case PostgreSQL roles, SELECT only, one password for all):
 //   user() "doctor1"  -> users.db_user 'DOCTOR1' (王建国, user_id 1001, dept 12)
@@ -59,7 +60,7 @@
 
 namespace test_db {
 
-enum class Database { hospital, null_ip, no_work_path_row, no_work_path_table, empty_paths, sqlite };
+enum class Database { hospital, null_ip, no_work_path_row, no_work_path_table, empty_paths, record_server, sqlite };
 
 std::string host();          // 127.0.0.1
 int port();
