@@ -39,8 +39,8 @@ tour_focus() {
 }
 
 tour_shot() {
-  local name=$1 what=$2
-  "$bin/quorlin-screenshot" "$run/screenshots/$name.png" || tour_fail "no screenshot of $what"
+  local name=$1 what=$2 window=${3:-}
+  "$bin/quorlin-screenshot" "$run/screenshots/$name.png" ${window:+"$window"} || tour_fail "no screenshot of $what"
   tour_step "  $what: $run/screenshots/$name.png"
 }
 
@@ -74,13 +74,15 @@ tour() {
   tour_focus "$main_window"
   sleep 1
   tour_step "  logged in: the main window 病历阅读 lists ward 1201 (心血管内科), its first patient shown"
-  # The patient list has the focus: the next bed down is the second patient.
+  # Where a user points, in pixels inside the main window (its layout below a menu bar of about
+  # 20 pixels): the empty part of the patient list below the ward's beds, and 阅读病历.
+  xdotool mousemove --window "$main_window" 170 345 click 1
   xdotool key Down
   sleep 1
-  tour_shot 3-main "main window, second patient (bed 2, 李秀英) with the documents of her visit"
+  tour_shot 3-main "main window, second patient (bed 2, 李秀英) with the documents of her visit" "$main_window"
 
-  # 阅读病历 reads the document that is current in the record list.
-  xdotool key shift+Tab space
+  # 阅读病历 reads the document that is current in the record list: the last of the visit.
+  xdotool mousemove --window "$main_window" 306 414 click 1
   document_window=$(tour_wait_window 'LibreOffice' 120) || tour_fail "the document did not open in LibreOffice"
   sleep 3
   tour_shot 4-document "the document in LibreOffice: $(xdotool getwindowname "$document_window" 2>/dev/null)"

@@ -89,6 +89,14 @@ void Desktop::type(const QString& text) const
     run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
 }
 
+void Desktop::click(const QString& window, int x, int y, int count) const
+{
+    focus(window);
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+         QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"),
+         QStringLiteral("80"), QStringLiteral("1")});
+}
+
 bool Desktop::screenshot(const QString& file) const
 {
     QProcess p;

@@ -26,6 +26,8 @@ public:
     // Keys as xdotool names them ("Return", "Tab", "Down", "shift+Tab").
     void key(const QString& keys) const;
     void type(const QString& text) const;
+    // Left-button clicks (2: a double-click) at x, y pixels inside the window.
+    void click(const QString& window, int x, int y, int count = 1) const;
 
     // The whole screen as a PNG.
     bool screenshot(const QString& file) const;

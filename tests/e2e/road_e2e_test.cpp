@@ -67,13 +67,12 @@ protected:
         return expect_window("main window", QStringLiteral("病历阅读"));
     }
 
-    // 阅读病历, reached from the patient list, which has the focus.
-    void read(const QString& main_window)
-    {
-        desktop.focus(main_window);
-        desktop.key(QStringLiteral("shift+Tab"));
-        desktop.key(QStringLiteral("space"));
-    }
+    // Where a user points in the main window, in pixels from its top left corner: the layout's
+    // units (x 7/32, y 1/4 of a pixel) below a menu bar of about 20 pixels, at the middle of
+    // each target, so a few pixels either way still hit it.
+    static constexpr int read_button_x = 306, read_button_y = 414;     // 阅读病历
+    static constexpr int patient_list_x = 170, empty_rows_y = 345;     // below the ward's four beds
+    static constexpr int record_list_x = 489;                          // below the visit's documents
 
     QTemporaryDir records_;
     std::unique_ptr<vantor_test::vantord_process> server_;
@@ -87,16 +86,16 @@ TEST_F(Road, LogInReadTheFirstPatientThenAnother)
     EXPECT_TRUE(desktop.windows(QStringLiteral("用户登录")).isEmpty()) << failed_step("login dialog closed");
 
     // Bed 1's visit lists two documents; the last in the list is current.
-    read(main_window);
+    desktop.click(main_window, read_button_x, read_button_y);
     ASSERT_TRUE(quorlin.wait_for_opened(1, 30000)) << failed_step("first read");
     EXPECT_EQ(contents(quorlin.opened_documents().at(0)), QByteArray(sun_qiang_operation.bytes)) << failed_step("first document");
 
-    // Back to the list, past the empty bed 2, to bed 3.
-    desktop.focus(main_window);
-    desktop.key(QStringLiteral("Tab"));
+    // Into the patient list, past the empty bed 2, to bed 3; a double-click anywhere in the
+    // record list reads its current document.
+    desktop.click(main_window, patient_list_x, empty_rows_y);
     desktop.key(QStringLiteral("Down"));
     desktop.key(QStringLiteral("Down"));
-    read(main_window);
+    desktop.click(main_window, record_list_x, empty_rows_y, 2);
     ASSERT_TRUE(quorlin.wait_for_opened(2, 30000)) << failed_step("second read");
     EXPECT_EQ(contents(quorlin.opened_documents().at(1)), QByteArray(zhou_jie_admission.bytes)) << failed_step("second document");
     EXPECT_TRUE(quorlin.running()) << failed_step("still running");
