@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #ifndef QUORLIN_PATH
@@ -48,6 +49,35 @@ protected:
         const QString id = desktop.wait_for_new_window(title, known, timeout_ms);
         EXPECT_FALSE(id.isEmpty()) << "no window '" << title.toStdString() << "' appeared; " << failed_step(step);
         return id;
+    }
+
+    // Logs in through the dialog, whose user name quorlin.ini fills in (the focus is then in the
+    // password box); the id of the main window, or empty.
+    QString log_in(const QString& password)
+    {
+        const QString login = expect_window("login dialog", QStringLiteral("用户登录"));
+        if (login.isEmpty())
+            return {};
+        desktop.type(password);
+        desktop.key(QStringLiteral("Return"));
+        return expect_window("main window", QStringLiteral("病历阅读"));
+    }
+
+    // Where a user points in the main window, in pixels from its top left corner: the layout's
+    // units (x 7/32, y 1/4 of a pixel) below a menu bar of about 20 pixels, at the middle of
+    // each target, so a few pixels either way still hit it.
+    static constexpr int read_button_x = 306, read_button_y = 414;     // 阅读病历
+    static constexpr int patient_list_x = 170, empty_rows_y = 345;     // below a ward's few beds
+    static constexpr int record_list_x = 489;                          // below a visit's documents
+
+    // The file the stand-in word processor was given as n-th (from 1), or what went wrong.
+    QByteArray opened(int n)
+    {
+        const QStringList files = quorlin.opened_documents();
+        if (files.size() < n)
+            return QByteArray("(not opened)");
+        QFile f(files.at(n - 1));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
     }
 
     XDisplay x;

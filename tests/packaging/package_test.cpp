@@ -2,6 +2,8 @@
 // (dpkg-deb -x, as dpkg -i would lay it out), its declared dependencies, and its programs run
 // from there.
 #include "e2e/e2e_fixture.h"
+#include "e2e/record_server.h"
+#include "support/test_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,6 +135,23 @@ TEST_F(Package, InstalledQuorlinStartsAndStopsWithoutItsIni)
     ASSERT_FALSE(box.isEmpty());
     desktop.key(QStringLiteral("Return"));
     EXPECT_EQ(quorlin.wait_for_exit(30000), 0) << failed_step("program ends");
+}
+
+TEST_F(Package, InstalledQuorlinReadsADocumentThroughTheInstalledLibrary)
+{
+    // Nothing beside the installed program: libvantor is found in ../lib when the read needs it.
+    ASSERT_FALSE(QFile::exists(QDir(root()).filePath(QStringLiteral("usr/bin/libvantor.so"))));
+    e2e::RecordServer server("127.61.10.1");   // mr_work_path.ip_addr of record_server
+    ASSERT_TRUE(server.listening()) << server.log();
+    ASSERT_EQ(server.store("E:\\MR\\SURGERY\\01\\00230000\\2.doc", "{\\rtf1 installed}"), 0);
+    test_db::write_ini(quorlin.run_folder().toStdString(), test_db::Database::record_server, "2301");
+
+    quorlin.start(QDir(root()).filePath(QStringLiteral("usr/bin/quorlin")), x.name());
+    const QString main_window = log_in(QString::fromStdString(test_db::password()));
+    ASSERT_FALSE(main_window.isEmpty());
+    desktop.click(main_window, read_button_x, read_button_y);
+    ASSERT_TRUE(quorlin.wait_for_opened(1, 30000)) << failed_step("read");
+    EXPECT_EQ(opened(1), QByteArray("{\\rtf1 installed}"));
 }
 
 }  // namespace
