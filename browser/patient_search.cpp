@@ -4,6 +4,7 @@
 #include "platform/gbk.h"
 #include "platform/pinyin.h"
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -34,12 +35,19 @@ patient_search::~patient_search()
 {
     if (building_.valid())
         building_.wait();
+    for (auto& build : superseded_)
+        build.wait();
 }
 
 void patient_search::refresh()
 {
+    keys_->finish();
+    // A future of std::async waits for its thread when it goes: keep it until it is done.
+    std::erase_if(superseded_, [](const auto& build) {
+        return build.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     if (building_.valid())
-        building_.wait();
+        superseded_.push_back(std::move(building_));
     std::vector<row_source> rows;
     rows.reserve(static_cast<std::size_t>(std::max(0L, list_.rowcount())));
     for (long r = 1; r <= list_.rowcount(); ++r)

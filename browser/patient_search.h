@@ -10,6 +10,7 @@
 
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class Pinyin;
@@ -24,7 +25,8 @@ public:
     patient_search(const patient_search&) = delete;
     patient_search& operator=(const patient_search&) = delete;
 
-    // After a fill (and its filter): the rows to search are the list's rows now.
+    // After a fill (and its filter): the rows to search are the list's rows now. A search under
+    // way ends. Does not wait for the index of an earlier fill.
     void refresh();
     platform::TypeAhead& keys() { return *keys_; }
 
@@ -37,6 +39,7 @@ private:
     platform::dataview::Control& list_;
     platform::Pinyin& pinyin_;
     std::future<platform::FindIndex> building_;
+    std::vector<std::future<platform::FindIndex>> superseded_;   // builds of earlier fills, let finish
     platform::FindIndex index_;
     long origin_ = 0;
     std::unique_ptr<platform::TypeAhead> keys_;

@@ -38,7 +38,8 @@ void EventLogSink::write(const std::string& line)
     if (source_ &&
         ReportEventW(static_cast<HANDLE>(source_), EVENTLOG_INFORMATION_TYPE, 0, 1, nullptr, 1, 0, strings, nullptr))
         return;
-    std::fprintf(stderr, "%s: the event log cannot be reached: %s\n", name_.c_str(), line.c_str());
+    // The line itself stays out of standard error: it names patients.
+    std::fprintf(stderr, "%s: the event log cannot be reached; a line of the trail is lost\n", name_.c_str());
 }
 
 }  // namespace platform

@@ -8,8 +8,8 @@ namespace platform {
 class LogSink {
 public:
     virtual ~LogSink() = default;
-    // One line of UTF-8 text without a line end. Never throws; a line the log cannot take is
-    // reported on standard error instead.
+    // One line of UTF-8 text without a line end. Never throws; when the log cannot take it,
+    // standard error says that a line was lost (not the line).
     virtual void write(const std::string& line) = 0;
 };
 

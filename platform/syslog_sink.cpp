@@ -83,7 +83,9 @@ void SyslogSink::write(const std::string& line)
     const std::string message = datagram(line);
     if (send_to(SOCK_DGRAM, socket_path_, message) || send_to(SOCK_STREAM, socket_path_, message))
         return;
-    std::fprintf(stderr, "%s: the system log cannot be reached: %s\n", ident_.c_str(), line.c_str());
+    // The line itself stays out of standard error: it names patients, and that file is anyone's.
+    std::fprintf(stderr, "%s: the system log cannot be reached (%s); a line of the trail is lost\n", ident_.c_str(),
+                 socket_path_.c_str());
 }
 
 }  // namespace platform

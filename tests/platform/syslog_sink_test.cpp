@@ -1,6 +1,7 @@
 // The system log sink: the datagram it makes, and a line through the socket of a private rsyslog
 // daemon that the test starts and stops.
 #include "platform/syslog_sink.h"
+#include "support/stderr_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,16 @@ TEST(SyslogSink, DatagramCarriesFacilityIdentAndProcess)
         "^<86>(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
         "quorlin\\[%1\\]: read result=0$").arg(::getpid()));
     EXPECT_TRUE(form.match(datagram).hasMatch()) << datagram.toStdString();
+}
+
+TEST(SyslogSink, WithoutALogOnlyTheLossIsToldNotTheLine)
+{
+    QTemporaryDir dir;
+    platform::SyslogSink sink("quorlin", dir.filePath("no-log").toStdString());
+    test_support::StderrCapture error;
+    sink.write("read patient=12345678 result=0");
+    EXPECT_EQ(error.text(), "quorlin: the system log cannot be reached (" + dir.filePath("no-log").toStdString() +
+                                "); a line of the trail is lost\n");
 }
 
 TEST(SyslogSink, LinesReachAPrivateSyslogDaemonUnderAuthpriv)
