@@ -294,3 +294,30 @@ TEST_F(ward, the_idle_lock_hides_the_data_and_asks_for_the_password)
     EXPECT_TRUE(three.done());
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
 }
+
+TEST_F(ward, the_idle_lock_waits_for_a_read_in_progress)
+{
+    vantor_test::temp_dir server_root;
+    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
+    vantor_test::vantord_process server("127.61.32.2", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(server.listening());
+    open("2301", "[security]\r\nidlelock=0.02\r\n");   // 1.2 seconds; no word processor on PATH
+    gu_filesystem.ip = Text("127.61.32.2");
+    patients().setrow(3);   // 周杰
+
+    // The read ends in the message that no word processor can be reached; it stays up well past
+    // the idle time, and nothing locks until the read is over.
+    bool locked_during_read = true;
+    test_support::ModalScript script;
+    script.window(QString(), [&](QWidget* box) {
+        QTest::qWait(2500);
+        locked_during_read = window->locked();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(locked_during_read);
+    EXPECT_FALSE(window->locked());
+    EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
+    QTRY_VERIFY_WITH_TIMEOUT(window->locked(), 10000);
+}
