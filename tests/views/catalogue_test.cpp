@@ -33,14 +33,23 @@ struct Outcome {
     std::vector<Text> values;
 };
 
-Outcome run(Transaction& t, const Sql& sql, std::initializer_list<SqlArg> args, std::size_t columns)
+Outcome run(Transaction& t, const Sql& sql, const std::vector<SqlArg>& a, std::size_t columns)
 {
     std::vector<Text> v(columns, Text("untouched"));
     long code = -2;
+    const auto call = [&](std::initializer_list<Text*> into) {
+        switch (a.size()) {
+        case 0: return t.select_into(sql, {}, into);
+        case 1: return t.select_into(sql, {a[0]}, into);
+        case 2: return t.select_into(sql, {a[0], a[1]}, into);
+        case 3: return t.select_into(sql, {a[0], a[1], a[2]}, into);
+        default: ADD_FAILURE() << "no statement here has " << a.size() << " parameters"; return -2L;
+        }
+    };
     switch (columns) {
-    case 1: code = t.select_into(sql, args, {&v[0]}); break;
-    case 3: code = t.select_into(sql, args, {&v[0], &v[1], &v[2]}); break;
-    case 5: code = t.select_into(sql, args, {&v[0], &v[1], &v[2], &v[3], &v[4]}); break;
+    case 1: code = call({&v[0]}); break;
+    case 3: code = call({&v[0], &v[1], &v[2]}); break;
+    case 5: code = call({&v[0], &v[1], &v[2], &v[3], &v[4]}); break;
     default: ADD_FAILURE() << "no statement here has " << columns << " columns";
     }
     return {code, v};
@@ -70,52 +79,58 @@ protected:
     Transaction sqlca;
 };
 
-TEST_P(CatalogueTest, UserStatement)
+// Every statement of the catalogue against the seed: code 0 with the row, 100 or -1 without.
+TEST_P(CatalogueTest, StatementsGiveTheSeedsRows)
 {
-    expect_row(run(sqlca, views::user_statement, {Text("DOCTOR1")}, 3), {"王建国", "1001", "12"});
-    expect_row(run(sqlca, views::user_statement, {Text("NURSE1")}, 3), {"张丽", "2001", "35"});
-    EXPECT_EQ(run(sqlca, views::user_statement, {Text("STRANGER")}, 3).code, 100);
-    EXPECT_EQ(run(sqlca, views::user_statement, {Text("doctor1")}, 3).code, 100);   // db_user is upper case
-}
-
-TEST_P(CatalogueTest, WorkPathAndHospitalName)
-{
-    expect_row(run(sqlca, views::work_path_statement, {}, 5), {"D:\\MRDATA", "D:\\TEMPLET\\", "mrfile", "mrfile", "127.0.0.1"});
-    expect_row(run(sqlca, views::hospital_name_statement, {}, 1), {"市第一人民医院"});
-}
-
-TEST_P(CatalogueTest, WardsOfDepartment)
-{
-    expect_row(run(sqlca, views::wards_of_department_statement, {Text("23")}, 1), {"2301"});
-    expect_row(run(sqlca, views::wards_of_department_statement, {Text("35")}, 1), {"3501"});
-    EXPECT_EQ(run(sqlca, views::wards_of_department_statement, {Text("12")}, 1).code, -1);   // two wards
-    EXPECT_EQ(run(sqlca, views::wards_of_department_statement, {Text("40")}, 1).code, 100);  // none
-    EXPECT_EQ(run(sqlca, views::wards_of_department_statement, {Text("")}, 1).code, 100);
-}
-
-TEST_P(CatalogueTest, DepartmentOfWard)
-{
-    expect_row(run(sqlca, views::department_of_ward_statement, {Text("1201")}, 1), {"12"});
-    expect_row(run(sqlca, views::department_of_ward_statement, {Text("1202")}, 1), {"12"});
-    expect_row(run(sqlca, views::department_of_ward_statement, {Text("3501")}, 1), {"35"});
-    EXPECT_EQ(run(sqlca, views::department_of_ward_statement, {Text("8801")}, 1).code, 100);
-    EXPECT_EQ(run(sqlca, views::department_of_ward_statement, {Text("0000")}, 1).code, 100);
-    EXPECT_EQ(run(sqlca, views::department_of_ward_statement, {Text("")}, 1).code, 100);
-}
-
-TEST_P(CatalogueTest, RecordLocation)
-{
-    const auto located = [&](const char* patient, long long visit, long long file) {
-        return run(sqlca, views::record_location_statement, {Text(patient), visit, file}, 5);
+    struct Case {
+        const char* what;
+        const Sql* sql;
+        std::vector<SqlArg> args;
+        std::size_t columns;
+        long code;
+        Row row;   // for code 0
     };
-    expect_row(located("12345678", 3, 2), {"D:\\MRDATA", "2.doc", "首次病程记录", "DOCTOR1", "1"});
-    expect_row(located("12345678", 3, 3), {"D:\\MRDATA", "3.doc", "病程记录", std::nullopt, "1"});
-    expect_row(located("12345678", 2, 1), {"D:\\MRDATA", "1.doc", "入院记录", "DOCTOR1", "2"});
-    expect_row(located("42", 1, 1), {"D:\\MRDATA\\", "1.doc", "入院记录", "DOCTOR2", "1"});
-    expect_row(located("5", 1, 1), {"", "1.doc", "入院记录", "DOCTOR2", "1"});
-    EXPECT_EQ(located("20230005", 1, 1).code, 100);   // documents without the visit's mr_index row
-    EXPECT_EQ(located("12345678", 3, 9).code, 100);
-    EXPECT_EQ(located("12345678", 1, 1).code, 100);
+    const Case cases[] = {
+        {"user doctor1", &views::user_statement, {Text("DOCTOR1")}, 3, 0, {"王建国", "1001", "12"}},
+        {"user nurse1", &views::user_statement, {Text("NURSE1")}, 3, 0, {"张丽", "2001", "35"}},
+        {"user without a users row", &views::user_statement, {Text("STRANGER")}, 3, 100, {}},
+        {"db_user is upper case", &views::user_statement, {Text("doctor1")}, 3, 100, {}},
+        {"work path", &views::work_path_statement, {}, 5, 0, {"D:\\MRDATA", "D:\\TEMPLET\\", "mrfile", "mrfile", "127.0.0.1"}},
+        {"hospital name", &views::hospital_name_statement, {}, 1, 0, {"市第一人民医院"}},
+        {"the one ward of 23", &views::wards_of_department_statement, {Text("23")}, 1, 0, {"2301"}},
+        {"the one ward of 35", &views::wards_of_department_statement, {Text("35")}, 1, 0, {"3501"}},
+        {"two wards of 12", &views::wards_of_department_statement, {Text("12")}, 1, -1, {}},
+        {"no ward of 40", &views::wards_of_department_statement, {Text("40")}, 1, 100, {}},
+        {"no ward of an empty department", &views::wards_of_department_statement, {Text("")}, 1, 100, {}},
+        {"department of 1201", &views::department_of_ward_statement, {Text("1201")}, 1, 0, {"12"}},
+        {"department of 1202", &views::department_of_ward_statement, {Text("1202")}, 1, 0, {"12"}},
+        {"department of 3501", &views::department_of_ward_statement, {Text("3501")}, 1, 0, {"35"}},
+        {"ward 8801 outside dept_vs_ward", &views::department_of_ward_statement, {Text("8801")}, 1, 100, {}},
+        {"unknown ward", &views::department_of_ward_statement, {Text("0000")}, 1, 100, {}},
+        {"empty ward", &views::department_of_ward_statement, {Text("")}, 1, 100, {}},
+        {"document 2 of visit 3", &views::record_location_statement, {Text("12345678"), 3LL, 2LL}, 5, 0,
+         {"D:\\MRDATA", "2.doc", "首次病程记录", "DOCTOR1", "1"}},
+        {"document without a creator", &views::record_location_statement, {Text("12345678"), 3LL, 3LL}, 5, 0,
+         {"D:\\MRDATA", "3.doc", "病程记录", std::nullopt, "1"}},
+        {"document of an earlier visit", &views::record_location_statement, {Text("12345678"), 2LL, 1LL}, 5, 0,
+         {"D:\\MRDATA", "1.doc", "入院记录", "DOCTOR1", "2"}},
+        {"access path ending in a backslash", &views::record_location_statement, {Text("42"), 1LL, 1LL}, 5, 0,
+         {"D:\\MRDATA\\", "1.doc", "入院记录", "DOCTOR2", "1"}},
+        {"empty access path", &views::record_location_statement, {Text("5"), 1LL, 1LL}, 5, 0,
+         {"", "1.doc", "入院记录", "DOCTOR2", "1"}},
+        {"documents without the visit's mr_index row", &views::record_location_statement,
+         {Text("20230005"), 1LL, 1LL}, 5, 100, {}},
+        {"no such document", &views::record_location_statement, {Text("12345678"), 3LL, 9LL}, 5, 100, {}},
+        {"no such visit", &views::record_location_statement, {Text("12345678"), 1LL, 1LL}, 5, 100, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(sqlca, *c.sql, c.args, c.columns);
+        if (c.code == 0)
+            expect_row(r, c.row);
+        else
+            EXPECT_EQ(r.code, c.code);
+    }
 }
 
 // Oracle's results for MONTHS_BETWEEN(d1, d2).
