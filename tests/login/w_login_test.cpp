@@ -173,35 +173,36 @@ TEST_F(login_dialog, every_way_out_but_a_connection_returns_the_empty_string)
     }
 }
 
-TEST_F(login_dialog, enter_in_either_box_presses_ok)
+// Enter in either box presses 确定; as everywhere on the workstation, Enter on a focused button
+// presses that button: a nurse who tabs to Cancel and presses Enter leaves, and no attempt is made
+// or counted.
+TEST_F(login_dialog, enter_presses_ok_from_the_boxes_and_the_focused_button_otherwise)
 {
-    for (const char* box : {"sle_username", "sle_password"}) {
+    struct Case {
+        const char* control;
+        bool presses_ok;   // else: cancels
+    };
+    for (const Case c : {Case{"sle_username", true}, Case{"sle_password", true}, Case{"cb_ok", true},
+                         Case{"cb_cancel", false}}) {
+        SCOPED_TRACE(c.control);
         auto d = open("[DataBase]\nservername=s\ndbms=odbc\n");
         test_support::ModalScript script;
-        script.window(QStringLiteral("w_login"), [box](QWidget* w) { QTest::keyClick(edit_of(w, box), Qt::Key_Return); })
-            .message(QStringLiteral("登录"), empty_user)
-            .window(QStringLiteral("w_login"), [](QWidget* w) { w->close(); });
+        script.window(QStringLiteral("w_login"), [c](QWidget* w) {
+            auto* control = w->findChild<QWidget*>(QString::fromLatin1(c.control));
+            ASSERT_NE(control, nullptr);
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_Return);
+        });
+        if (c.presses_ok)
+            script.message(QStringLiteral("登录"), empty_user).window(QStringLiteral("w_login"), [](QWidget* w) { w->close(); });
         d->exec();
-        EXPECT_TRUE(script.done()) << box;
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(d->result_text(), Text());
+        if (!c.presses_ok) {
+            EXPECT_EQ(d->attempts(), 0);
+            EXPECT_EQ(t.SQLCode, 1) << "no connection was tried";
+        }
     }
-}
-
-// As everywhere on the workstation, Enter on a focused button presses that button: a nurse who
-// tabs to Cancel and presses Enter leaves, and no attempt is made or counted.
-TEST_F(login_dialog, enter_on_the_focused_cancel_button_cancels)
-{
-    auto d = open("[DataBase]\nservername=s\ndbms=odbc\nuserid=nurse\n");
-    test_support::ModalScript script;
-    script.window(QStringLiteral("w_login"), [](QWidget* w) {
-        QPushButton* cancel = button_of(w, "cb_cancel");
-        cancel->setFocus();
-        QTest::keyClick(cancel, Qt::Key_Return);
-    });
-    d->exec();
-    EXPECT_TRUE(script.done());
-    EXPECT_EQ(d->result_text(), Text());
-    EXPECT_EQ(d->attempts(), 0);
-    EXPECT_EQ(t.SQLCode, 1) << "no connection was tried";
 }
 
 TEST_F(login_dialog, boxes_select_everything_on_focus_and_click_and_labels_lead_to_them)
