@@ -41,11 +41,13 @@ TEST(w_cover, shows_title_version_and_fixed_texts_centred)
     w_cover cover(appinfo);
     EXPECT_FALSE(cover.windowFlags() & Qt::WindowTitleHint);
     EXPECT_TRUE(cover.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(cover.size(), QSize(platform::x_pixels(2226), platform::y_pixels(1272)));
+    EXPECT_EQ(cover.size(), QSize(486, 318));   // 2226 × 1272 units
     EXPECT_EQ(cover.cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(cover.palette().color(QPalette::Window), QColor(192, 192, 192));
-    const QPoint centre = platform::centred_units(QGuiApplication::primaryScreen()->size(), QSize(2226, 1272));
-    EXPECT_EQ(cover.pos(), QPoint(platform::x_pixels(centre.x()), platform::y_pixels(centre.y())));
+    // The offscreen screen of 800 × 800 pixels is 3657 × 3200 units: the splash at (715, 964)
+    // units, (156, 241) pixels.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(800, 800));
+    EXPECT_EQ(cover.pos(), QPoint(156, 241));
 
     EXPECT_EQ(label(cover, "st_prog")->text(), QStringLiteral("病历阅读"));
     EXPECT_EQ(label(cover, "st_version")->text(), QStringLiteral("1.0.0"));

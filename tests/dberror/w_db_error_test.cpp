@@ -1,6 +1,5 @@
 // The database error window: shown by f_db_error, read-only and scrolling, closed by Enter, and
 // printing its report re-flowed, to a PDF read back with pdftotext.
-#include "dberror/f_block_text.h"
 #include "dberror/f_db_error.h"
 #include "dberror/w_db_error.h"
 #include "platform/gbk.h"
@@ -120,56 +119,64 @@ TEST_F(db_error_window, a_long_message_in_any_language_wraps_and_scrolls)
     EXPECT_TRUE(mle->toPlainText().contains(long_message));
 }
 
+// Clicking 打印 and Enter on the focused 打印 both print the report re-flowed to 60 bytes (the
+// 64-byte DBParm line cut at the blank before the value, the long message at its last blank
+// before byte 61), under a header line, as the job 数据库错误; the window stays open.
 TEST_F(db_error_window, prints_the_header_and_the_reflowed_report)
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    platform::set_print_output_file(pdf.toStdString());
+    const QStringList expected = {
+        QStringLiteral("SELECT语句错误"),
+        QStringLiteral("Transaction Error Code : -1"),
+        QStringLiteral("Database Error Code : 942"),
+        QStringLiteral("-----------------------------------------"),
+        QStringLiteral("DBMS : odbc"),
+        QStringLiteral("Database :"),
+        QStringLiteral("User ID :"),
+        QStringLiteral("DBParm :"),
+        QStringLiteral("ConnectString='DSN=hospital;PWD=******'"),
+        QStringLiteral("Login ID :"),
+        QStringLiteral("ServerName :"),
+        QStringLiteral("AutoCommit : False"),
+        QStringLiteral("Database Error Message : ORA-00942: table or view does not"),
+        QStringLiteral("exist while reading the record path configuration"),
+    };
+    struct Case {
+        const char* what;
+        void (*press)(QPushButton* print);
+    };
+    const Case cases[] = {
+        {"click on 打印", [](QPushButton* print) { QTest::mouseClick(print, Qt::LeftButton); }},
+        {"Enter on the focused 打印", [](QPushButton* print) {
+             print->setFocus();
+             QTest::keyClick(print, Qt::Key_Return);
+         }},
+    };
     t.SQLErrText = Text("ORA-00942: table or view does not exist while reading the record path configuration");
     const std::string report = f_db_error_report(t, platform::gbk_text(u"SELECT语句错误"));
-    w_db_error window(err_struct{platform::gbk_text(u"数据库错误"), Text(report)});
-    window.show();
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_print")), Qt::LeftButton);
-    platform::set_print_output_file({});
-    EXPECT_TRUE(window.isVisible()) << "the window stays open after printing";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        platform::set_print_output_file(pdf.toStdString());
+        w_db_error window(err_struct{platform::gbk_text(u"数据库错误"), Text(report)});
+        window.show();
+        c.press(window.findChild<QPushButton*>(QStringLiteral("cb_print")));
+        platform::set_print_output_file({});
+        EXPECT_TRUE(window.isVisible()) << "the window stays open after printing";
 
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Title:\\s+数据库错误\\n"))))
-        << "the job is named 数据库错误";
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Title:\\s+数据库错误\\n"))))
+            << "the job is named 数据库错误";
 
-    const QStringList printed = pdf_lines(pdf);
-    ASSERT_FALSE(printed.isEmpty());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^数据库错误 - \\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$"))
-                    .match(printed.front()).hasMatch())
-        << printed.front().toStdString();
-    QStringList expected;
-    for (QString line : platform::from_gbk(f_block_text(report, 60)).split(QStringLiteral("\r\n"))) {
-        line = line.simplified();
-        if (!line.isEmpty())
-            expected << line;
+        const QStringList printed = pdf_lines(pdf);
+        ASSERT_FALSE(printed.isEmpty());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^数据库错误 - \\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$"))
+                        .match(printed.front()).hasMatch())
+            << printed.front().toStdString();
+        EXPECT_EQ(printed.mid(1), expected);
     }
-    EXPECT_EQ(printed.mid(1), expected);
-    // The 64-byte DBParm line is cut at the blank before the value, the long message at its
-    // last blank before byte 61.
-    EXPECT_TRUE(expected.contains(QStringLiteral("ConnectString='DSN=hospital;PWD=******'")));
-    EXPECT_TRUE(expected.contains(QStringLiteral("Database Error Message : ORA-00942: table or view does not")));
-}
-
-TEST_F(db_error_window, enter_on_the_focused_print_button_prints)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    platform::set_print_output_file(pdf.toStdString());
-    w_db_error window(err_struct{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("M")))});
-    window.show();
-    QPushButton* print = window.findChild<QPushButton*>(QStringLiteral("cb_print"));
-    print->setFocus();
-    QTest::keyClick(print, Qt::Key_Return);
-    platform::set_print_output_file({});
-    EXPECT_TRUE(window.isVisible()) << "Enter on 打印 must not press 确定";
-    EXPECT_TRUE(QFileInfo(pdf).size() > 0) << "the report was printed";
 }
 
 TEST_F(db_error_window, print_never_loses_a_line)
