@@ -63,10 +63,16 @@ socket_library::~socket_library()
 
 #else
 
-#if defined(MSG_NOSIGNAL)
-constexpr int send_flags = MSG_NOSIGNAL;
+// Calls never block, whatever the socket's mode; the waits before them are bounded.
+#if defined(MSG_DONTWAIT)
+constexpr int no_wait = MSG_DONTWAIT;
 #else
-constexpr int send_flags = 0;  // such systems get SO_NOSIGPIPE on the socket instead
+constexpr int no_wait = 0;  // the connect left the socket non-blocking
+#endif
+#if defined(MSG_NOSIGNAL)
+constexpr int send_flags = MSG_NOSIGNAL | no_wait;
+#else
+constexpr int send_flags = no_wait;  // such systems get SO_NOSIGPIPE on the socket instead
 #endif
 
 namespace {
@@ -91,7 +97,7 @@ long recv_some(socket_handle s, void* buffer, std::size_t count)
 {
     const deadline until(stall_limit_ms);
     for (;;) {
-        ssize_t n = ::recv(s, buffer, count, 0);
+        ssize_t n = ::recv(s, buffer, count, no_wait);
         if (n >= 0)
             return static_cast<long>(n);
         if (errno == EINTR)

@@ -20,7 +20,7 @@ using socket_handle = int;
 inline constexpr socket_handle invalid_socket = -1;
 #endif
 
-// One send or receive on a non-blocking socket: it waits for the socket to be ready, at most
+// One send or receive that never blocks: it waits for the socket to be ready, at most
 // the stall limit (time_limits.h); interrupted calls are retried, a vanished peer never raises
 // SIGPIPE. The result is what the call returned: bytes moved, 0, or -1 on failure, and -1 when
 // not one byte could move within the limit.
