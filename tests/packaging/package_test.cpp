@@ -105,6 +105,14 @@ TEST_F(Package, DeclaresWhatTheProgramLoadsAtRunTime)
     EXPECT_EQ(field("Package"), QStringLiteral("quorlin"));
 }
 
+TEST_F(Package, AptCanInstallItWithItsDependencies)
+{
+    // What dpkg -i followed by apt-get -f install would do, simulated: every dependency resolves.
+    const Finished r = run(QStringLiteral("apt-get"), {QStringLiteral("install"), QStringLiteral("--simulate"), *deb_}, {}, 120000);
+    EXPECT_EQ(r.exit_code, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(QStringLiteral("Inst quorlin (1.0.0 "))) << r.output.toStdString();
+}
+
 TEST_F(Package, TheServiceRunsTheInstalledServerAsItsOwnUser)
 {
     QFile unit(QDir(root()).filePath(QStringLiteral("usr/lib/systemd/system/vantord.service")));
