@@ -1,9 +1,8 @@
 #pragma once
 // Standard error of the test process redirected into a temporary file while the object lives,
-// so that a test can read what the code under test wrote there.
+// so that a test can read what the code under test wrote there. Needs nothing but the C library,
+// so the tests of vantor, which link no Qt, use it too.
 
-#include <QFile>
-#include <QTemporaryFile>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -12,14 +11,19 @@ namespace test_support {
 
 class StderrCapture {
 public:
-    StderrCapture()
+    StderrCapture() : file_(std::tmpfile())
     {
-        file_.open();
         std::fflush(stderr);
         saved_ = ::dup(2);
-        ::dup2(file_.handle(), 2);
+        if (file_ != nullptr)
+            ::dup2(::fileno(file_), 2);
     }
-    ~StderrCapture() { restore(); }
+    ~StderrCapture()
+    {
+        restore();
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
@@ -27,9 +31,14 @@ public:
     std::string text()
     {
         restore();
-        QFile reader(file_.fileName());
-        reader.open(QIODevice::ReadOnly);
-        return reader.readAll().toStdString();
+        std::string out;
+        if (file_ == nullptr)
+            return out;
+        std::rewind(file_);
+        char chunk[4096];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file_)) > 0;)
+            out.append(chunk, n);
+        return out;
     }
 
 private:
@@ -43,7 +52,7 @@ private:
         saved_ = -1;
     }
 
-    QTemporaryFile file_;
+    std::FILE* file_;
     int saved_ = -1;
 };
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "transfer/scripted_server.h"
-#include "transfer/stderr_capture.h"
+#include "support/stderr_capture.h"
 #include "transfer/temp_dir.h"
 #include "transfer/vantor.h"
 
@@ -143,13 +143,13 @@ TEST(diagnostics, failed_lookup_gives_minus_2_and_a_line_only_from_put_and_delet
     write_file(dir.file("local"), "x");
     const char* host = "no-such-host.invalid";
     {
-        stderr_capture err;
+        test_support::StderrCapture err;
         EXPECT_EQ(get_file(host, doc.c_str(), dir.file("fetched").c_str(), 1), -2);
         EXPECT_EQ(err.text(), "");
     }
     EXPECT_FALSE(read_file(dir.file("fetched")));  // nothing is created before connecting
     for (int which = 0; which < 2; ++which) {
-        stderr_capture err;
+        test_support::StderrCapture err;
         int result = which == 0 ? put_file(host, dir.file("local").c_str(), doc.c_str(), 1)
                                 : delete_file(host, doc.c_str());
         EXPECT_EQ(result, -2);
@@ -165,7 +165,7 @@ TEST(diagnostics, refused_connection_gives_minus_2_and_the_connect_line)
     write_file(dir.file("local"), "x");
     const char* nobody = "127.61.1.250";  // nothing listens there
     for (int which = 0; which < 3; ++which) {
-        stderr_capture err;
+        test_support::StderrCapture err;
         int result = which == 0   ? put_file(nobody, dir.file("local").c_str(), doc.c_str(), 1)
                      : which == 1 ? get_file(nobody, doc.c_str(), dir.file("fetched").c_str(), 1)
                                   : delete_file(nobody, doc.c_str());

@@ -17,7 +17,7 @@
 #include "transfer/protocol.h"
 #include "transfer/readiness.h"
 #include "transfer/scripted_server.h"
-#include "transfer/stderr_capture.h"
+#include "support/stderr_capture.h"
 #include "transfer/temp_dir.h"
 #include "transfer/vantor.h"
 
@@ -178,7 +178,7 @@ TEST(unanswered_connect, gives_minus_2_and_the_connect_line_from_every_operation
     write_file(dir.file("local"), "x");
     const char* host = "127.61.11.200";
     for (op which : {op::put, op::get, op::del}) {
-        stderr_capture err;
+        test_support::StderrCapture err;
         std::optional<int> result = bounded(
             [&] {
                 return which == op::put
