@@ -165,6 +165,35 @@ TEST_F(TransactionTest, AnIdentifierWithoutItsDriverFailsNamingTheDriver)
     }
 }
 
+// Our own texts for what fails before any database is reached.
+TEST_F(TransactionTest, FailuresBeforeTheDatabaseHaveTextsOfOurOwn)
+{
+    struct Case {
+        const char* dbms;   // nullptr: no connect, a select on the unconnected transaction
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sybase", "DBMS \"sybase\" names no database interface known here (odbc, oracle, or7, o71, o72, o73)"},
+        {"", "DBMS \"\" names no database interface known here (odbc, oracle, or7, o71, o72, o73)"},
+        {nullptr, "No database connection is open"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dbms ? c.dbms : "no connection");
+        Transaction t;
+        Text x("untouched");
+        if (c.dbms) {
+            t.DBMS = c.dbms;
+            t.connect();
+        } else {
+            EXPECT_EQ(t.select_into(Sql{"SELECT 1"}, {}, {&x}), -1);
+        }
+        EXPECT_EQ(t.SQLCode, -1);
+        EXPECT_EQ(t.SQLDBCode, -1);
+        EXPECT_EQ(utf8(t.SQLErrText), c.message);
+        EXPECT_EQ(x, Text("untouched"));
+    }
+}
+
 TEST_F(TransactionTest, SingletonSelectGivesZeroOneHundredOrMinusOne)
 {
     connect();
