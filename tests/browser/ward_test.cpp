@@ -48,7 +48,7 @@ struct ward : ::testing::Test {
         ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
         g_db_user = Text("DOCTOR1");
         g_operator = test_db::gbk("王建国");
-        gu_filesystem.ip = Text("127.61.32.9");   // nobody listens there unless a test starts vantord
+        gu_filesystem.ip = Text("127.61.33.9");   // nobody listens there unless a test starts vantord
         window = std::make_unique<w_quorlin>();
         window->set_access_trail(std::make_unique<browser_test::lines_sink>(trail));
         window->open_event();
@@ -186,11 +186,11 @@ TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
     // 孙强 (23000001): documents 1 and 2 on E:\MR\SURGERY; 周杰's document is not on the server.
     store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", "admission");
     store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", "operation");
-    vantor_test::vantord_process server("127.61.32.1", server_root.path().string(), server_root.file("log"));
+    vantor_test::vantord_process server("127.61.33.1", server_root.path().string(), server_root.file("log"));
     ASSERT_TRUE(server.listening());
     workstation.install_word_processor();
     open("2301");
-    gu_filesystem.ip = Text("127.61.32.1");
+    gu_filesystem.ip = Text("127.61.33.1");
 
     // Enter in the patient list reads nothing.
     patients().setfocus();
@@ -299,10 +299,10 @@ TEST_F(ward, the_idle_lock_waits_for_a_read_in_progress)
 {
     vantor_test::temp_dir server_root;
     store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
-    vantor_test::vantord_process server("127.61.32.2", server_root.path().string(), server_root.file("log"));
+    vantor_test::vantord_process server("127.61.33.2", server_root.path().string(), server_root.file("log"));
     ASSERT_TRUE(server.listening());
     open("2301", "[security]\r\nidlelock=0.02\r\n");   // 1.2 seconds; no word processor on PATH
-    gu_filesystem.ip = Text("127.61.32.2");
+    gu_filesystem.ip = Text("127.61.33.2");
     patients().setrow(3);   // 周杰
 
     // The read ends in the message that no word processor can be reached; it stays up well past
