@@ -74,8 +74,11 @@ std::string SyslogSink::datagram(const std::string& line) const
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%s %2d %02d:%02d:%02d", months[local.tm_mon % 12], local.tm_mday,
                   local.tm_hour, local.tm_min, local.tm_sec);
-    return "<" + std::to_string(LOG_AUTHPRIV | LOG_INFO) + ">" + stamp + " " + ident_ + "[" +
-           std::to_string(::getpid()) + "]: " + line;
+    std::string out;
+    out.reserve(line.size() + ident_.size() + 48);
+    out.append("<").append(std::to_string(LOG_AUTHPRIV | LOG_INFO)).append(">").append(stamp).append(" ");
+    out.append(ident_).append("[").append(std::to_string(::getpid())).append("]: ").append(line);
+    return out;
 }
 
 void SyslogSink::write(const std::string& line)

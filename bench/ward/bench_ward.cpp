@@ -7,7 +7,9 @@
 //   3. reading: from the double-click to the local file complete and the word processor (a
 //      stand-in that exits at once) started; floor: vantor-cli get of the same document and the
 //      same stand-in started from a shell.
-// Then the resident memory of the program with every bed listed, beside an empty Qt window's.
+// Then the resident memory of the program with every bed listed, beside an empty Qt window's,
+// and type-to-find on every bed: the first key after the window opened, a key finding no bed,
+// a key finding another.
 // Run through bench/ward/run, which makes the hospital and starts the databases.
 //   bench_ward PORT DATABASE USER PSQL SQLITE_FILE SQLITE3 WARDCODE [ROUNDS]
 //   (password in QUORLIN_BENCH_PASSWORD)
@@ -349,6 +351,40 @@ int main(int argc, char** argv)
     if (program_rss.size() == 2)
         std::printf("resident memory: quorlin with %ld beds listed %ld KiB; an empty Qt Widgets window %ld KiB\n",
                     program_rss[1].trimmed().toLong(), program_rss[0].toLong(), empty_rss);
+
+    // Type-to-find on every bed listed, PostgreSQL: the first key right after the window opened
+    // (it waits for the index of the fill), a key that finds no bed (every row scanned), and one
+    // that finds another bed (its row change included).
+    std::vector<double> first_key, no_bed, other_bed;
+    long listed = 0;
+    QDir::setCurrent(all);
+    for (int r = 0; r < rounds; ++r) {
+        std::unique_ptr<w_quorlin> window = log_in(password, nullptr);
+        if (!window)
+            break;
+        Control& patients = control(*window, "dw_patinward");
+        listed = patients.rowcount();
+        QWidget* grid = patients.grid();
+        auto key_ms = [grid](char key) {
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(grid, key);
+            return ms_since(t, 0);
+        };
+        first_key.push_back(key_ms('v'));   // no syllable begins with v
+        QTest::keyClick(grid, Qt::Key_Escape);
+        no_bed.push_back(key_ms('v'));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        other_bed.push_back(key_ms('w'));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        window->close();
+        window.reset();
+        mr_close();
+    }
+    std::printf("type-to-find, %ld beds listed (medians of %d rounds):\n", listed, rounds);
+    std::printf("  first key after the window opened %8.2f ms   key finding no bed %8.2f ms   "
+                "key finding another bed %8.2f ms (its row change included)\n",
+                median(first_key), median(no_bed), median(other_bed));
     server.terminate();
     server.waitForFinished(5000);
     return 0;
