@@ -38,7 +38,8 @@ public:
     // A read of that document has returned `result` (0 the document arrived).
     void read(const platform::Text& db_user, const platform::Text& remote_file, long result);
 
-    platform::LogSink& sink() { return *sink_; }
+    // Another sink for the lines that follow (tests read them back); the document stays.
+    void send_to(std::unique_ptr<platform::LogSink> sink) { sink_ = std::move(sink); }
 
 private:
     std::unique_ptr<platform::LogSink> sink_;

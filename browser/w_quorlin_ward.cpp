@@ -41,7 +41,7 @@ void w_quorlin::make_ward_helpers()
 
 void w_quorlin::set_access_trail(std::unique_ptr<platform::LogSink> sink)
 {
-    trail_ = std::make_unique<access_trail>(std::move(sink));
+    trail_->send_to(std::move(sink));
 }
 
 bool w_quorlin::idle_lock_on() const
