@@ -148,12 +148,21 @@ int main(int argc, char** argv)
     const Text department = list.getitemstring(beds / 2, "dept_code");
 
     // Retrieve, filter and show (the first screen painted), as a press of the list's button does.
+    // Each run's parts too: the control's retrieve, the filter, the paint.
+    std::vector<double> part_retrieve, part_filter, part_paint;
     const auto shown = times_ms(runs, [&] {
+        QElapsedTimer part;
+        part.start();
         list.setfilter();
         list.retrieve();
+        part_retrieve.push_back(static_cast<double>(part.nsecsElapsed()) / 1e6);
+        part.restart();
         list.setfilter("dept_code", department);
         list.filter();
+        part_filter.push_back(static_cast<double>(part.nsecsElapsed()) / 1e6);
+        part.restart();
         list.grid()->viewport()->repaint();
+        part_paint.push_back(static_cast<double>(part.nsecsElapsed()) / 1e6);
     });
     const long kept = list.rowcount();
 
@@ -196,6 +205,8 @@ int main(int argc, char** argv)
                 median(retrieved), median(retrieved) / p);
     std::printf("  control: retrieve + filter + show (first paint):                  %8.2f ms  (%.2f x psql; target <= 1.5)\n",
                 median(shown), median(shown) / p);
+    std::printf("    of which: the control's retrieve %.2f ms, its filter %.2f ms, the first paint %.2f ms\n", median(part_retrieve),
+                median(part_filter), median(part_paint));
     std::printf("  filter of %ld rows on dept_code:                                  %8.3f ms  (target < 1 ms)\n",
                 beds, median(filtered));
     return 0;
