@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace platform::dataview {
 
@@ -21,6 +22,7 @@ static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters are UT
 
 constexpr SQLULEN block_rows = 256;
 constexpr SQLULEN longest_text = 8190;   // characters; a longer column goes through Qt SQL
+constexpr SQLLEN ascii_width = 64;         // bytes for a decimal, with its terminator
 
 class Statement {
 public:
@@ -106,9 +108,11 @@ bool bind_columns(SQLHSTMT statement, const std::vector<Column>& columns, std::v
             b.c_type = SQL_C_TYPE_TIMESTAMP;
             b.width = sizeof(SQL_TIMESTAMP_STRUCT);
             break;
+        // Exact, as the database writes it, in ASCII: the driver's conversion of each value to
+        // UTF-16 (through iconv) costs more than reading the digits here.
         case ColumnType::decimal:
-            b.c_type = SQL_C_WCHAR;   // exact, as the database writes it
-            b.width = 64 * sizeof(SQLWCHAR);
+            b.c_type = SQL_C_CHAR;
+            b.width = ascii_width;
             break;
         case ColumnType::char_n: {
             SQLULEN size = 0;
@@ -148,6 +152,17 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
         std::memcpy(&t, value, sizeof t);
         return Cell{wall_clock(QDate(t.year, t.month, t.day),
                                QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000)))};
+    }
+    case SQL_C_CHAR: {
+        if (indicator < 0 || indicator >= b.width)
+            return std::nullopt;
+        const std::string_view ascii(reinterpret_cast<const char*>(value), static_cast<std::size_t>(indicator));
+        char16_t wide[ascii_width];
+        for (std::size_t i = 0; i < ascii.size(); ++i)
+            wide[i] = static_cast<unsigned char>(ascii[i]);
+        if (auto d = Decimal::parse(QStringView(wide, static_cast<qsizetype>(ascii.size())), column.size))
+            return Cell{*d};
+        return std::nullopt;
     }
     default:
         break;
