@@ -126,8 +126,12 @@ void w_quorlin::open_event()
     if (!place)
         return;
     platform::move_to_units(*this, *place);
-    cb_retrieve_clicked();
+    // The fill of "病人列表"; with two rows or more the patient it would show is replaced at once
+    // by the last row's and row 1's below, so it is not fetched first.
+    fill_patient_list();
     const long last = dw_patinward_->rowcount();
+    if (last < 2)
+        show_current_patient();
     dw_patinward_->setrow(last);
     dw_patinward_->scrolltorow(last);
     dw_patinward_->setrow(1);

@@ -75,6 +75,8 @@ private:
     void make_ward_helpers();
     void unlock();
     void make_controls();
+    void fill_patient_list();
+    void show_current_patient();
     void fill_record_list(const platform::Text& patient_id, const platform::SqlArg& visit_id);
     void forget_current_document();
     void show_no_patient();

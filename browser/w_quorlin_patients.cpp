@@ -28,6 +28,12 @@ SqlArg as_short(std::optional<double> number)
 
 void w_quorlin::cb_retrieve_clicked()
 {
+    fill_patient_list();
+    show_current_patient();
+}
+
+void w_quorlin::fill_patient_list()
+{
     dw_mr_list_->settransobject(sqlca);
     dw_patinfo_->settransobject(sqlca);
     dw_patinward_->settransobject(sqlca);
@@ -45,6 +51,10 @@ void w_quorlin::cb_retrieve_clicked()
         }
     }
     patient_search_->refresh();
+}
+
+void w_quorlin::show_current_patient()
+{
     const long current = dw_patinward_->getrow();
     if (current >= 1)
         dw_patinward_rowfocuschanged(current);
