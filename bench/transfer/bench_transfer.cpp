@@ -3,9 +3,12 @@
 //   - the protocol's own bound: a bare request/reply loop with the same message sizes that
 //     writes each block to a file,
 //   - get_file/put_file against a minimal in-process peer (the library alone),
-//   - get_file/put_file against vantord,
+//   - get_file/put_file against a minimal peer in a process of its own, which writes each stored
+//     block before it answers and reads each fetched block when asked (a server's yardstick),
+//   - get_file/put_file against vantord (and, with --other-vantord PATH, another build of it
+//     measured in the same rounds, for before and after in one run),
 //   - many vantor-cli clients fetching from vantord at once (nothing may be lost).
-//   bench_transfer [--mib N] [--clients N] [--rounds N] [--each-round 1]
+//   bench_transfer [--mib N] [--clients N] [--rounds N] [--each-round 1] [--other-vantord PATH]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -27,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/transfer/bench_wire.h"
+#include "bench/transfer/peer_process.h"
 #include "transfer/vantor.h"
 
 namespace fs = std::filesystem;
@@ -34,92 +39,7 @@ using clock_type = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::size_t block = 16384;
-
-// ---- small socket helpers ------------------------------------------------------------------
-
-int listen_on(const char* address, unsigned short port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    ::inet_pton(AF_INET, address, &a.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0)
-        throw std::runtime_error(std::string("cannot listen on ") + address);
-    return fd;
-}
-
-int connect_to(const char* address, unsigned short port)
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    ::inet_pton(AF_INET, address, &a.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
-        throw std::runtime_error(std::string("cannot connect to ") + address);
-    return fd;
-}
-
-bool read_exact(int fd, void* p, std::size_t n)
-{
-    auto* c = static_cast<char*>(p);
-    while (n > 0) {
-        ssize_t got = ::recv(fd, c, n, 0);
-        if (got <= 0)
-            return false;
-        c += got;
-        n -= std::size_t(got);
-    }
-    return true;
-}
-
-bool write_all(int fd, const void* p, std::size_t n)
-{
-    const auto* c = static_cast<const char*>(p);
-    while (n > 0) {
-        ssize_t put = ::send(fd, c, n, MSG_NOSIGNAL);
-        if (put <= 0)
-            return false;
-        c += put;
-        n -= std::size_t(put);
-    }
-    return true;
-}
-
-bool write_file_all(int fd, const void* p, std::size_t n)
-{
-    const auto* c = static_cast<const char*>(p);
-    while (n > 0) {
-        ssize_t put = ::write(fd, c, n);
-        if (put <= 0)
-            return false;
-        c += put;
-        n -= std::size_t(put);
-    }
-    return true;
-}
-
-void be16(unsigned char* p, unsigned v)
-{
-    p[0] = static_cast<unsigned char>(v >> 8);
-    p[1] = static_cast<unsigned char>(v);
-}
-void be32(unsigned char* p, std::uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
-std::uint32_t get32(const unsigned char* p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           p[3];
-}
+using namespace bench;
 
 std::string read_whole(const std::string& path)
 {
@@ -387,6 +307,7 @@ int main(int argc, char** argv)
     int clients = 32;
     int rounds = 15;
     bool each_round = false;
+    std::string other_vantord;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--mib")
@@ -397,6 +318,8 @@ int main(int argc, char** argv)
             rounds = std::atoi(argv[i + 1]);
         else if (a == "--each-round")
             each_round = std::atoi(argv[i + 1]) != 0;
+        else if (a == "--other-vantord")
+            other_vantord = argv[i + 1];
     }
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -423,12 +346,23 @@ int main(int argc, char** argv)
                 mib, rounds);
     std::fflush(stdout);
 
+    // The peer process serves the document from its file from the start.
+    std::string peer_file = (dir / "peer.doc").string();
+    fs::copy_file(source, peer_file);
+    peer_process separate("127.61.9.5", peer_file);
+
     // All clients come from one address here, as many at once as asked for.
-    int server = spawn({VANTORD_PATH, "--root", (dir / "root").string(), "--listen", "127.61.9.3",
-                        "--max-per-peer", std::to_string(std::max(clients, 8)), "--max-clients",
-                        std::to_string(std::max(clients, 64))},
-                       true);
-    wait_until_serving("127.61.9.3", (dir / "probe").string());
+    auto start_vantord = [&](const std::string& program, const char* address, const char* root) {
+        fs::create_directory(dir / root);
+        int pid = spawn({program, "--root", (dir / root).string(), "--listen", address,
+                         "--max-per-peer", std::to_string(std::max(clients, 8)), "--max-clients",
+                         std::to_string(std::max(clients, 64))},
+                        true);
+        wait_until_serving(address, (dir / "probe").string());
+        return pid;
+    };
+    int server = start_vantord(VANTORD_PATH, "127.61.9.3", "root");
+    int other = other_vantord.empty() ? -1 : start_vantord(other_vantord, "127.61.9.6", "root-other");
     // The same server without syncing stores to disk, to show what the sync costs.
     fs::create_directory(dir / "root-nosync");
     int unsynced = spawn({VANTORD_PATH, "--root", (dir / "root-nosync").string(), "--listen",
@@ -442,7 +376,10 @@ int main(int argc, char** argv)
     // on one figure more than on another. A first round warms up and is not counted. Ratios are
     // also taken per round, each figure against its bound measured moments before or after it,
     // and their median is reported beside the ratio of the best rounds: it moves far less.
-    enum { stream, bound_get, lib_get, d_get, bound_put, lib_put, d_put, d_put_nosync, figures };
+    enum {
+        stream, bound_get, lib_get, p_get, d_get, o_get,
+        bound_put, lib_put, p_put, d_put, o_put, d_put_nosync, figures
+    };
     struct step {
         int figure;
         std::function<void()> run;
@@ -450,13 +387,19 @@ int main(int argc, char** argv)
     };
     auto target_intact = [&] { return same(target); };
     auto unchecked = [] { return true; };
-    const std::vector<step> fetches = {
+    std::vector<step> fetches = {
         {stream, [&] { plain_stream(document, target); }, unchecked},
         {bound_get, [&] { bound_fetch("127.61.9.2", target); }, target_intact},
         {lib_get,
          [&] {
              require(get_file("127.61.9.2", "D:\\bench.doc", target.c_str(), 1) == 0,
                      "get_file failed");
+         },
+         target_intact},
+        {p_get,
+         [&] {
+             require(get_file("127.61.9.5", "D:\\bench.doc", target.c_str(), 1) == 0,
+                     "get_file from the peer process failed");
          },
          target_intact},
         {d_get,
@@ -466,7 +409,7 @@ int main(int argc, char** argv)
          },
          target_intact},
     };
-    const std::vector<step> stores = {
+    std::vector<step> stores = {
         {bound_put, [&] { bound_store("127.61.9.2", source); }, target_intact},
         {lib_put,
          [&] {
@@ -474,6 +417,12 @@ int main(int argc, char** argv)
                      "put_file failed");
          },
          target_intact},
+        {p_put,
+         [&] {
+             require(put_file("127.61.9.5", source.c_str(), "D:\\bench.doc", 1) == 0,
+                     "put_file to the peer process failed");
+         },
+         [&] { return same(peer_file); }},
         {d_put,
          [&] {
              require(put_file("127.61.9.3", source.c_str(), "D:\\MRDATA\\bench.doc", 1) == 0,
@@ -487,10 +436,29 @@ int main(int argc, char** argv)
          },
          [&] { return same((dir / "root-nosync" / "D" / "bench.doc").string()); }},
     };
+    if (other > 0) {
+        fetches.push_back({o_get,
+                           [&] {
+                               require(get_file("127.61.9.6", "D:\\MRDATA\\bench.doc",
+                                                target.c_str(), 1) == 0,
+                                       "get_file from the other vantord failed");
+                           },
+                           target_intact});
+        stores.push_back({o_put,
+                          [&] {
+                              require(put_file("127.61.9.6", source.c_str(), "D:\\MRDATA\\bench.doc",
+                                               1) == 0,
+                                      "put_file to the other vantord failed");
+                          },
+                          [&] {
+                              return same((dir / "root-other" / "D" / "MRDATA" / "bench.doc").string());
+                          }});
+    }
     static const char* const names[figures] = {
         "plain TCP stream", "protocol bound, fetch", "get_file, library alone",
-        "get_file from vantord", "protocol bound, store", "put_file, library alone",
-        "put_file to vantord", "put_file to vantord --no-sync"};
+        "get_file from a peer process", "get_file from vantord", "get_file from other vantord",
+        "protocol bound, store", "put_file, library alone", "put_file to a peer process",
+        "put_file to vantord", "put_file to other vantord", "put_file to vantord --no-sync"};
     std::vector<double> rates[figures];
     {
         bench_peer peer("127.61.9.2", document, target);
@@ -523,6 +491,8 @@ int main(int argc, char** argv)
     if (each_round) {
         std::printf("\nMB/s of each round\n");
         for (int f = 0; f < figures; ++f) {
+            if (rates[f].empty())
+                continue;
             std::printf("%-30s", names[f]);
             for (double r : rates[f])
                 std::printf(" %4.0f", r);
@@ -551,6 +521,8 @@ int main(int argc, char** argv)
     std::printf("%-44s %8s %8s %10s  %s\n", "", "best", "median", "best/best",
                 "per round: median (middle half)");
     auto row = [&](const char* label, int f, int bound, const char* note) {
+        if (rates[f].empty() || rates[bound].empty())
+            return;  // not measured in this run
         std::printf("%-44s %8.0f %8.0f", label, best(f), median(rates[f]));
         if (f == bound) {
             std::printf("\n");
@@ -570,9 +542,18 @@ int main(int argc, char** argv)
     row("protocol bound, store (block/status loop)", bound_put, bound_put, "");
     row("get_file, library alone", lib_get, bound_get, "of the fetch bound");
     row("put_file, library alone", lib_put, bound_put, "of the store bound");
+    row("get_file from a peer process", p_get, bound_get, "of the fetch bound");
+    row("put_file to a peer process", p_put, bound_put, "of the store bound");
     row("get_file from vantord", d_get, bound_get, "of the fetch bound");
     row("put_file to vantord", d_put, bound_put, "of the store bound (vantord syncs each store)");
     row("put_file to vantord --no-sync", d_put_nosync, bound_put, "of the store bound");
+    row("get_file from vantord", d_get, p_get, "of the peer process");
+    row("put_file to vantord", d_put, p_put, "of the peer process (which does not sync)");
+    row("put_file to vantord --no-sync", d_put_nosync, p_put, "of the peer process");
+    row("get_file from other vantord", o_get, p_get, "of the peer process");
+    row("put_file to other vantord", o_put, p_put, "of the peer process");
+    row("get_file from vantord", d_get, o_get, "of the other vantord");
+    row("put_file to vantord", d_put, o_put, "of the other vantord");
 
     // Many clients at once: separate processes (the library is not reentrant).
     std::printf("\nclients fetching the %zu MiB document from vantord at once (vantor-cli)\n", mib);
@@ -602,6 +583,10 @@ int main(int argc, char** argv)
     }
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
 
+    if (other > 0) {
+        ::kill(other, SIGTERM);
+        require(wait_exit(other) == 0, "the other vantord did not stop cleanly");
+    }
     ::kill(server, SIGTERM);
     ::kill(unsynced, SIGTERM);
     require(wait_exit(server) == 0 && wait_exit(unsynced) == 0, "vantord did not stop cleanly");
