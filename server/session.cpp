@@ -27,6 +27,7 @@ int status_for(int error) { return is_refusal(error) ? -1 : -2; }
 
 void session::run()
 {
+    apply_limits(fd_, limits_);
     for (;;) {
         std::uint16_t type;
         if (!in_.begin_message(type)) {

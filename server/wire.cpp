@@ -3,36 +3,36 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include "transfer/codec.h"
 
 namespace vantord {
 namespace {
 
-// Waits until fd is ready for events or the deadline passes; false on the deadline.
-bool wait_ready(int fd, short events, deadline until)
+bool passed(deadline until) { return until != no_deadline && std::chrono::steady_clock::now() >= until; }
+
+timeval as_timeval(std::chrono::milliseconds t)
 {
-    for (;;) {
-        int timeout = -1;
-        if (until != no_deadline) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(
-                until - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            timeout = static_cast<int>(std::min<long long>(left.count(), 1 << 30));
-        }
-        pollfd p{fd, events, 0};
-        int n = ::poll(&p, 1, timeout);
-        if (n > 0)
-            return true;  // readiness, or an error or hang-up the next call reports
-        if (n < 0 && errno != EINTR)
-            return true;  // let the call itself fail
-    }
+    return {static_cast<time_t>(t.count() / 1000), static_cast<suseconds_t>(t.count() % 1000 * 1000)};
 }
 
 }  // namespace
+
+void apply_limits(int fd, const message_limits& limits)
+{
+    // Each receive or send is cut after the shorter limit at most, so the deadlines below are
+    // checked at least that often; a call that moves bytes returns at once as usual.
+    auto shortest = limits.idle.count() == 0 ? limits.whole
+                    : limits.whole.count() == 0 ? limits.idle
+                                                : std::min(limits.idle, limits.whole);
+    if (shortest.count() == 0)
+        return;
+    timeval t = as_timeval(shortest);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+}
 
 deadline after(std::chrono::milliseconds limit)
 {
@@ -42,16 +42,13 @@ deadline after(std::chrono::milliseconds limit)
 bool message_reader::fill()
 {
     for (;;) {
-        ssize_t n = ::recv(fd_, buffer_, sizeof buffer_, MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait_ready(fd_, POLLIN, deadline_)) {
-                timed_out_ = true;
-                return false;
-            }
-            continue;
+        if (passed(deadline_)) {
+            timed_out_ = true;
+            return false;
         }
+        ssize_t n = ::recv(fd_, buffer_, sizeof buffer_, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;  // interrupted, or the socket's time limit: the deadline decides
         if (n <= 0)
             return false;
         begin_ = 0;
@@ -91,14 +88,11 @@ bool write_all(int fd, const void* bytes, std::size_t count, deadline until)
 {
     const auto* p = static_cast<const unsigned char*>(bytes);
     while (count > 0) {
-        ssize_t n = ::send(fd, p, count, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR)
+        if (passed(until))
+            return false;
+        ssize_t n = ::send(fd, p, count, MSG_NOSIGNAL);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait_ready(fd, POLLOUT, until))
-                return false;
-            continue;
-        }
         if (n <= 0)
             return false;
         p += n;

@@ -1,6 +1,7 @@
 // Reading and writing whole messages on a connection; interrupted calls are retried and a
-// vanished client never raises SIGPIPE. Every wait is bounded by a deadline when one is given,
-// so a peer that trickles bytes cannot hold a connection for longer than its messages may take.
+// vanished client never raises SIGPIPE. Every wait is bounded by a deadline when one is given
+// (and apply_limits was called for the socket), so a peer that trickles bytes cannot hold a
+// connection for much longer than its messages may take.
 #pragma once
 
 #include <chrono>
@@ -19,6 +20,11 @@ struct message_limits {
 };
 
 deadline after(std::chrono::milliseconds limit);
+
+// Sets the socket's own receive and send time limits so that no single call outlasts the
+// shorter of the limits; the deadlines are then enforced at most that long after they pass
+// (a message may take up to twice its limit), at no cost in calls while bytes flow.
+void apply_limits(int fd, const message_limits& limits);
 
 // Reads a client's messages through one buffer, so a whole data_block (or a header with what
 // follows it) usually arrives with a single receive. The reads are false when the peer closed
