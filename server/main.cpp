@@ -56,6 +56,9 @@ int main(int argc, char** argv)
     sigaddset(&stop_signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    // Past a file size limit (the service's LimitFSIZE, say) a store's write fails, answered -2,
+    // rather than the signal ending the server.
+    std::signal(SIGXFSZ, SIG_IGN);
     unique_fd stop(::signalfd(-1, &stop_signals, SFD_CLOEXEC));
 
     unique_fd root(::open(opts->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

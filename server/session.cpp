@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/path_mapping.h"
+#include "server/read_ahead.h"
 #include "server/staged_store.h"
 #include "server/wire.h"
 #include "transfer/codec.h"
@@ -141,9 +142,11 @@ bool session::serve_put()
                 log_.operation(peer_, "put", name, store.bytes(), lost());
                 return false;
             }
-            write_failed = write_failed || !store.write(block.data(), length);
+            // Answered first and written while the client sends the next block; a failed write
+            // is answered at the next message, and such a store never gets its name.
             if (!reply(data_block, write_failed ? -2 : 0))
                 return false;
+            write_failed = write_failed || !store.write(block.data(), length);
         } else if (type == end_of_data) {
             int committed = write_failed ? -2 : store.commit(option != 0);
             store.discard();
@@ -188,8 +191,9 @@ bool session::serve_get()
         return true;
     }
 
-    constexpr std::size_t header = DATA_REPLY_HEADER_SIZE;
-    std::vector<unsigned char> answer(header + block_size);
+    // Each block is read as soon as the one before has gone out, while the next request travels.
+    read_ahead next(file.get());
+    bool readable = next.fill();
     std::uint64_t sent = 0;
     for (;;) {
         std::uint16_t type;
@@ -211,33 +215,23 @@ bool session::serve_get()
             log_.operation(peer_, "get", name, sent, lost());
             return false;
         }
-        std::size_t limit = wanted == 0 || wanted > block_size ? block_size : wanted;
-        std::size_t got = 0;
-        while (got < limit) {
-            ssize_t n = ::read(file.get(), answer.data() + header + got, limit - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                // A data_reply cannot say "failed" without the client asking on forever.
-                log_.operation(peer_, "get", name, sent, "read-error");
-                return false;
-            }
-            if (n == 0)
-                break;
-            got += static_cast<std::size_t>(n);
+        if (!readable || !next.fill()) {
+            // A data_reply cannot say "failed" without the client asking on forever.
+            log_.operation(peer_, "get", name, sent, "read-error");
+            return false;
         }
-        put_u16(answer.data(), data_request);
-        put_u32(answer.data() + 2, got == 0 ? END_OF_FILE_STATUS : 0);
-        put_u32(answer.data() + 6, static_cast<std::uint32_t>(got));
-        if (!write_all(fd_, answer.data(), header + got, after(limits_.whole))) {
+        auto answer = next.reply(wanted == 0 || wanted > block_size ? block_size : wanted);
+        if (!write_all(fd_, answer.data(), answer.size(), after(limits_.whole))) {
             log_.operation(peer_, "get", name, sent, "cut-off");
             return false;
         }
+        std::size_t got = next.sent();
         sent += got;
         if (got == 0) {
             log_.operation(peer_, "get", name, sent, 0);
             return true;
         }
+        readable = next.fill();
     }
 }
 

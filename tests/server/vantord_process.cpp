@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -17,7 +18,8 @@
 
 namespace vantor_test {
 
-int spawn(const std::vector<std::string>& argv, const std::string& output_file)
+int spawn(const std::vector<std::string>& argv, const std::string& output_file,
+          std::uint64_t file_size_limit)
 {
     std::vector<char*> args;
     for (const auto& a : argv)
@@ -33,6 +35,11 @@ int spawn(const std::vector<std::string>& argv, const std::string& output_file)
         int fd = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0 || ::dup2(fd, 1) < 0)
             ::_exit(127);
+        if (file_size_limit > 0) {
+            rlimit limit{file_size_limit, file_size_limit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(127);
+        }
         ::execv(args[0], args.data());
         ::_exit(127);
     }
@@ -69,12 +76,13 @@ int wait_exit(int pid)
 }
 
 vantord_process::vantord_process(const std::string& address, const std::string& root,
-                                 const std::string& log_file, std::vector<std::string> extra)
+                                 const std::string& log_file, std::vector<std::string> extra,
+                                 std::uint64_t file_size_limit)
     : log_file_(log_file)
 {
     std::vector<std::string> argv = {VANTORD_PATH, "--root", root, "--listen", address};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    pid_ = spawn(argv, log_file);
+    pid_ = spawn(argv, log_file, file_size_limit);
     listening_ = pid_ > 0 && wait_for_log(" listening ");
 }
 

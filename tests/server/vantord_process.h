@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,8 +11,11 @@ namespace vantor_test {
 
 class vantord_process {
 public:
+    // file_size_limit: no file the server writes may grow beyond it (0: no limit), as on a
+    // full disk.
     vantord_process(const std::string& address, const std::string& root,
-                    const std::string& log_file, std::vector<std::string> extra = {});
+                    const std::string& log_file, std::vector<std::string> extra = {},
+                    std::uint64_t file_size_limit = 0);
     ~vantord_process();
     vantord_process(const vantord_process&) = delete;
     vantord_process& operator=(const vantord_process&) = delete;
@@ -36,7 +40,8 @@ private:
 std::size_t entries(const std::filesystem::path& folder);
 
 // Starts a program with its standard output in a file; wait_exit gives its exit status.
-int spawn(const std::vector<std::string>& argv, const std::string& output_file);
+int spawn(const std::vector<std::string>& argv, const std::string& output_file,
+          std::uint64_t file_size_limit = 0);
 int wait_exit(int pid);
 
 // A raw protocol client for what the library never sends.
