@@ -85,65 +85,7 @@ private:
             ::close(fd);
         }
     }
-    static bool status(int fd, std::int32_t s)
-    {
-        unsigned char r[6] = {};
-        be32(r + 2, std::uint32_t(s));
-        return write_all(fd, r, 6);
-    }
-    void serve(int fd)
-    {
-        std::vector<unsigned char> buf(16 + block);
-        int out = -1;
-        std::size_t offset = 0;
-        for (;;) {
-            if (!read_exact(fd, buf.data(), 2))
-                break;
-            unsigned type = (buf[0] << 8) | buf[1];
-            if (type == 1 || type == 2) {
-                if (!read_exact(fd, buf.data(), 2))
-                    break;
-                std::size_t len = (buf[0] << 8) | buf[1];
-                std::vector<char> name(len + (type == 1 ? 4 : 0));
-                if (!read_exact(fd, name.data(), name.size()))
-                    break;
-                if (type == 1)
-                    out = ::open(store_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                offset = 0;
-                status(fd, 0);
-            } else if (type == 11) {
-                if (!read_exact(fd, buf.data(), 4))
-                    break;
-                std::uint32_t n = get32(buf.data());
-                if (n > block || !read_exact(fd, buf.data(), n))
-                    break;
-                write_file_all(out, buf.data(), n);
-                status(fd, 0);
-            } else if (type == 12) {
-                ::close(out);
-                out = -1;
-                status(fd, 0);
-            } else if (type == 13) {
-                if (!read_exact(fd, buf.data(), 4))
-                    break;
-                std::size_t n = std::min(block, document_.size() - offset);
-                be16(buf.data(), 13);
-                be32(buf.data() + 2, n == 0 ? 1 : 0);
-                be32(buf.data() + 6, std::uint32_t(n));
-                std::memcpy(buf.data() + 10, document_.data() + offset, n);
-                offset += n;
-                if (!write_all(fd, buf.data(), 10 + n))
-                    break;
-            } else if (type == 20) {
-                status(fd, 0);
-                break;
-            } else {
-                break;
-            }
-        }
-        if (out >= 0)
-            ::close(out);
-    }
+    void serve(int fd) { serve_peer(fd, store_path_, &document_); }
 
     int listen_fd_;
     const std::string& document_;
@@ -200,8 +142,8 @@ void plain_stream(const std::string& document, const std::string& target)
 void send_name_request(int fd, unsigned type, bool with_option)
 {
     unsigned char request[16] = {};
-    be16(request, type);
-    be16(request + 2, 4);
+    put_u16(request, type);
+    put_u16(request + 2, 4);
     std::memcpy(request + 4, "D:\\b", 4);
     write_all(fd, request, with_option ? 12 : 8);
     read_exact(fd, request, 6);
@@ -213,13 +155,13 @@ void bound_fetch(const char* peer, const std::string& target)
     int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     send_name_request(fd, 2, false);
     unsigned char request[6] = {0, 13};
-    be32(request + 2, block);
+    put_u32(request + 2, block);
     std::vector<unsigned char> buf(16400);
     for (;;) {
         write_all(fd, request, 6);
         read_exact(fd, buf.data(), 10);
-        std::uint32_t n = get32(buf.data() + 6);
-        if (get32(buf.data() + 2) == 1)
+        std::uint32_t n = get_u32(buf.data() + 6);
+        if (get_u32(buf.data() + 2) == 1)
             break;
         read_exact(fd, buf.data(), n);
         write_file_all(out, buf.data(), n);
@@ -241,8 +183,8 @@ void bound_store(const char* peer, const std::string& source)
         ssize_t n = ::read(in, buf.data() + 6, block);
         if (n <= 0)
             break;
-        be16(buf.data(), 11);
-        be32(buf.data() + 2, std::uint32_t(n));
+        put_u16(buf.data(), 11);
+        put_u32(buf.data() + 2, std::uint32_t(n));
         write_all(fd, buf.data(), 6 + std::size_t(n));
         read_exact(fd, buf.data(), 6);
     }

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "transfer/codec.h"
+
 namespace bench {
 
 constexpr std::size_t block = 16384;
@@ -80,22 +82,8 @@ inline bool write_file_all(int fd, const void* p, std::size_t n)
     return true;
 }
 
-inline void be16(unsigned char* p, unsigned v)
-{
-    p[0] = static_cast<unsigned char>(v >> 8);
-    p[1] = static_cast<unsigned char>(v);
-}
-inline void be32(unsigned char* p, std::uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
-inline std::uint32_t get32(const unsigned char* p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           p[3];
-}
+using vantor::get_u32;
+using vantor::put_u16;
+using vantor::put_u32;
 
 }  // namespace bench

@@ -7,6 +7,10 @@
 
 namespace bench {
 
+// The peer's side of one connection: stores go to file; fetches come from document when given
+// (from memory), else from file.
+void serve_peer(int fd, const std::string& file, const std::string* document);
+
 class peer_process {
 public:
     // Listening on address:6234 once constructed; stores to and fetches from file.
