@@ -153,6 +153,8 @@ bool session::serve_put()
             log_.operation(peer_, "put", name, store.bytes(), committed);
             return reply(end_of_data, committed);
         } else if (type == close_request) {
+            // Gone before the client hears back, so a store it saw fail leaves nothing behind.
+            store.discard();
             log_.operation(peer_, "put", name, store.bytes(), "abandoned");
             reply(close_request, 0);
             return false;
