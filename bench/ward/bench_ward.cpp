@@ -24,6 +24,7 @@
 #include "platform/dataview/grid_view.h"
 #include "platform/fonts.h"
 #include "platform/gbk.h"
+#include "platform/word_processor.h"
 #include "views/catalogue.h"
 #include "views/d_browse_mr.h"
 #include "views/d_dddw_user.h"
@@ -285,6 +286,10 @@ int main(int argc, char** argv)
         mr_close();
 
         Figures login, change, read;
+        struct {
+            std::vector<double> change_handler, repaint, ward, records, details, location, read_handler, fetch, word;
+        } parts;
+        platform::dataview::Store record_store(views::d_browse_mr()), detail_store(views::d_pat_info());
         std::vector<QStringList> change_groups;
         const QString floor_file = scratch.filePath(QStringLiteral("floor_view"));
         for (int r = 0; r < rounds; ++r) {
@@ -325,6 +330,48 @@ int main(int argc, char** argv)
                                                   floor_file));
                 }
             }
+
+            // Where the waits go: the handlers run directly, the repaint alone, and each
+            // statement, the fetch and the start of the word processor on their own.
+            const long row = 2 + (r % 2);
+            QElapsedTimer part;
+            part.start();
+            window->dw_patinward_rowfocuschanged(row);
+            parts.change_handler.push_back(ms_since(part, 0));
+            part.restart();
+            details.repaint();
+            records.repaint();
+            parts.repaint.push_back(ms_since(part, 0));
+            const Text p_id = patients.getitemstring(row, "p_id");
+            const long long v_id = static_cast<long long>(patients.getitemnumber(row, "v_id").value_or(0));
+            Text ward;
+            part.restart();
+            sqlca.select_into(views::wards_of_department_statement, {patients.getitemstring(row, "dept_code")}, {&ward});
+            parts.ward.push_back(ms_since(part, 0));
+            part.restart();
+            record_store.retrieve(sqlca, {p_id, v_id});
+            parts.records.push_back(ms_since(part, 0));
+            part.restart();
+            detail_store.retrieve(sqlca, {Text(""), static_cast<long long>(patients.getitemnumber(row, "bed_no").value_or(0))});
+            parts.details.push_back(ms_since(part, 0));
+            part.restart();
+            Text found;
+            sqlca.select_into(views::record_location_statement, {p_id, v_id, 1LL}, {&found});
+            parts.location.push_back(ms_since(part, 0));
+            if (!remote[static_cast<std::size_t>(row)].isEmpty()) {
+                part.restart();
+                window->cb_read_clicked();
+                parts.read_handler.push_back(ms_since(part, 0));
+                part.restart();
+                get_file(gu_filesystem.ip, platform::to_text(remote[static_cast<std::size_t>(row)]),
+                         platform::Text(floor_file.toStdString()), 1);
+                parts.fetch.push_back(ms_since(part, 0));
+                part.restart();
+                platform::WordProcessor word;
+                if (word.connect() >= 0)
+                    word.open(platform::Text(floor_file.toStdString()), false);
+                parts.word.push_back(ms_since(part, 0));
+            }
             window->close();
             window.reset();
             mr_close();
@@ -336,6 +383,12 @@ int main(int argc, char** argv)
         login.print("1. login to a usable window", 1.5);
         change.print("2. changing patient", 1.5);
         read.print("3. reading a 256 KiB document", 1.1);
+        std::printf("    a patient change: its handler %.2f ms (ward %.2f, record list %.2f, details %.2f, document name %.2f"
+                    " through the platform), repainting details and record list %.2f ms\n",
+                    median(parts.change_handler), median(parts.ward), median(parts.records), median(parts.details),
+                    median(parts.location), median(parts.repaint));
+        std::printf("    a read: its handler %.2f ms (get_file alone %.2f, starting the word processor alone %.2f)\n",
+                    median(parts.read_handler), median(parts.fetch), median(parts.word));
     }
 
     // Resident memory: every bed listed (ward code 0000) on PostgreSQL, beside an empty window.
