@@ -2,6 +2,7 @@
 // exchanges, written apart from the library, says which messages the client must send, which
 // result it must give and which bytes a fetch must write; any difference aborts.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "fuzz/oracle.h"
 #include "fuzz/scratch_folder.h"
@@ -181,6 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // more than the socket holds: longer than any input fuzz/run makes
     if (!stays_open)
         ::shutdown(server.get(), SHUT_WR);
+    // What the client sends is read as it comes: thousands of small messages fill a socket
+    // long before their bytes do.
+    ::fcntl(server.get(), F_SETFL, ::fcntl(server.get(), F_GETFL) & ~O_NONBLOCK);
+    std::string sent;
+    std::thread reader([&] { sent = read_all(server.get()); });
 
     const std::string path = scratch.file("local");
     const vantor::remote_name remote{name.data(), name.size()};
@@ -205,7 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected.result = model_delete(in, expected, name);
     }
     client.close();
+    reader.join();
     check(result == expected.result, "result");
-    check(read_all(server.get()) == expected.sent, "messages sent");
+    check(sent == expected.sent, "messages sent");
     return 0;
 }
