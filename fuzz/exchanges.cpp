@@ -183,8 +183,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // more than the socket holds: longer than any input fuzz/run makes
     if (!stays_open)
         ::shutdown(server.get(), SHUT_WR);
-    // What the client sends is read as it comes: thousands of small messages fill a socket
-    // long before their bytes do.
+    // Thousands of small messages fill a socket long before their bytes do, and a send that
+    // waits longer than the stall limit fails. So the client's socket holds far more than any
+    // input makes it send (where we may raise the limit), and what it sends is read as it comes.
+    const int room = 64 << 20;
+    if (::setsockopt(client.get(), SOL_SOCKET, SO_SNDBUFFORCE, &room, sizeof room) != 0)
+        ::setsockopt(client.get(), SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
     ::fcntl(server.get(), F_SETFL, ::fcntl(server.get(), F_GETFL) & ~O_NONBLOCK);
     std::string sent;
     std::thread reader([&] { sent = read_all(server.get()); });
