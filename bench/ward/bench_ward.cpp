@@ -12,7 +12,8 @@
 // a key finding another.
 // Run through bench/ward/run, which makes the hospital and starts the databases.
 //   bench_ward PORT DATABASE USER PSQL SQLITE_FILE SQLITE3 WARDCODE [ROUNDS]
-//   (password in QUORLIN_BENCH_PASSWORD)
+//   (password in QUORLIN_BENCH_PASSWORD; QUORLIN_BENCH_ODBC_EXTRA, e.g. ";UseServerSidePrepare=0", is
+//   appended to the PostgreSQL connection string, to see what a driver setting changes)
 #include "floors.h"
 
 #include "app/mr.h"
@@ -235,7 +236,7 @@ int main(int argc, char** argv)
         {QStringLiteral("SQLite through ODBC"), platform::Dialect::sqlite, sqlite3, {sqlite_file}, {}},
     };
     const QString dbparms[] = {
-        QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + port + QStringLiteral(";Database=") + database,
+        QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + port + QStringLiteral(";Database=") + database + QString::fromLocal8Bit(qgetenv("QUORLIN_BENCH_ODBC_EXTRA")),
         QStringLiteral("DRIVER=SQLite3;Database=") + sqlite_file + QStringLiteral(";NoCreat=1"),
     };
 
@@ -288,6 +289,7 @@ int main(int argc, char** argv)
         Figures login, change, read;
         struct {
             std::vector<double> change_handler, repaint, ward, records, details, location, read_handler, fetch, word;
+            std::vector<double> connect, patient_list, window;
         } parts;
         platform::dataview::Store record_store(views::d_browse_mr()), detail_store(views::d_pat_info());
         std::vector<QStringList> change_groups;
@@ -375,6 +377,25 @@ int main(int argc, char** argv)
             window->close();
             window.reset();
             mr_close();
+
+            // A login's parts: connecting, the patient list's retrieve alone, and the window made,
+            // opened (its fills included) and painted on the connection.
+            part.restart();
+            sqlca.connect();
+            parts.connect.push_back(ms_since(part, 0));
+            part.restart();
+            platform::dataview::Store everyone(views::d_pat_inward_all());
+            everyone.retrieve(sqlca);
+            parts.patient_list.push_back(ms_since(part, 0));
+            part.restart();
+            {
+                w_quorlin opened;
+                opened.open_event();
+                opened.show();
+                opened.repaint();
+                parts.window.push_back(ms_since(part, 0));
+            }
+            mr_close();
         }
         change.floor = statement_group_ms(backend, change_groups);
 
@@ -383,6 +404,9 @@ int main(int argc, char** argv)
         login.print("1. login to a usable window", 1.5);
         change.print("2. changing patient", 1.5);
         read.print("3. reading a 256 KiB document", 1.1);
+        std::printf("    a login: connecting %.2f ms, the patient list's retrieve alone %.2f ms, the window made, opened and"
+                    " painted %.2f ms\n",
+                    median(parts.connect), median(parts.patient_list), median(parts.window));
         std::printf("    a patient change: its handler %.2f ms (ward %.2f, record list %.2f, details %.2f, document name %.2f"
                     " through the platform), repainting details and record list %.2f ms\n",
                     median(parts.change_handler), median(parts.ward), median(parts.records), median(parts.details),
