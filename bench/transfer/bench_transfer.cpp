@@ -293,18 +293,19 @@ int main(int argc, char** argv)
     fs::copy_file(source, peer_file);
     peer_process separate("127.61.9.5", peer_file);
 
-    // All clients come from one address here, as many at once as asked for.
-    auto start_vantord = [&](const std::string& program, const char* address, const char* root) {
+    auto start_vantord = [&](std::vector<std::string> argv, const char* address, const char* root) {
         fs::create_directory(dir / root);
-        int pid = spawn({program, "--root", (dir / root).string(), "--listen", address,
-                         "--max-per-peer", std::to_string(std::max(clients, 8)), "--max-clients",
-                         std::to_string(std::max(clients, 64))},
-                        true);
+        argv.insert(argv.begin() + 1, {"--root", (dir / root).string(), "--listen", address});
+        int pid = spawn(argv, true);
         wait_until_serving(address, (dir / "probe").string());
         return pid;
     };
-    int server = start_vantord(VANTORD_PATH, "127.61.9.3", "root");
-    int other = other_vantord.empty() ? -1 : start_vantord(other_vantord, "127.61.9.6", "root-other");
+    // All clients come from one address here, as many at once as asked for. The other build
+    // serves one client at a time, so it is given no options an older build may not know.
+    int server = start_vantord({VANTORD_PATH, "--max-per-peer", std::to_string(std::max(clients, 8)),
+                                "--max-clients", std::to_string(std::max(clients, 64))},
+                               "127.61.9.3", "root");
+    int other = other_vantord.empty() ? -1 : start_vantord({other_vantord}, "127.61.9.6", "root-other");
     // The same server without syncing stores to disk, to show what the sync costs.
     fs::create_directory(dir / "root-nosync");
     int unsynced = spawn({VANTORD_PATH, "--root", (dir / "root-nosync").string(), "--listen",
