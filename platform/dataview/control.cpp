@@ -226,6 +226,9 @@ long Control::filter()
 
 long Control::setrowfocusindicator(RowFocusIndicator indicator)
 {
+    // Set again at every row change of a list: only a change needs its margin redrawn.
+    if (model_->indicator() == indicator && (!grid_ || grid_->verticalHeader()->isVisibleTo(grid_) == (indicator == RowFocusIndicator::hand)))
+        return 1;
     model_->set_indicator(indicator);
     if (grid_) {
         QHeaderView* rows = grid_->verticalHeader();
