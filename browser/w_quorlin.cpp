@@ -75,13 +75,16 @@ void w_quorlin::make_controls()
         s->setGeometry(place);
         s->setFont(arial_10());
         s->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // Disabled so that the user cannot act on them, yet the outcome of a read is there to
+        // be read: the text keeps the window's text colour, not the faint one of disabled text.
         s->setEnabled(false);
+        QPalette p = s->palette();
+        p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
         if (grey) {
             s->setAutoFillBackground(true);
-            QPalette p = s->palette();
             p.setColor(QPalette::Window, platform::silver.color());
-            s->setPalette(p);
         }
+        s->setPalette(p);
         return s;
     };
 

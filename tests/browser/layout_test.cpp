@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -92,6 +93,33 @@ TEST(w_quorlin_layout, every_control_in_its_place_with_its_text)
     const QObjectList order = area->children();
     EXPECT_LT(order.indexOf(&label(window, "st_path")), order.indexOf(&label(window, "st_start")));
     EXPECT_LT(order.indexOf(window.findChild<QWidget*>(QStringLiteral("gb_1"))), order.indexOf(&control(window, "dw_patinward")));
+}
+
+TEST(w_quorlin_layout, the_status_texts_can_be_read_though_the_fields_are_disabled)
+{
+    w_quorlin window;
+    window.show();
+    const struct {
+        const char* name;
+        QString text;
+    } fields[] = {
+        {"st_path", QStringLiteral("D:\\MRDATA\\78\\00123456\\3.doc")},
+        {"st_start", QStringLiteral("开始时间:08:15:42")},
+        {"st_end", QStringLiteral("结束时间:08:15:43")},
+        {"st_result", QStringLiteral("-4   失败")},
+    };
+    for (const auto& f : fields) {
+        QLabel& status = label(window, f.name);
+        status.setText(f.text);
+        const QImage drawn = status.grab(status.contentsRect()).toImage();
+        // The darkest pixel inside the border: the text's, which must stand out from the
+        // background (silver 192, or the window's own light grey for st_path).
+        int darkest = 255;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
+        EXPECT_LT(darkest, 100) << f.name;
+    }
 }
 
 TEST(w_quorlin_layout, tab_goes_through_buttons_then_lists_in_the_given_order)
