@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 using browser_test::cell;
 using browser_test::control;
@@ -71,6 +72,22 @@ TEST_F(lists, the_ward_code_narrows_the_list_to_its_department)
             EXPECT_EQ(list.getrow(), 1) << c.what;
         }
     }
+}
+
+TEST_F(lists, opening_shows_the_last_bed_then_row_1)
+{
+    workstation.ini_for_ward("3501");
+    w_quorlin window;
+    auto& details = control(window, "dw_patinfo");
+    std::vector<std::string> shown;
+    QObject::connect(&details, &platform::dataview::Control::retrieveend, &details,
+                     [&] { shown.push_back(cell(details, 1, "pats_in_hospital_patient_id")); });
+    window.open_event();
+    // What the fill itself shows before is the window's affair; the two moves end it.
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()), (std::vector<std::string>{"35000004", "35000001"}))
+        << "郑小宝 in the last bed, then 刘洋洋 in row 1";
+    EXPECT_EQ(control(window, "dw_patinward").getrow(), 1);
 }
 
 TEST_F(lists, a_patient_without_documents_leaves_nothing_to_read)
