@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -119,6 +121,27 @@ TEST(w_quorlin_layout, the_status_texts_can_be_read_though_the_fields_are_disabl
             for (int x = 0; x < drawn.width(); ++x)
                 darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
         EXPECT_LT(darkest, 100) << f.name;
+    }
+}
+
+TEST(w_quorlin_layout, the_status_fields_hold_their_longest_texts_whole)
+{
+    w_quorlin window;
+    const struct {
+        const char* name;
+        QString text;
+    } fields[] = {
+        {"st_start", QStringLiteral("开始时间:23:58:58")},
+        {"st_end", QStringLiteral("结束时间:23:58:58")},
+        {"st_result", QStringLiteral("-5   失败")},
+    };
+    for (const auto& f : fields) {
+        QLabel& status = label(window, f.name);
+        // Inside its border a framed label keeps half an "x" before its text.
+        const QFontMetrics metrics(status.font());
+        const int room = status.contentsRect().width() - metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+        EXPECT_LE(metrics.horizontalAdvance(f.text), room) << f.name << " cuts " << f.text.toStdString() << " in "
+                                                           << QFontInfo(status.font()).family().toStdString();
     }
 }
 

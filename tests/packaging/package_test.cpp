@@ -93,8 +93,9 @@ TEST_F(Package, HoldsTheProgramsTheLibraryItsHeaderAndTheService)
 TEST_F(Package, DeclaresWhatTheProgramLoadsAtRunTime)
 {
     const QString depends = field("Depends");
-    // Loaded by name, so no linker can find them: the ODBC plugin, Qt's Chinese texts, the font.
-    for (const char* package : {"libqt6sql6-odbc", "qt6-translations-l10n", "fonts-wqy-microhei", "unixodbc", "adduser",
+    // Loaded by name, so no linker can find them: the ODBC plugin, Qt's Chinese texts, the fonts.
+    for (const char* package : {"libqt6sql6-odbc", "qt6-translations-l10n", "fonts-wqy-microhei", "fonts-liberation2",
+                                "unixodbc", "adduser",
                                 // found by dpkg-shlibdeps in what the programs link
                                 "libqt6widgets6", "libc6"})
         EXPECT_TRUE(depends.split(QStringLiteral(", ")).filter(QRegularExpression(QStringLiteral("^") + QString::fromLatin1(package) +
