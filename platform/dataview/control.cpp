@@ -3,6 +3,7 @@
 #include "platform/dataview/free_form_view.h"
 #include "platform/dataview/grid_view.h"
 #include "platform/dataview/view_model.h"
+#include "platform/edge_3d.h"
 #include "platform/gbk_literal.h"
 #include "platform/message_box.h"
 #include "platform/units.h"
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace platform::dataview {
@@ -17,7 +19,9 @@ namespace platform::dataview {
 Control::Control(const Definition& definition, QWidget* parent)
     : QFrame(parent), store_(definition), presentation_(store_), model_(new ViewModel(presentation_, this))
 {
-    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // Sunk into the window as an edit box is: the style's own panel would be a flat line.
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(edge_3d_width);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (definition.layout.style == Style::grid) {
@@ -286,6 +290,16 @@ void Control::edited(int column, const QString& text)
     }
     store_.set_cell(row, item.column, std::move(value));
     model_->row_changed(row);
+}
+
+void Control::paintEvent(QPaintEvent* event)
+{
+    if (frameShape() != QFrame::Panel || frameShadow() != QFrame::Sunken) {
+        QFrame::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    draw_3d_edge(painter, rect(), Edge3d::lowered);
 }
 
 bool Control::eventFilter(QObject* watched, QEvent* event)

@@ -104,6 +104,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A sunken panel (the default) is drawn as a 3D lowered edge; any other frame as the style's.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Child {
