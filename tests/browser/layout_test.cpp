@@ -3,6 +3,7 @@
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
 #include "platform/units.h"
+#include "support/lowered_edge.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -97,24 +98,14 @@ TEST(w_quorlin_layout, every_control_in_its_place_with_its_text)
     EXPECT_LT(order.indexOf(window.findChild<QWidget*>(QStringLiteral("gb_1"))), order.indexOf(&control(window, "dw_patinward")));
 }
 
-// The lists and the details sink into the window: grey then black at the top and left, white
-// then silver at the bottom and right.
+// The lists and the details sink into the window.
 TEST(w_quorlin_layout, the_data_views_have_a_sunken_border)
 {
     w_quorlin window;
     window.show();
     for (const char* name : {"dw_patinfo", "dw_patinward", "dw_mr_list"}) {
         SCOPED_TRACE(name);
-        const QImage image = control(window, name).grab().toImage();
-        const int w = image.width(), h = image.height();
-        EXPECT_EQ(image.pixelColor(w / 2, 0), QColor(128, 128, 128));
-        EXPECT_EQ(image.pixelColor(0, h / 2), QColor(128, 128, 128));
-        EXPECT_EQ(image.pixelColor(w / 2, 1), QColor(0, 0, 0));
-        EXPECT_EQ(image.pixelColor(1, h / 2), QColor(0, 0, 0));
-        EXPECT_EQ(image.pixelColor(w / 2, h - 1), QColor(255, 255, 255));
-        EXPECT_EQ(image.pixelColor(w - 1, h / 2), QColor(255, 255, 255));
-        EXPECT_EQ(image.pixelColor(w / 2, h - 2), QColor(192, 192, 192));
-        EXPECT_EQ(image.pixelColor(w - 2, h / 2), QColor(192, 192, 192));
+        test_support::expect_lowered_edge(control(window, name).grab().toImage());
     }
 }
 

@@ -2,6 +2,7 @@
 // three-attempt rule and every way it closes. Connections that fail need no server here.
 #include "login/w_login.h"
 #include "platform/units.h"
+#include "support/lowered_edge.h"
 #include "support/modal.h"
 #include "support/text_print.h"
 #include "support/work_dir.h"
@@ -252,15 +253,7 @@ TEST_F(login_dialog, edit_boxes_have_a_lowered_3d_border)
         QLineEdit* edit = edit_of(d.get(), name);
         edit->clearFocus();
         const QImage image = edit->grab().toImage();
-        const int w = image.width(), h = image.height();
-        EXPECT_EQ(image.pixelColor(w / 2, 0), QColor(128, 128, 128));
-        EXPECT_EQ(image.pixelColor(0, h / 2), QColor(128, 128, 128));
-        EXPECT_EQ(image.pixelColor(w / 2, 1), QColor(0, 0, 0));
-        EXPECT_EQ(image.pixelColor(1, h / 2), QColor(0, 0, 0));
-        EXPECT_EQ(image.pixelColor(w / 2, h - 1), QColor(255, 255, 255));
-        EXPECT_EQ(image.pixelColor(w - 1, h / 2), QColor(255, 255, 255));
-        EXPECT_EQ(image.pixelColor(w / 2, h - 2), QColor(192, 192, 192));
-        EXPECT_EQ(image.pixelColor(w - 2, h / 2), QColor(192, 192, 192));
-        EXPECT_EQ(image.pixelColor(w - 4, h - 4), QColor(255, 255, 255)) << "white inside";
+        test_support::expect_lowered_edge(image);
+        EXPECT_EQ(image.pixelColor(image.width() - 4, image.height() - 4), QColor(255, 255, 255)) << "white inside";
     }
 }
