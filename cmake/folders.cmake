@@ -7,6 +7,10 @@ function(quorlin_add_folders)
       message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt does not exist; "
                           "add the folder or take it off the list in ${CMAKE_CURRENT_LIST_FILE}")
     endif()
+    # A build without Qt (a cross build for Windows) makes the library and its tools alone.
+    if(NOT QUORLIN_WITH_QT AND NOT dir IN_LIST QUORLIN_QT_FREE_FOLDERS)
+      continue()
+    endif()
     add_subdirectory(${dir})
   endforeach()
 endfunction()

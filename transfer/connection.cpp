@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "transfer/diagnostic.h"
 #include "transfer/protocol.h"
 #include "transfer/readiness.h"
 #include "transfer/time_limits.h"
@@ -85,6 +86,11 @@ socket_handle open_stream_socket()
 #else
     socket_handle s = ::socket(AF_INET, SOCK_STREAM, 0);
 #endif
+#if defined(_WIN32)
+    // The counterpart of SOCK_CLOEXEC: child programs get no copy of the connection.
+    if (s != invalid_socket)
+        ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+#endif
 #if defined(SO_NOSIGPIPE)
     if (s != invalid_socket) {
         int on = 1;
@@ -107,11 +113,11 @@ int connect_to_server(const char* host_addr, lookup_report report, socket_guard&
     address.sin_port = htons(TRANSFER_PORT);
     if (!resolve(host_addr, address.sin_addr)) {
         if (report == lookup_report::diagnose)
-            std::perror("gethostbyname");
+            report_socket_failure("gethostbyname");
         return -2;
     }
     if (connect_socket(s.get(), address) != 0) {
-        std::perror("Connect");
+        report_socket_failure("Connect");
         return -2;
     }
     sock.reset(s.release());

@@ -17,8 +17,14 @@ function(vantor_add_core name)
   vantor_options_into(options)
   add_library(${name} STATIC
     ${dir}/sockets.cpp ${dir}/readiness.cpp ${dir}/protocol.cpp ${dir}/codec.cpp
-    ${dir}/connection.cpp ${dir}/local_file.cpp ${dir}/closing_exchange.cpp ${dir}/store.cpp
+    ${dir}/connection.cpp ${dir}/diagnostic.cpp ${dir}/closing_exchange.cpp ${dir}/store.cpp
     ${dir}/fetch.cpp ${dir}/remove.cpp)
+  if(WIN32)
+    target_sources(${name} PRIVATE
+      ${dir}/local_file_windows.cpp ${dir}/wide_path.cpp ${dir}/owner_only_security.cpp)
+  else()
+    target_sources(${name} PRIVATE ${dir}/local_file_posix.cpp)
+  endif()
   set_target_properties(${name} PROPERTIES
     POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_compile_options(${name} PRIVATE ${options})
@@ -46,6 +52,11 @@ function(vantor_add_library name)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON PREFIX "lib")
   if(WIN32)
     set_target_properties(${name} PROPERTIES PREFIX "")
+    if(MINGW)
+      # No Windows machine has the compiler's runtime DLLs: link them in, so the DLL imports
+      # system libraries alone.
+      target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++)
+    endif()
   elseif(NOT APPLE)
     # Only the three operations are visible, and no C++ runtime is pulled in.
     target_link_options(${name} PRIVATE

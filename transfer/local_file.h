@@ -1,4 +1,5 @@
-// The local file of a transfer: one descriptor, raw bytes, closed on every path.
+// The local file of a transfer: one handle, raw bytes, closed on every path, never inherited by
+// child programs.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +13,14 @@ public:
     local_file& operator=(const local_file&) = delete;
     ~local_file();
 
-    // Opens an existing file for reading.
+    // Opens an existing file for reading; others may go on reading and writing it (the word
+    // processor may still hold a document being stored).
     bool open_for_reading(const char* path);
-    // Creates the file (owner read/write only: these are patients' documents) or empties it;
-    // an exclusive create never touches a file that is already there.
+    // Creates the file (its owner alone may read and write it: these are patients' documents)
+    // or empties it; an exclusive create never touches a file that is already there. On Windows
+    // nobody else can open the file until it is closed, so no half-written document is read.
     bool create_or_empty(const char* path, bool exclusive = false);
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const;
     // False when the system reports that the file could not be closed cleanly.
     bool close();
 
@@ -27,7 +30,11 @@ public:
     bool write_all(const void* bytes, std::size_t count);
 
 private:
+#if defined(_WIN32)
+    void* handle_ = reinterpret_cast<void*>(-1);  // a HANDLE; INVALID_HANDLE_VALUE when closed
+#else
     int fd_ = -1;
+#endif
 };
 
 }  // namespace vantor

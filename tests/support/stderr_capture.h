@@ -5,7 +5,11 @@
 
 #include <cstdio>
 #include <string>
+#if defined(_WIN32)
+#include <io.h>  // dup and dup2; tmpfile's file is binary, so no CR appears before each LF
+#else
 #include <unistd.h>
+#endif
 
 namespace test_support {
 

@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <winsock2.h>  // before windows.h, which the scripted server's sockets need
+#else
 #include <unistd.h>
+#endif
 
 #include "transfer/scripted_server.h"
 #include "support/stderr_capture.h"
@@ -27,6 +32,7 @@ TEST(local_files, put_of_missing_file_opens_no_connection)
     EXPECT_EQ(server.connections(), 0);
 }
 
+#if !defined(_WIN32)
 TEST(local_files, created_file_is_for_its_owner_only)
 {
     scripted_server server("127.61.1.101", {status(0), data(0, "secret"), data(1, ""), status(0)});
@@ -41,6 +47,8 @@ TEST(local_files, created_file_is_for_its_owner_only)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+#endif
+
 TEST(local_files, uncreatable_file_is_refused_after_the_closing_exchange)
 {
     scripted_server server("127.61.1.102", {status(0)});
@@ -50,6 +58,7 @@ TEST(local_files, uncreatable_file_is_refused_after_the_closing_exchange)
     EXPECT_EQ(server.messages(), std::vector<std::string>{close_request()});
 }
 
+#if !defined(_WIN32)
 TEST(local_files, failed_write_is_never_reported_as_fetched)
 {
     scripted_server server("127.61.1.103", {status(0), data(0, "abc"), data(1, ""), status(0)});
@@ -68,6 +77,8 @@ TEST(local_files, failed_local_read_ends_the_store_through_the_closing_exchange)
     server.finish();
     EXPECT_EQ(server.messages(), (std::vector<std::string>{put_req(doc, 1), close_request()}));
 }
+
+#endif
 
 struct name_limit {
     const char* address;
@@ -108,8 +119,10 @@ INSTANTIATE_TEST_SUITE_P(table, remote_name_limits,
 
 TEST(hostile_peers, dropped_connection_never_kills_the_caller)
 {
+#if !defined(_WIN32)
     // Default SIGPIPE action: a send into the reset connection would end this process.
     std::signal(SIGPIPE, SIG_DFL);
+#endif
     scripted_server server("127.61.1.110", {status(0), reset()});
     temp_dir dir;
     write_file(dir.file("big"), pattern(1 << 20));
@@ -117,6 +130,7 @@ TEST(hostile_peers, dropped_connection_never_kills_the_caller)
     server.finish();
 }
 
+#if !defined(_WIN32)
 extern "C" void ignore_signal(int) {}
 
 TEST(hostile_peers, interrupted_calls_are_retried)
@@ -136,6 +150,8 @@ TEST(hostile_peers, interrupted_calls_are_retried)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(read_file(dir.file("doc")), "abc");
 }
+
+#endif
 
 TEST(diagnostics, failed_lookup_gives_minus_2_and_a_line_only_from_put_and_delete)
 {
@@ -159,8 +175,27 @@ TEST(diagnostics, failed_lookup_gives_minus_2_and_a_line_only_from_put_and_delet
     }
 }
 
+#if defined(_WIN32)
+// The system's own text for a refused connection, in the system's language: Windows Sockets
+// report it as error 10061 and leave errno alone.
+std::string system_text(DWORD code)
+{
+    char text[512];
+    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                               code, 0, text, sizeof text, nullptr);
+    std::string s(text, n);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
+        s.pop_back();
+    return s;
+}
+const std::string refused_text = system_text(10061);
+#else
+const std::string refused_text = "Connection refused";
+#endif
+
 TEST(diagnostics, refused_connection_gives_minus_2_and_the_connect_line)
 {
+    ASSERT_FALSE(refused_text.empty());
     temp_dir dir;
     write_file(dir.file("local"), "x");
     const char* nobody = "127.61.1.250";  // nothing listens there
@@ -170,7 +205,7 @@ TEST(diagnostics, refused_connection_gives_minus_2_and_the_connect_line)
                      : which == 1 ? get_file(nobody, doc.c_str(), dir.file("fetched").c_str(), 1)
                                   : delete_file(nobody, doc.c_str());
         EXPECT_EQ(result, -2);
-        EXPECT_EQ(err.text(), "Connect: Connection refused\n");
+        EXPECT_EQ(err.text(), "Connect: " + refused_text + "\n");
     }
 }
 

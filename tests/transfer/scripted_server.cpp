@@ -1,16 +1,28 @@
 #include "transfer/scripted_server.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <netinet/in.h>
+#if !defined(_WIN32)
 #include <poll.h>
+#endif
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace vantor_test {
 namespace {
+
+#if defined(_WIN32)
+// The test's own sockets need the socket library for the whole run, apart from the library's
+// start and release in each of its calls.
+struct socket_library_for_tests {
+    socket_library_for_tests()
+    {
+        WSADATA data;
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+    }
+    ~socket_library_for_tests() { ::WSACleanup(); }
+} socket_library_for_tests_instance;
+#endif
 
 std::string be16(std::uint16_t v) { return {char(v >> 8), char(v)}; }
 std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
@@ -23,22 +35,26 @@ std::uint32_t read_be(const std::string& m, std::size_t at, int size)
     return v;
 }
 
-bool send_reply(int fd, const step& s)
+bool send_reply(test_socket fd, const step& s)
 {
     if (s.pause_ms == 0)
         return write_all(fd, s.bytes);
     for (char c : s.bytes) {
         if (!write_all(fd, std::string(1, c)))
             return false;
-        ::usleep(static_cast<useconds_t>(s.pause_ms) * 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.pause_ms));
     }
     return true;
 }
 
 }  // namespace
 
-bool wait_ready(int fd, short events)
+bool wait_ready(test_socket fd, short events)
 {
+#if defined(_WIN32)
+    WSAPOLLFD p{fd, events, 0};
+    return ::WSAPoll(&p, 1, peer_wait_ms) > 0;
+#else
     pollfd p{fd, events, 0};
     for (;;) {
         const int r = ::poll(&p, 1, peer_wait_ms);
@@ -46,15 +62,16 @@ bool wait_ready(int fd, short events)
             continue;   // the interrupting steps signal the client thread, but be safe
         return r > 0;
     }
+#endif
 }
 
-bool read_exact(int fd, void* buffer, std::size_t count)
+bool read_exact(test_socket fd, void* buffer, std::size_t count)
 {
     auto* p = static_cast<char*>(buffer);
     while (count > 0) {
         if (!wait_ready(fd, POLLIN))
             return false;
-        ssize_t n = ::recv(fd, p, count, 0);
+        auto n = ::recv(fd, p, static_cast<int>(count), 0);
         if (n <= 0)
             return false;
         p += n;
@@ -63,13 +80,13 @@ bool read_exact(int fd, void* buffer, std::size_t count)
     return true;
 }
 
-bool write_all(int fd, const std::string& bytes)
+bool write_all(test_socket fd, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
         if (!wait_ready(fd, POLLOUT))
             return false;
-        ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        auto n = ::send(fd, bytes.data() + done, static_cast<int>(bytes.size() - done), no_sigpipe);
         if (n <= 0)
             return false;
         done += std::size_t(n);
@@ -77,18 +94,18 @@ bool write_all(int fd, const std::string& bytes)
     return true;
 }
 
-step status(std::int32_t s) { return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s))}; }
+step status(std::int32_t s) { return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s)), 0, {}}; }
 step data(std::int32_t s, const std::string& payload)
 {
     return data_header(s, std::uint32_t(payload.size()), payload);
 }
 step data_header(std::int32_t s, std::uint32_t announced, const std::string& payload)
 {
-    return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s)) + be32(announced) + payload};
+    return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s)) + be32(announced) + payload, 0, {}};
 }
-step stop_replying() { return {step::stop_replying, {}}; }
-step keep_silent() { return {step::keep_silent, {}}; }
-step reset() { return {step::reset, {}}; }
+step stop_replying() { return {step::stop_replying, {}, 0, {}}; }
+step keep_silent() { return {step::keep_silent, {}, 0, {}}; }
+step reset() { return {step::reset, {}, 0, {}}; }
 step interrupted(step s)
 {
     s.what = step::interrupt_then_reply;
@@ -97,6 +114,12 @@ step interrupted(step s)
 step trickled(step s, int pause_ms)
 {
     s.pause_ms = pause_ms;
+    return s;
+}
+step acted(std::function<void()> action, step s)
+{
+    s.what = step::act_then_reply;
+    s.action = std::move(action);
     return s;
 }
 
@@ -125,13 +148,30 @@ std::string pattern(std::size_t size, unsigned seed)
     return s;
 }
 
+#if defined(_WIN32)
+scripted_server::scripted_server(const std::string& address, std::vector<step> script)
+    : script_(std::move(script))
+{
+    listen_on(address);
+}
+#else
 scripted_server::scripted_server(const std::string& address, std::vector<step> script,
                                  pthread_t client)
     : script_(std::move(script)), client_(client)
 {
+    listen_on(address);
+}
+#endif
+
+void scripted_server::listen_on(const std::string& address)
+{
+#if defined(_WIN32)
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+#else
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
     ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+#endif
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(6234);
@@ -146,6 +186,14 @@ scripted_server::~scripted_server() { finish(); }
 
 void scripted_server::finish()
 {
+#if defined(_WIN32)
+    // Only closing a listening socket wakes a pending accept on Windows.
+    if (listen_fd_ != no_socket)
+        close_socket(listen_fd_);
+    listen_fd_ = no_socket;
+    if (thread_.joinable())
+        thread_.join();
+#else
     if (listen_fd_ >= 0)
         ::shutdown(listen_fd_, SHUT_RDWR);  // wakes a pending accept
     if (thread_.joinable())
@@ -153,16 +201,17 @@ void scripted_server::finish()
     if (listen_fd_ >= 0)
         ::close(listen_fd_);
     listen_fd_ = -1;
+#endif
 }
 
 void scripted_server::drop()
 {
     std::lock_guard<std::mutex> hold(connection_lock_);
-    if (connection_fd_ >= 0)
-        ::shutdown(connection_fd_, SHUT_RDWR);
+    if (connection_fd_ != no_socket)
+        ::shutdown(connection_fd_, shut_both);
 }
 
-bool scripted_server::read_message(int fd, std::string& m)
+bool scripted_server::read_message(test_socket fd, std::string& m)
 {
     m.assign(2, '\0');
     if (!read_exact(fd, m.data(), 2))
@@ -192,8 +241,8 @@ void scripted_server::run()
     // finish() wakes a pending accept; a client that never comes fails the test at peer_wait_ms.
     if (!wait_ready(listen_fd_, POLLIN))
         return;
-    int fd = ::accept(listen_fd_, nullptr, nullptr);
-    if (fd < 0)
+    test_socket fd = ::accept(listen_fd_, nullptr, nullptr);
+    if (fd == no_socket)
         return;
     {
         std::lock_guard<std::mutex> hold(connection_lock_);
@@ -208,7 +257,7 @@ void scripted_server::run()
         // for more bytes of that reply.
         if (replying && next < script_.size() && script_[next].what == step::stop_replying) {
             ++next;
-            ::shutdown(fd, SHUT_WR);
+            ::shutdown(fd, shut_write);
             replying = false;
         }
         if (replying && next < script_.size() && script_[next].what == step::keep_silent) {
@@ -217,7 +266,7 @@ void scripted_server::run()
         }
         if (replying && next < script_.size() && script_[next].what == step::reset) {
             linger l{1, 0};
-            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&l), sizeof l);
             break;
         }
         if (!read_message(fd, m))
@@ -228,6 +277,9 @@ void scripted_server::run()
         if (next == script_.size())
             break;  // nothing scripted: hang up
         const step& s = script_[next++];
+        if (s.what == step::act_then_reply)
+            s.action();
+#if !defined(_WIN32)
         if (s.what == step::interrupt_then_reply) {
             for (int i = 0; i < 50; ++i) {
                 ::pthread_kill(client_, SIGUSR1);
@@ -235,12 +287,13 @@ void scripted_server::run()
                 ::usleep(1000);
             }
         }
+#endif
         if (!send_reply(fd, s))
             break;
     }
     std::lock_guard<std::mutex> hold(connection_lock_);
-    ::close(fd);
-    connection_fd_ = -1;
+    close_socket(fd);
+    connection_fd_ = no_socket;
 }
 
 }  // namespace vantor_test

@@ -4,20 +4,28 @@
 // reply before it is sent.
 #pragma once
 
+#if !defined(_WIN32)
 #include <pthread.h>
+#endif
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "transfer/test_socket.h"
+
 namespace vantor_test {
 
 struct step {
-    enum kind { reply, stop_replying, keep_silent, reset, interrupt_then_reply } what = reply;
-    std::string bytes;  // sent for reply and interrupt_then_reply
-    int pause_ms = 0;   // between single bytes of a reply, when it trickles
+    enum kind {
+        reply, stop_replying, keep_silent, reset, interrupt_then_reply, act_then_reply
+    } what = reply;
+    std::string bytes;             // sent for reply, interrupt_then_reply and act_then_reply
+    int pause_ms = 0;              // between single bytes of a reply, when it trickles
+    std::function<void()> action;  // act_then_reply: run on the server's thread first
 };
 
 // The script's building blocks.
@@ -27,8 +35,10 @@ step data_header(std::int32_t s, std::uint32_t announced, const std::string& pay
 step stop_replying();  // half-close: the client's next receive fails, its sends still recorded
 step keep_silent();    // no reply ever again, the connection left open: only the client ends it
 step reset();          // abortive close (RST) at once
-step interrupted(step s);
+step interrupted(step s);  // POSIX only
 step trickled(step s, int pause_ms);  // the reply a byte at a time, pause_ms after each byte
+// Runs action while the client waits for this reply (to look at its local file mid-transfer).
+step acted(std::function<void()> action, step s);
 
 // Expected client messages.
 std::string put_req(const std::string& name, std::int32_t option);
@@ -41,9 +51,13 @@ std::string close_request();
 
 class scripted_server {
 public:
+#if defined(_WIN32)
+    scripted_server(const std::string& address, std::vector<step> script);
+#else
     // Listens on address:6234 at once; interrupt steps signal the thread `client` with SIGUSR1.
     scripted_server(const std::string& address, std::vector<step> script,
                     pthread_t client = pthread_self());
+#endif
     scripted_server(const scripted_server&) = delete;
     scripted_server& operator=(const scripted_server&) = delete;
     ~scripted_server();
@@ -58,13 +72,16 @@ public:
 
 private:
     void run();
-    bool read_message(int fd, std::string& message);
+    bool read_message(test_socket fd, std::string& message);
+    void listen_on(const std::string& address);
 
-    int listen_fd_ = -1;
+    test_socket listen_fd_ = no_socket;
     std::mutex connection_lock_;
-    int connection_fd_ = -1;
+    test_socket connection_fd_ = no_socket;
     std::vector<step> script_;
+#if !defined(_WIN32)
     pthread_t client_;
+#endif
     std::vector<std::string> messages_;
     int connections_ = 0;
     int interruptions_ = 0;
@@ -79,11 +96,11 @@ std::string pattern(std::size_t size, unsigned seed = 1);
 inline constexpr int peer_wait_ms = 20000;
 
 // Waits until fd is ready for events (POLLIN or POLLOUT), at most peer_wait_ms; false on time-out.
-bool wait_ready(int fd, short events);
+bool wait_ready(test_socket fd, short events);
 
 // The test peers' own socket I/O, apart from the library's routines under test: the whole count
 // or false when the peer closes or fails, or moves no byte within peer_wait_ms.
-bool read_exact(int fd, void* buffer, std::size_t count);
-bool write_all(int fd, const std::string& bytes);
+bool read_exact(test_socket fd, void* buffer, std::size_t count);
+bool write_all(test_socket fd, const std::string& bytes);
 
 }  // namespace vantor_test

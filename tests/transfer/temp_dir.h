@@ -5,16 +5,30 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
+#include <stdexcept>
 #include <string>
 
 namespace vantor_test {
 
 class temp_dir {
 public:
+    // A fresh folder of a random name, made by this object alone (create_directory fails on
+    // one that is already there).
     temp_dir()
     {
-        std::string templ = (std::filesystem::temp_directory_path() / "vantor-test-XXXXXX").string();
-        path_ = ::mkdtemp(templ.data());
+        std::random_device seed;
+        std::mt19937_64 pick(seed());
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int tries = 0; tries < 100; ++tries) {
+            path_ = base / ("vantor-test-" + std::to_string(pick()));
+            std::error_code failed;
+            if (std::filesystem::create_directory(path_, failed) && !failed) {
+                std::filesystem::permissions(path_, std::filesystem::perms::owner_all, failed);
+                return;
+            }
+        }
+        throw std::runtime_error("no temporary folder could be made in " + base.string());
     }
     ~temp_dir()
     {

@@ -1,0 +1,42 @@
+# quorlin_add_test(NAME n SOURCES s... [LIBS l...] [QT] [DATABASE] [TIMEOUT seconds]
+#                  [WRAPPER command...])
+#   QT        the test uses widgets: main() makes a QApplication (offscreen)
+#   DATABASE  the test needs the private PostgreSQL cluster and the SQLite file
+#             (the fixture test_database starts and stops them)
+#   WRAPPER   a command that runs the test program (given as its last arguments)
+function(quorlin_add_test)
+  cmake_parse_arguments(T "QT;DATABASE" "NAME;TIMEOUT" "SOURCES;LIBS;WRAPPER" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT)
+    target_link_libraries(${T_NAME} PRIVATE quorlin_qt_gtest_main)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE GTest::gmock ${T_LIBS})
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  if(MINGW)
+    target_link_options(${T_NAME} PRIVATE -static)  # runs where no compiler runtime is installed
+  endif()
+  if(T_WRAPPER)
+    add_test(NAME ${T_NAME}
+             COMMAND ${T_WRAPPER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
+          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+          ${QUORLIN_EMULATOR_ENVIRONMENT})
+  if(T_DATABASE)
+    get_property(db_env GLOBAL PROPERTY QUORLIN_TEST_DB_ENV)
+    list(APPEND env ${db_env})
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED test_database)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED emulator)
+  endif()
+endfunction()
