@@ -12,8 +12,9 @@ add_test(NAME emulator_prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot.
 set_tests_properties(emulator_prefix PROPERTIES FIXTURES_SETUP emulator TIMEOUT 120
                      ENVIRONMENT "${QUORLIN_EMULATOR_ENVIRONMENT}")
 if(QUORLIN_WINESERVER)
-  # Waits for wine's server to end, so nothing of wine outlives the run.
-  add_test(NAME emulator_stop COMMAND ${QUORLIN_WINESERVER} --kill)
+  # Ends wine's server and what it still runs, so nothing of wine outlives the run (it may
+  # have ended by itself already).
+  add_test(NAME emulator_stop COMMAND sh -c "\"$0\" -k; exit 0" ${QUORLIN_WINESERVER})
   set_tests_properties(emulator_stop PROPERTIES FIXTURES_CLEANUP emulator TIMEOUT 60
                        ENVIRONMENT "${QUORLIN_EMULATOR_ENVIRONMENT}")
 endif()
