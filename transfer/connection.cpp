@@ -74,6 +74,9 @@ int connect_socket(socket_handle s, const sockaddr_in& address)
 #endif
     if (error != 0) {
         errno = error;
+#if defined(_WIN32)
+        ::WSASetLastError(error);  // where Windows Sockets' diagnostics look
+#endif
         return -1;
     }
     return 0;

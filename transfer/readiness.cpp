@@ -54,8 +54,10 @@ bool wait_until_ready(socket_handle s, readiness r, const deadline& until)
     timeval limit{remaining / 1000, (remaining % 1000) * 1000};
     const int n = ::select(0, r == readiness::readable ? &ready : nullptr,
                            r == readiness::writable ? &ready : nullptr, &failed, &limit);
-    if (n == 0)
+    if (n == 0) {
         errno = ETIMEDOUT;
+        ::WSASetLastError(WSAETIMEDOUT);  // where Windows Sockets' diagnostics look
+    }
     return n > 0;
 }
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #if defined(_WIN32)
 #include <io.h>
-#include <winsock2.h>  // before windows.h, which the scripted server's sockets need
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif

@@ -2,11 +2,13 @@
 // its time limits shortened (600 ms to connect, 600 ms without a byte moving).
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <future>
@@ -14,8 +16,10 @@
 #include <stdexcept>
 #include <thread>
 
+#if !defined(_WIN32)
 #include "transfer/protocol.h"
 #include "transfer/readiness.h"
+#endif
 #include "transfer/scripted_server.h"
 #include "support/stderr_capture.h"
 #include "transfer/temp_dir.h"
@@ -127,6 +131,10 @@ INSTANTIATE_TEST_SUITE_P(table, stalled_exchange_test,
                          [](const auto& info) {
                              return std::string(stalled_exchanges[info.param].label);
                          });
+
+#if !defined(_WIN32)
+// The rest leans on POSIX: a full listen queue that drops connects (Windows refuses them at
+// once) and socket pairs.
 
 // A listener on address:6234 that never accepts, its queue filled, so that the next connect
 // stays unanswered: the kernel drops SYNs to a listener whose queue is full.
@@ -247,5 +255,7 @@ TEST(stalled_send, peer_that_reads_slowly_gets_everything)
     EXPECT_EQ(*sent, int(sizeof bytes));
     EXPECT_EQ(received, sizeof bytes);
 }
+
+#endif
 
 }  // namespace

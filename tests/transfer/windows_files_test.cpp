@@ -3,7 +3,6 @@
 // file is its owner's alone, and GBK names reach the file system as the characters they are.
 #include <gtest/gtest.h>
 
-#include <winsock2.h>  // before windows.h, which the scripted server's sockets need
 #include <windows.h>
 #include <aclapi.h>
 
