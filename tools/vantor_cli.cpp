@@ -8,6 +8,12 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(_WIN32)
+#include <string>
+#include <vector>
+
+#include "tools/gbk_arguments.h"
+#endif
 #include "tools/result_meaning.h"
 #include "transfer/vantor.h"
 
@@ -29,9 +35,7 @@ int report(vantor_operation op, int code)
     return code == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     if (argc < 2)
         return usage();
@@ -61,3 +65,24 @@ int main(int argc, char** argv)
         return report(vantor_operation::remove, delete_file(argv[2], argv[3]));
     return usage();
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> arguments;
+    int bad = 0;
+    if (!gbk_arguments(argc, argv, arguments, bad)) {
+        std::fprintf(stderr, "vantor-cli: argument %d has characters GBK cannot hold\n", bad);
+        return 2;
+    }
+    std::vector<char*> pointers;
+    for (std::string& a : arguments)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    return run(argc, pointers.data());
+}
+#else
+int main(int argc, char** argv) { return run(argc, argv); }
+#endif
