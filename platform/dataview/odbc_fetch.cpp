@@ -1,14 +1,9 @@
 #include "platform/dataview/odbc_fetch.h"
 
+#include "platform/dataview/odbc_calls.h"
 #include "platform/dataview/result_columns.h"
 
 #include <QSqlDriver>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-#include <sql.h>
-#include <sqlext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,21 +21,22 @@ constexpr SQLLEN ascii_width = 64;         // bytes for a decimal, with its term
 
 class Statement {
 public:
-    explicit Statement(SQLHDBC connection)
+    Statement(const OdbcCalls& odbc, SQLHDBC connection) : odbc_(odbc)
     {
-        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection, &handle_)))
+        if (!SQL_SUCCEEDED(odbc_.alloc_handle(SQL_HANDLE_STMT, connection, &handle_)))
             handle_ = SQL_NULL_HSTMT;
     }
     ~Statement()
     {
         if (handle_ != SQL_NULL_HSTMT)
-            SQLFreeHandle(SQL_HANDLE_STMT, handle_);
+            odbc_.free_handle(SQL_HANDLE_STMT, handle_);
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     SQLHSTMT get() const { return handle_; }
 
 private:
+    const OdbcCalls& odbc_;
     SQLHSTMT handle_ = SQL_NULL_HSTMT;
 };
 
@@ -52,7 +48,7 @@ struct Parameter {
     SQLLEN indicator = 0;
 };
 
-bool bind_parameters(SQLHSTMT statement, const std::vector<QVariant>& values, std::vector<Parameter>& storage)
+bool bind_parameters(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<QVariant>& values, std::vector<Parameter>& storage)
 {
     storage.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -64,16 +60,16 @@ bool bind_parameters(SQLHSTMT statement, const std::vector<QVariant>& values, st
         if (type == QMetaType::Double) {
             p.number = v.isNull() ? 0 : v.toDouble();
             p.indicator = v.isNull() ? SQL_NULL_DATA : 0;
-            r = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.number, 0, &p.indicator);
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.number, 0, &p.indicator);
         } else if (type == QMetaType::LongLong) {
             p.whole = v.isNull() ? 0 : v.toLongLong();
             p.indicator = v.isNull() ? SQL_NULL_DATA : 0;
-            r = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &p.whole, 0, &p.indicator);
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &p.whole, 0, &p.indicator);
         } else if (type == QMetaType::QString) {
             p.text = v.toString();
             const SQLULEN length = static_cast<SQLULEN>(p.text.size());
             p.indicator = v.isNull() ? SQL_NULL_DATA : static_cast<SQLLEN>(length * sizeof(SQLWCHAR));
-            r = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<SQLULEN>(length, 1), 0,
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<SQLULEN>(length, 1), 0,
                                  const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(p.text.utf16())), p.indicator == SQL_NULL_DATA ? 0 : p.indicator,
                                  &p.indicator);
         } else {
@@ -93,7 +89,7 @@ struct Binding {
     std::vector<SQLLEN> indicators;
 };
 
-bool bind_columns(SQLHSTMT statement, const std::vector<Column>& columns, std::vector<Binding>& bindings)
+bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<Column>& columns, std::vector<Binding>& bindings)
 {
     bindings.resize(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -117,7 +113,7 @@ bool bind_columns(SQLHSTMT statement, const std::vector<Column>& columns, std::v
         case ColumnType::char_n: {
             SQLULEN size = 0;
             SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
-            if (!SQL_SUCCEEDED(SQLDescribeColW(statement, number, nullptr, 0, &name_length, &data_type, &size, &digits, &nullable)))
+            if (!SQL_SUCCEEDED(odbc.describe_col(statement, number, nullptr, 0, &name_length, &data_type, &size, &digits, &nullable)))
                 return false;
             if (size == 0 || size > longest_text)
                 size = longest_text;
@@ -128,7 +124,7 @@ bool bind_columns(SQLHSTMT statement, const std::vector<Column>& columns, std::v
         }
         b.values.assign(static_cast<std::size_t>(b.width) * block_rows, 0);
         b.indicators.assign(block_rows, 0);
-        if (!SQL_SUCCEEDED(SQLBindCol(statement, number, b.c_type, b.values.data(), b.width, b.indicators.data())))
+        if (!SQL_SUCCEEDED(odbc.bind_col(statement, number, b.c_type, b.values.data(), b.width, b.indicators.data())))
             return false;
     }
     return true;
@@ -178,14 +174,14 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
     return Cell{text};
 }
 
-bool result_columns_match(SQLHSTMT statement, const std::vector<Column>& columns)
+bool result_columns_match(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<Column>& columns)
 {
     QStringList names;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         SQLWCHAR name[256] = {};
         SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
         SQLULEN size = 0;
-        if (!SQL_SUCCEEDED(SQLDescribeColW(statement, static_cast<SQLUSMALLINT>(c + 1), name, 256, &name_length,
+        if (!SQL_SUCCEEDED(odbc.describe_col(statement, static_cast<SQLUSMALLINT>(c + 1), name, 256, &name_length,
                                            &data_type, &size, &digits, &nullable)))
             return false;
         names.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(name_length, 255)));
@@ -209,35 +205,39 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
     if (!connection)
         return std::nullopt;
 
-    Statement statement(connection);
+    const OdbcCalls* calls = odbc_calls();
+    if (!calls)
+        return std::nullopt;
+    const OdbcCalls& odbc = *calls;
+    Statement statement(odbc, connection);
     if (statement.get() == SQL_NULL_HSTMT)
         return std::nullopt;
     SQLULEN fetched = 0;
     std::vector<SQLUSMALLINT> row_status(block_rows, SQL_ROW_SUCCESS);
-    if (!SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
-        !SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)) ||
-        !SQL_SUCCEEDED(SQLSetStmtAttr(statement.get(), SQL_ATTR_ROW_STATUS_PTR, row_status.data(), 0)))
+    if (!SQL_SUCCEEDED(odbc.set_stmt_attr(statement.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
+        !SQL_SUCCEEDED(odbc.set_stmt_attr(statement.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)) ||
+        !SQL_SUCCEEDED(odbc.set_stmt_attr(statement.get(), SQL_ATTR_ROW_STATUS_PTR, row_status.data(), 0)))
         return std::nullopt;
     std::vector<Parameter> parameter_storage;
-    if (!bind_parameters(statement.get(), parameters, parameter_storage))
+    if (!bind_parameters(odbc, statement.get(), parameters, parameter_storage))
         return std::nullopt;
-    if (!SQL_SUCCEEDED(SQLExecDirectW(statement.get(), const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+    if (!SQL_SUCCEEDED(odbc.exec_direct(statement.get(), const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
                                       static_cast<SQLINTEGER>(sql.size()))))
         return std::nullopt;
     SQLSMALLINT result_columns = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(statement.get(), &result_columns)) ||
+    if (!SQL_SUCCEEDED(odbc.num_result_cols(statement.get(), &result_columns)) ||
         result_columns < static_cast<SQLSMALLINT>(columns.size()))
         return std::nullopt;
-    if (!result_columns_match(statement.get(), columns))
+    if (!result_columns_match(odbc, statement.get(), columns))
         return std::nullopt;   // Qt SQL's road reports the difference
     std::vector<Binding> bindings;
-    if (!bind_columns(statement.get(), columns, bindings))
+    if (!bind_columns(odbc, statement.get(), columns, bindings))
         return std::nullopt;
 
     const std::size_t first = cells.size();
     std::size_t rows = 0;
     for (;;) {
-        const SQLRETURN r = SQLFetch(statement.get());
+        const SQLRETURN r = odbc.fetch(statement.get());
         if (r == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(r)) {

@@ -3,6 +3,8 @@
 // a database message that echoes the password masked.
 #include "platform/dataview/store.h"
 
+#include "platform/dataview/odbc_fetch.h"
+
 #include "platform/gbk.h"
 #include "support/test_database.h"
 
@@ -130,6 +132,22 @@ TEST_P(FetchRoads, EveryTypeArrivesAsItsColumnsTypeAndNullStaysNull)
     EXPECT_EQ(s.getitemnumber(3, "money"), -0.05);
     EXPECT_EQ(s.getitemnumber(4, "num"), 12345.5);
     EXPECT_EQ(std::get<Decimal>(s.value(4, "money")), (Decimal{700, 2}));
+}
+
+// The block fetch declines quietly whenever it cannot serve, and Qt SQL then gives the same rows,
+// so the retrieval above cannot tell the roads apart: here the block fetch itself must serve.
+TEST_P(FetchRoads, TheBlockFetchItselfServesTheOdbcConnection)
+{
+    if (GetParam().road != FetchRoad::fastest)
+        GTEST_SKIP() << "Qt SQL's road";
+    const std::string_view sql = typed().query.text_for(sqlca.dialect());
+    std::vector<Cell> cells;
+    const auto rows = odbc_fetch(sqlca.database(), QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())),
+                                 {}, typed().columns, cells);
+    ASSERT_TRUE(rows.has_value()) << "the block fetch declined";
+    EXPECT_EQ(*rows, 4u);
+    ASSERT_EQ(cells.size(), 20u);
+    EXPECT_EQ(std::get<QString>(cells[6]), QStringLiteral("ab"));
 }
 
 TEST_P(FetchRoads, AResultWhoseColumnsDifferFromTheDefinitionIsAnError)

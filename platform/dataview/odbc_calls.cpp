@@ -1,0 +1,48 @@
+#include "platform/dataview/odbc_calls.h"
+
+#include <QLibrary>
+#include <optional>
+
+namespace platform::dataview {
+
+namespace {
+
+// The driver manager by the name Qt's ODBC driver links it with, so that the library already
+// loaded is the one bound.
+QLibrary& driver_manager()
+{
+#ifdef _WIN32
+    static QLibrary library(QStringLiteral("odbc32"));
+#else
+    static QLibrary library(QStringLiteral("odbc"), 2);
+#endif
+    return library;
+}
+
+template <class Function>
+bool bind(Function& function, const char* name)
+{
+    function = reinterpret_cast<Function>(driver_manager().resolve(name));
+    return function != nullptr;
+}
+
+std::optional<OdbcCalls> bound_calls()
+{
+    OdbcCalls c{};
+    if (bind(c.alloc_handle, "SQLAllocHandle") && bind(c.free_handle, "SQLFreeHandle") &&
+        bind(c.set_stmt_attr, "SQLSetStmtAttr") && bind(c.bind_parameter, "SQLBindParameter") &&
+        bind(c.exec_direct, "SQLExecDirectW") && bind(c.num_result_cols, "SQLNumResultCols") &&
+        bind(c.describe_col, "SQLDescribeColW") && bind(c.bind_col, "SQLBindCol") && bind(c.fetch, "SQLFetch"))
+        return c;
+    return std::nullopt;
+}
+
+}  // namespace
+
+const OdbcCalls* odbc_calls()
+{
+    static const std::optional<OdbcCalls> calls = bound_calls();
+    return calls ? &*calls : nullptr;
+}
+
+}  // namespace platform::dataview
