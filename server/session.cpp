@@ -28,7 +28,7 @@ int status_for(int error) { return is_refusal(error) ? -1 : -2; }
 
 void session::run()
 {
-    apply_limits(fd_, limits_);
+    apply_limits(fd_, in_.limits());
     for (;;) {
         std::uint16_t type;
         if (!in_.begin_message(type)) {
@@ -56,7 +56,7 @@ void session::malformed(const std::string& why) { log_.event(peer_, "malformed",
 
 bool session::reply(std::uint16_t answered, std::int32_t status)
 {
-    return send_status(fd_, answered, status, after(limits_.whole));
+    return send_status(fd_, answered, status, after(in_.limits().whole));
 }
 
 bool session::request_lost()
@@ -223,7 +223,7 @@ bool session::serve_get()
             return false;
         }
         auto answer = next.reply(wanted == 0 || wanted > block_size ? block_size : wanted);
-        if (!write_all(fd_, answer.data(), answer.size(), after(limits_.whole))) {
+        if (!write_all(fd_, answer.data(), answer.size(), after(in_.limits().whole))) {
             log_.operation(peer_, "get", name, sent, "cut-off");
             return false;
         }

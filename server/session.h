@@ -20,7 +20,7 @@ class session {
 public:
     session(int connection, std::string peer, served_root root, audit_log& log,
             message_limits limits = {})
-        : fd_(connection), in_(connection, limits), limits_(limits), peer_(std::move(peer)),
+        : fd_(connection), in_(connection, limits), peer_(std::move(peer)),
           root_(root), log_(log)
     {
     }
@@ -39,8 +39,7 @@ private:
     void malformed(const std::string& why);
 
     int fd_;  // owned by whoever runs the session
-    message_reader in_;
-    message_limits limits_;
+    message_reader in_;  // keeps the session's limits
     std::string peer_;
     served_root root_;
     audit_log& log_;

@@ -41,6 +41,7 @@ public:
     bool read_u32(std::uint32_t& value);
     // Whether the last failed read ran out of time rather than the peer leaving.
     bool timed_out() const { return timed_out_; }
+    const message_limits& limits() const { return limits_; }
 
 private:
     bool fill();
