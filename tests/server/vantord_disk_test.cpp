@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string be16(unsigned v) { return {char(v >> 8), char(v)}; }
-std::string be32(unsigned v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 std::uint32_t u32_at(const std::string& bytes, std::size_t at)
 {
     auto byte = [&](std::size_t i) { return std::uint32_t((unsigned char)bytes[at + i]); };

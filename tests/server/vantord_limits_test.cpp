@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string be16(unsigned v) { return {char(v >> 8), char(v)}; }
-
 std::size_t count_of(const std::string& text, const std::string& what)
 {
     std::size_t n = 0;

@@ -55,6 +55,9 @@ std::size_t entries(const std::filesystem::path& folder)
     return n;
 }
 
+std::string be16(unsigned v) { return {char(v >> 8), char(v)}; }
+std::string be32(unsigned v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
 int wait_exit(int pid)
 {
     // A process that does not end within peer_wait_ms is killed and counts as failed.

@@ -44,6 +44,10 @@ int spawn(const std::vector<std::string>& argv, const std::string& output_file,
           std::uint64_t file_size_limit = 0);
 int wait_exit(int pid);
 
+// Big-endian fields, for the messages the library never sends.
+std::string be16(unsigned v);
+std::string be32(unsigned v);
+
 // A raw protocol client for what the library never sends.
 class raw_client {
 public:
@@ -58,10 +62,10 @@ public:
     bool receive(std::size_t n, std::string& bytes);
     // True when the server has closed the connection (a read returns end of stream).
     bool closed_by_server();
-    // Sends bytes one at a time, pause apart, until the server closes the connection (true) or
-    // all are sent (false).
     // The same, waiting at most bound for the server to close.
     bool closed_within(std::chrono::milliseconds bound);
+    // Sends bytes one at a time, pause apart, until the server closes the connection (true) or
+    // all are sent (false).
     bool trickle_until_closed(const std::string& bytes, std::chrono::milliseconds pause);
 
 private:

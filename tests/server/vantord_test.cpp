@@ -146,9 +146,6 @@ TEST_F(vantord_test, gbk_names_are_stored_under_their_utf8_names)
     EXPECT_EQ(entries(root()), root_entries);
 }
 
-std::string be16(unsigned v) { return {char(v >> 8), char(v)}; }
-std::string be32(unsigned v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-
 TEST_F(vantord_test, store_cut_off_half_way_leaves_nothing_and_was_never_visible)
 {
     write_file(local.file("old"), "old version");
