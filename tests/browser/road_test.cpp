@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -28,17 +26,10 @@ using browser_test::cell;
 using browser_test::control;
 using browser_test::file_bytes;
 using browser_test::label;
+using browser_test::store_on_server;
 using platform::Text;
 
 namespace {
-
-// A document as vantord keeps it: D:\A\B\c.doc lies at ROOT/D/A/B/c.doc.
-void store_on_server(const std::filesystem::path& root, const std::string& relative, const std::string& bytes)
-{
-    const std::filesystem::path file = root / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 unsigned mode_of(const QString& path)
 {

@@ -18,13 +18,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 using browser_test::cell;
 using browser_test::control;
 using browser_test::label;
+using browser_test::store_on_server;
 using platform::Text;
 
 namespace {
@@ -94,13 +93,6 @@ struct ward : ::testing::Test {
         press(Qt::Key_Escape);
     }
 };
-
-void store_on_server(const std::filesystem::path& root, const std::string& relative, const std::string& bytes)
-{
-    const std::filesystem::path file = root / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
+#include <fstream>
 
 namespace browser_test {
 
@@ -72,6 +73,13 @@ bool Workstation::wait_for_invocations(int count, std::chrono::milliseconds limi
 QString Workstation::local_file() const
 {
     return cache_.filePath(QStringLiteral("quorlin/mr_view"));
+}
+
+void store_on_server(const std::filesystem::path& root, const std::string& relative, const std::string& bytes)
+{
+    const std::filesystem::path file = root / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
 }
 
 QByteArray file_bytes(const QString& path)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 class w_quorlin;
@@ -52,6 +53,8 @@ private:
 };
 
 QByteArray file_bytes(const QString& path);
+// A document as vantord keeps it: D:\A\B\c.doc lies at ROOT/D/A/B/c.doc.
+void store_on_server(const std::filesystem::path& root, const std::string& relative, const std::string& bytes);
 
 platform::dataview::Control& control(w_quorlin& window, const char* name);
 QLabel& label(w_quorlin& window, const char* name);
