@@ -89,7 +89,38 @@ struct Binding {
     std::vector<SQLLEN> indicators;
 };
 
-bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<Column>& columns, std::vector<Binding>& bindings)
+// What the driver says of one result column: its name, checked against the definition, and its
+// size, which sets a text column's buffer.
+struct Described {
+    QString name;
+    SQLULEN size = 0;
+};
+
+// One describe call per column serves both the name check and the binding.
+std::optional<std::vector<Described>> describe_columns(const OdbcCalls& odbc, SQLHSTMT statement, std::size_t count)
+{
+    std::vector<Described> described(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
+        if (!SQL_SUCCEEDED(odbc.describe_col(statement, static_cast<SQLUSMALLINT>(c + 1), name, 256, &name_length,
+                                           &data_type, &described[c].size, &digits, &nullable)))
+            return std::nullopt;
+        described[c].name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(name_length, 255));
+    }
+    return described;
+}
+
+bool result_columns_match(const std::vector<Described>& described, const std::vector<Column>& columns)
+{
+    QStringList names;
+    for (const Described& d : described)
+        names.append(d.name);
+    return result_columns_mismatch(names, columns).isEmpty();
+}
+
+bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<Column>& columns,
+                  const std::vector<Described>& described, std::vector<Binding>& bindings)
 {
     bindings.resize(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -111,10 +142,7 @@ bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<C
             b.width = ascii_width;
             break;
         case ColumnType::char_n: {
-            SQLULEN size = 0;
-            SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
-            if (!SQL_SUCCEEDED(odbc.describe_col(statement, number, nullptr, 0, &name_length, &data_type, &size, &digits, &nullable)))
-                return false;
+            SQLULEN size = described[c].size;
             if (size == 0 || size > longest_text)
                 size = longest_text;
             b.c_type = SQL_C_WCHAR;
@@ -174,21 +202,6 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
     return Cell{text};
 }
 
-bool result_columns_match(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<Column>& columns)
-{
-    QStringList names;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        SQLWCHAR name[256] = {};
-        SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
-        SQLULEN size = 0;
-        if (!SQL_SUCCEEDED(odbc.describe_col(statement, static_cast<SQLUSMALLINT>(c + 1), name, 256, &name_length,
-                                           &data_type, &size, &digits, &nullable)))
-            return false;
-        names.append(QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(name_length, 255)));
-    }
-    return result_columns_mismatch(names, columns).isEmpty();
-}
-
 }  // namespace
 
 std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QString& sql,
@@ -228,10 +241,11 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
     if (!SQL_SUCCEEDED(odbc.num_result_cols(statement.get(), &result_columns)) ||
         result_columns < static_cast<SQLSMALLINT>(columns.size()))
         return std::nullopt;
-    if (!result_columns_match(odbc, statement.get(), columns))
+    const auto described = describe_columns(odbc, statement.get(), columns.size());
+    if (!described || !result_columns_match(*described, columns))
         return std::nullopt;   // Qt SQL's road reports the difference
     std::vector<Binding> bindings;
-    if (!bind_columns(odbc, statement.get(), columns, bindings))
+    if (!bind_columns(odbc, statement.get(), columns, *described, bindings))
         return std::nullopt;
 
     const std::size_t first = cells.size();
