@@ -69,9 +69,10 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
         transaction.set_error(query.lastError());
         return -1;
     }
+    const QSqlRecord record = query.record();
     QStringList names;
-    for (int i = 0; i < query.record().count(); ++i)
-        names.append(query.record().fieldName(i));
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i));
     if (const QString mismatch = result_columns_mismatch(names, definition_->columns); !mismatch.isEmpty()) {
         transaction.set_error(-1, to_text(mismatch));
         return -1;
