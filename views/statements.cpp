@@ -19,6 +19,12 @@ const platform::Sql age_months_statement{
     "SELECT " QUORLIN_AGE_MONTHS_SQLITE " FROM PAT_MASTER_INDEX",
 };
 
+// A view's query under the view's own name (the definitions live as long as the program).
+NamedStatement query_of(const platform::dataview::Definition& view)
+{
+    return {view.name, view.query};
+}
+
 }  // namespace
 
 std::vector<NamedStatement> every_statement()
@@ -30,11 +36,11 @@ std::vector<NamedStatement> every_statement()
         {"wards_of_department_statement", wards_of_department_statement},
         {"department_of_ward_statement", department_of_ward_statement},
         {"record_location_statement", record_location_statement},
-        {"d_pat_inward_all", d_pat_inward_all().query},
-        {"d_ward_vs_dept", d_ward_vs_dept().query},
-        {"d_pat_info", d_pat_info().query},
-        {"d_browse_mr", d_browse_mr().query},
-        {"d_dddw_user", d_dddw_user().query},
+        query_of(d_pat_inward_all()),
+        query_of(d_ward_vs_dept()),
+        query_of(d_pat_info()),
+        query_of(d_browse_mr()),
+        query_of(d_dddw_user()),
         {"age_months", age_months_statement},
     };
 }
