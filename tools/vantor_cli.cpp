@@ -2,31 +2,66 @@
 //   vantor-cli get HOST REMOTE LOCAL [--no-overwrite]
 //   vantor-cli put HOST LOCAL REMOTE [--option N]
 //   vantor-cli delete HOST REMOTE
-// Prints the result code and its meaning; exits 0 only when the result is 0.
+//   vantor-cli --help | --version
+// Prints the result code and its meaning; exits 0 only when the result is 0, 2 when the command
+// line cannot be used.
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
-
-#if defined(_WIN32)
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/gbk_arguments.h"
-#endif
 #include "tools/result_meaning.h"
 #include "transfer/vantor.h"
 
 namespace {
 
+constexpr const char* usage_text =
+    "usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n"
+    "       vantor-cli put HOST LOCAL REMOTE [--option N]\n"
+    "       vantor-cli delete HOST REMOTE\n"
+    "       vantor-cli --help | --version\n"
+    "Runs one call of libvantor against the record file server HOST (TCP port 6234) and prints\n"
+    "its result code and meaning; exits 0 when the result is 0, 1 when it is not, 2 when the\n"
+    "command line cannot be used. REMOTE is a name on the server (D:\\MRDATA\\78\\1.doc), sent\n"
+    "as GBK; LOCAL is a file here.\n"
+    "  --no-overwrite   get: leave an existing LOCAL alone (result -5)\n"
+    "  --option N       put: 0 (the default) never replaces a document on the server; any other\n"
+    "                   value replaces it\n";
+
 int usage()
 {
-    std::fputs("usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n"
-               "       vantor-cli put HOST LOCAL REMOTE [--option N]\n"
-               "       vantor-cli delete HOST REMOTE\n",
-               stderr);
+    std::fputs(usage_text, stderr);
     return 2;
 }
+
+#if !defined(_WIN32)
+// The remote name as the server takes it: GBK, converted from what the shell typed.
+bool remote_name_in_gbk(char*& name, std::string& storage)
+{
+    switch (locale_to_gbk(name, storage)) {
+    case gbk_conversion::converted:
+        name = storage.data();
+        return true;
+    case gbk_conversion::not_in_gbk:
+        std::fprintf(stderr, "vantor-cli: the remote name %s has characters that GBK cannot hold; "
+                             "the record server takes GBK names only\n", name);
+        return false;
+    case gbk_conversion::not_locale_text:
+        std::fprintf(stderr, "vantor-cli: the remote name is not %s text (the locale's encoding)\n",
+                     locale_encoding().c_str());
+        return false;
+    case gbk_conversion::no_converter:
+        break;
+    }
+    std::fprintf(stderr, "vantor-cli: this system cannot convert %s to GBK (iconv)\n",
+                 locale_encoding().c_str());
+    return false;
+}
+#endif
 
 int report(vantor_operation op, int code)
 {
@@ -40,6 +75,21 @@ int run(int argc, char** argv)
     if (argc < 2)
         return usage();
     std::string_view command = argv[1];
+    if (argc == 2 && (command == "--help" || command == "-h")) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (argc == 2 && command == "--version") {
+        std::puts("vantor-cli " QUORLIN_VERSION);
+        return 0;
+    }
+#if !defined(_WIN32)
+    // Where the remote name stands: get and delete HOST REMOTE ..., put HOST LOCAL REMOTE.
+    int remote = command == "put" ? 4 : 3;
+    std::string gbk;
+    if (remote < argc && !remote_name_in_gbk(argv[remote], gbk))
+        return 2;
+#endif
     if (command == "get" && (argc == 5 || argc == 6)) {
         int option = 1;
         if (argc == 6) {
@@ -84,5 +134,9 @@ int wmain(int argc, wchar_t** argv)
     return run(argc, pointers.data());
 }
 #else
-int main(int argc, char** argv) { return run(argc, argv); }
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "");
+    return run(argc, argv);
+}
 #endif
