@@ -1,5 +1,7 @@
 #include "server/audit_log.h"
 
+#include "server/gbk_name.h"
+
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -25,9 +27,12 @@ std::string now_utc()
 
 std::string quoted_for_log(std::string_view name)
 {
+    // A name that is not GBK keeps its bytes beyond ASCII as escapes: the line stays UTF-8.
+    const auto utf8 = gbk_to_utf8(name);
+    const bool escape_high = !utf8;
     std::string out = "\"";
-    for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7f || c == '"') {
+    for (unsigned char c : utf8 ? std::string_view(*utf8) : name) {
+        if (c < 0x20 || c == 0x7f || c == '"' || (escape_high && c >= 0x80)) {
             char escaped[5];
             std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
             out += escaped;

@@ -1,5 +1,5 @@
 // The record server's trail of who did what with which document: one line per operation on
-// standard output (time, peer, operation, remote name, bytes, status).
+// standard output (time, peer, operation, remote name, bytes, status), in UTF-8.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,8 @@ private:
     std::mutex mutex_;
 };
 
-// The name as it may appear in one line: quoted, control bytes and quotes escaped; other bytes
-// (GBK) kept as they are.
+// A remote name (GBK) as it may appear in one line: in UTF-8, quoted, control bytes and quotes
+// escaped; the bytes of a name that is not GBK escaped beyond ASCII too.
 std::string quoted_for_log(std::string_view name);
 
 }  // namespace vantord

@@ -1,6 +1,5 @@
 #include "server/listener.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,112 +14,144 @@
 namespace vantord {
 namespace {
 
-std::string host_name(const sockaddr_in& a)
+using clock = slots::clock;
+
+// Milliseconds for poll until deadline, at least 0.
+int until(clock::time_point deadline)
 {
-    char host[INET_ADDRSTRLEN] = "?";
-    ::inet_ntop(AF_INET, &a.sin_addr, host, sizeof host);
-    return host;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
+    return left < 0 ? 0 : left > 60000 ? 60000 : static_cast<int>(left);
 }
 
 }  // namespace
 
-int listener::bind(const std::string& address)
+listener::listener(served_root root, audit_log& log, admission admit, message_limits limits)
+    : root_(root), log_(log), refusals_(log), admit_(std::move(admit)), limits_(limits),
+      slots_(slots::limits{admit_.max_clients, admit_.max_per_peer, admit_.max_waiting_per_peer,
+                           admit_.max_waiting, limits.whole})
 {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(vantor::TRANSFER_PORT);
-    if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1)
-        return EINVAL;
-    socket_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket_)
-        return errno;
-    int on = 1;
-    ::setsockopt(socket_.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(socket_.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(socket_.get(), 128) != 0)
-        return errno;
-    return 0;
+}
+
+std::string listener::bind(const std::string& host)
+{
+    std::string error;
+    sockets_ = listen_on(host, vantor::TRANSFER_PORT, error);
+    return error;
 }
 
 void listener::serve(int stop_fd)
 {
-    pollfd watched[2] = {{socket_.get(), POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    std::vector<pollfd> watched;
+    for (const listening_socket& s : sockets_)
+        watched.push_back({s.fd.get(), POLLIN, 0});
+    watched.push_back({stop_fd, POLLIN, 0});
     bool bursts_open = false;
     for (;;) {
-        // While refusals are being counted, wake now and then to report the bursts that are over.
-        if (::poll(watched, 2, bursts_open ? 1000 : -1) < 0) {
+        // While refusals are being counted, wake now and then to report the bursts that are
+        // over; while connections wait, when the oldest one's time is up.
+        int timeout = bursts_open ? 1000 : -1;
+        {
+            std::lock_guard lock(mutex_);
+            if (auto deadline = slots_.next_deadline())
+                timeout = timeout < 0 ? until(*deadline) : std::min(timeout, until(*deadline));
+        }
+        if (::poll(watched.data(), watched.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
-        if (watched[1].revents != 0)
+        if (watched.back().revents != 0)
             break;
-        if ((watched[0].revents & POLLIN) != 0) {
-            sockaddr_in peer{};
-            socklen_t size = sizeof peer;
-            unique_fd connection(::accept4(socket_.get(), reinterpret_cast<sockaddr*>(&peer),
-                                           &size, SOCK_CLOEXEC));
-            if (connection)
-                start_session(std::move(connection), peer);
-            else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let sessions end
+        for (std::size_t i = 0; i + 1 < watched.size(); ++i)
+            if ((watched[i].revents & POLLIN) != 0)
+                accept_from(watched[i].fd);
+        std::vector<slots::connection> late;
+        {
+            std::lock_guard lock(mutex_);
+            late = slots_.expired(clock::now());
         }
-        bursts_open = refusals_.flush(refusal_log::clock::now());
+        for (const slots::connection& c : late)
+            refusals_.refused(clock::now(), c.peer, c.host, "no slot of its peer in time");
+        bursts_open = refusals_.flush(clock::now());
     }
-    socket_.reset();
+    sockets_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        slots_.take_waiting();  // closed as they go
+    }
     refusals_.flush_all();
     end_all_sessions();
 }
 
-const char* listener::refusal(std::uint32_t address) const
+void listener::accept_from(int listening_fd)
 {
-    if (!admit_.allowed.empty() && !in_any(admit_.allowed, address))
-        return "peer not allowed";
-    if (static_cast<int>(connections_.size()) >= admit_.max_clients)
-        return "too many clients";
-    auto held = per_peer_.find(address);
-    if (held != per_peer_.end() && held->second >= admit_.max_per_peer)
-        return "too many connections from this peer";
-    return nullptr;
-}
-
-void listener::start_session(unique_fd connection, const sockaddr_in& from)
-{
-    std::uint32_t address = ntohl(from.sin_addr.s_addr);
-    std::string host = host_name(from);
-    std::string peer = host + ":" + std::to_string(ntohs(from.sin_port));
-    {
-        std::lock_guard lock(mutex_);
-        if (const char* why = refusal(address)) {
-            refusals_.refused(refusal_log::clock::now(), peer, host, why);
-            return;  // closing the connection is the refusal
-        }
-        connections_.insert(connection.get());
-        ++per_peer_[address];
+    sockaddr_storage from{};
+    socklen_t size = sizeof from;
+    unique_fd connection(::accept4(listening_fd, reinterpret_cast<sockaddr*>(&from), &size, SOCK_CLOEXEC));
+    if (!connection) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let sessions end
+        return;
+    }
+    peer_address from_peer = describe_peer(from);
+    slots::connection c{std::move(connection), from_peer.host, from_peer.with_port};
+    if (!admit_.allowed.empty() && !(from_peer.ipv4 && in_any(admit_.allowed, from_peer.v4))) {
+        refusals_.refused(clock::now(), c.peer, c.host, "peer not allowed");
+        return;  // closing the connection is the refusal
     }
     int on = 1;
-    ::setsockopt(connection.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(c.fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 
-    int fd = connection.get();
-    auto forget = [this, fd, address] {
-        connections_.erase(fd);
-        if (--per_peer_[address] == 0)
-            per_peer_.erase(address);
-    };
-    try {
-        std::thread([this, fd, peer, forget]() mutable {
-            unique_fd owned(fd);
-            session(fd, std::move(peer), root_, log_, limits_).run();
-            std::lock_guard lock(mutex_);
-            forget();
-            owned.reset();  // under the lock, so end_all_sessions never touches a reused number
-            ended_.notify_all();
-        }).detach();
-        connection.release();
-    } catch (const std::system_error&) {
-        refusals_.refused(refusal_log::clock::now(), peer, host, "no thread for the connection");
+    const char* why = nullptr;
+    slots::verdict verdict;
+    {
         std::lock_guard lock(mutex_);
-        forget();
+        verdict = slots_.arrive(c, clock::now(), why);
+        if (verdict == slots::verdict::run)
+            connections_.insert(c.fd.get());
+    }
+    if (verdict == slots::verdict::refuse)
+        refusals_.refused(clock::now(), c.peer, c.host, why);
+    else if (verdict == slots::verdict::run)
+        start(std::move(c));
+}
+
+void listener::start(slots::connection c)
+{
+    const int fd = c.fd.get();
+    const std::string host = c.host, peer = c.peer;
+    try {
+        std::thread([this, c = std::move(c)]() mutable { run_slot(std::move(c)); }).detach();
+    } catch (const std::system_error&) {
+        // The connection went with the thread that could not be made; its slot is free again.
+        refusals_.refused(clock::now(), peer, host, "no thread for the connection");
+        std::optional<slots::connection> next;
+        {
+            std::lock_guard lock(mutex_);
+            connections_.erase(fd);
+            next = slots_.finished(host);
+            if (next)
+                connections_.insert(next->fd.get());
+        }
+        if (next)
+            start(std::move(*next));
+    }
+}
+
+void listener::run_slot(slots::connection c)
+{
+    for (;;) {
+        session(c.fd.get(), c.peer, root_, log_, limits_).run();
+        std::lock_guard lock(mutex_);
+        connections_.erase(c.fd.get());
+        c.fd.reset();  // under the lock, so end_all_sessions never touches a reused number
+        std::optional<slots::connection> next = slots_.finished(c.host);
+        if (!next) {
+            ended_.notify_all();
+            return;
+        }
+        connections_.insert(next->fd.get());
+        c = std::move(*next);
     }
 }
 

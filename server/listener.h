@@ -1,13 +1,10 @@
-// Accepts clients on ADDR:6234 and runs each connection on its own thread, up to a cap in all and
-// a smaller one per peer address, for the peers a site allows, until told to stop; then ends every
+// Accepts clients on the addresses vantord listens on and runs each connection on its own
+// thread, for the peers a site allows, within the slots of server/slots.h (a connection beyond
+// its peer's share waits for one of its peer's slots); until told to stop, then ends every
 // connection and waits for its thread.
 #pragma once
 
-#include <netinet/in.h>
-
 #include <condition_variable>
-#include <cstdint>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -15,8 +12,10 @@
 
 #include "server/audit_log.h"
 #include "server/ipv4_range.h"
+#include "server/listening.h"
 #include "server/refusal_log.h"
 #include "server/session.h"
+#include "server/slots.h"
 #include "server/unique_fd.h"
 #include "server/wire.h"
 
@@ -26,27 +25,28 @@ namespace vantord {
 struct admission {
     int max_clients = 64;
     int max_per_peer = 8;  // so one workstation (or one attacker) cannot take every slot
-    std::vector<ipv4_range> allowed;  // empty: every peer
+    int max_waiting_per_peer = 32;
+    int max_waiting = 256;
+    std::vector<ipv4_range> allowed;  // empty: every peer (IPv4 ranges: IPv6 peers then refused)
 };
 
 class listener {
 public:
-    listener(served_root root, audit_log& log, admission admit, message_limits limits)
-        : root_(root), log_(log), refusals_(log), admit_(std::move(admit)), limits_(limits)
-    {
-    }
+    listener(served_root root, audit_log& log, admission admit, message_limits limits);
     listener(const listener&) = delete;
     listener& operator=(const listener&) = delete;
 
-    // Binds the address; 0, or errno.
-    int bind(const std::string& address);
+    // Listens on every address of host (see server/listening.h); empty, or why not.
+    std::string bind(const std::string& host);
+    const std::vector<listening_socket>& sockets() const { return sockets_; }
     // Serves until stop_fd becomes readable.
     void serve(int stop_fd);
 
 private:
-    void start_session(unique_fd connection, const sockaddr_in& from);
-    // Why a connection from address may not be served now; empty when it may.
-    const char* refusal(std::uint32_t address) const;
+    void accept_from(int listening_fd);
+    void start(slots::connection c);
+    // The thread of one slot: runs its session, then those that waited for the slot.
+    void run_slot(slots::connection c);
     void end_all_sessions();
 
     served_root root_;
@@ -54,11 +54,11 @@ private:
     refusal_log refusals_;  // used by the accepting thread alone
     admission admit_;
     message_limits limits_;
-    unique_fd socket_;
+    std::vector<listening_socket> sockets_;
     std::mutex mutex_;
     std::condition_variable ended_;
-    std::set<int> connections_;                 // the sessions still running, by their socket
-    std::map<std::uint32_t, int> per_peer_;     // and how many each peer address holds
+    slots slots_;                    // under mutex_
+    std::set<int> connections_;      // under mutex_: the sessions running, by their socket
 };
 
 }  // namespace vantord

@@ -1,5 +1,4 @@
 // vantord: a record file server speaking vantor's protocol (options: server/options.cpp).
-#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,18 +16,13 @@ using namespace vantord;
 
 namespace {
 
-bool is_loopback(const std::string& address)
-{
-    in_addr a{};
-    return ::inet_pton(AF_INET, address.c_str(), &a) == 1 && (ntohl(a.s_addr) >> 24) == 127;
-}
-
 // What the trail says at start about who is served and what they may do.
-void log_policy(audit_log& log, const std::string& where, const options& opts)
+void log_policy(audit_log& log, const listening_socket& s, const options& opts)
 {
+    const std::string& where = s.where;
     if (!opts.allowed.empty())
         log.event(where, "allowing", opts.allowed_text);
-    else if (!is_loopback(opts.listen))
+    else if (!s.loopback)
         log.event(where, "allowing", "every peer that reaches this address (no --allow given)");
     if (opts.read_only)
         log.event(where, "read-only", "stores and deletes are refused");
@@ -46,6 +40,10 @@ int main(int argc, char** argv)
     }
     if (opts->help) {
         std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (opts->version) {
+        std::puts("vantord " QUORLIN_VERSION);
         return 0;
     }
 
@@ -79,18 +77,24 @@ int main(int argc, char** argv)
 
     audit_log log(stdout);
     served_root served{root.get(), opts->sync_stores, opts->read_only};
-    admission admit{opts->max_clients, opts->max_per_peer, opts->allowed};
+    admission admit{opts->max_clients, opts->max_per_peer, opts->max_waiting_per_peer,
+                    opts->max_waiting, opts->allowed};
     message_limits limits{std::chrono::seconds(opts->idle_timeout),
                           std::chrono::seconds(opts->message_timeout)};
     listener server(served, log, admit, limits);
-    const std::string where = opts->listen + ":" + std::to_string(vantor::TRANSFER_PORT);
-    if (int failed = server.bind(opts->listen); failed != 0) {
-        std::fprintf(stderr, "vantord: cannot listen on %s: %s\n", where.c_str(), std::strerror(failed));
+    if (std::string failed = server.bind(opts->listen); !failed.empty()) {
+        std::fprintf(stderr, "vantord: cannot listen on %s port %d: %s\n", opts->listen.c_str(),
+                     vantor::TRANSFER_PORT, failed.c_str());
         return 1;
     }
-    log_policy(log, where, *opts);
-    log.event(where, "listening", "root " + opts->root);
+    std::vector<std::string> addresses;
+    for (const listening_socket& s : server.sockets()) {
+        log_policy(log, s, *opts);
+        log.event(s.where, "listening", "root " + opts->root);
+        addresses.push_back(s.where);
+    }
     server.serve(stop.get());
-    log.event(where, "stopped", "-");
+    for (const std::string& where : addresses)
+        log.event(where, "stopped", "-");
     return 0;
 }

@@ -16,21 +16,31 @@ bool parse_positive(std::string_view text, int& value)
 
 const char* const usage_text =
     "usage: vantord --root DIR [--listen ADDR] [--allow CIDR[,CIDR...]] [--read-only]\n"
-    "               [--max-clients N] [--max-per-peer N] [--idle-timeout SECONDS]\n"
-    "               [--message-timeout SECONDS] [--no-sync]\n"
+    "               [--max-clients N] [--max-per-peer N] [--max-waiting-per-peer N]\n"
+    "               [--max-waiting N] [--idle-timeout SECONDS] [--message-timeout SECONDS]\n"
+    "               [--no-sync]\n"
+    "       vantord --help | --version\n"
     "Serves the documents below DIR on ADDR (default 127.0.0.1), TCP port 6234, until SIGINT or\n"
-    "SIGTERM, with one audit line per operation on standard output.\n"
-    "  --allow CIDR,...         serve only peers in these ranges (e.g. 10.20.0.0/16,10.30.4.7);\n"
-    "                           others are closed at once and logged; default: every peer\n"
+    "SIGTERM, with one audit line per operation on standard output (names in UTF-8).\n"
+    "  --listen ADDR            an IPv4 or IPv6 address (0.0.0.0 or :: for every interface) or a\n"
+    "                           host name, whose every address is listened on\n"
+    "  --allow CIDR,...         serve only peers in these IPv4 ranges (e.g. 10.20.0.0/16,10.30.4.7);\n"
+    "                           others, and IPv6 peers, are closed at once and logged;\n"
+    "                           default: every peer\n"
     "  --read-only              refuse stores and deletes (answered -1 and logged), serve fetches\n"
     "  --max-clients N          connections served at once (default 64)\n"
-    "  --max-per-peer N         connections one peer address may hold at once (default 8)\n"
+    "  --max-per-peer N         connections one peer address may hold at once (default 8); more\n"
+    "                           wait for one of its slots, up to the message timeout\n"
+    "  --max-waiting-per-peer N connections of one peer address that may wait (default 32); more\n"
+    "                           are closed and logged\n"
+    "  --max-waiting N          connections that may wait, of all peers (default 256)\n"
     "  --idle-timeout SECONDS   how long a client may stay silent between messages (default 300)\n"
     "  --message-timeout SECONDS\n"
     "                           how long one message may take to arrive whole once begun, and a\n"
     "                           reply to be taken (default 30)\n"
     "  --no-sync                do not wait for stored documents to reach the disk\n"
-    "  --help                   show this text\n";
+    "  --help                   show this text\n"
+    "  --version                show the version\n";
 
 std::optional<options> parse_options(int argc, char** argv, std::string& error)
 {
@@ -47,6 +57,10 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error)
         }
         if (arg == "--help") {
             o.help = true;
+            return o;
+        }
+        if (arg == "--version") {
+            o.version = true;
             return o;
         }
         if (i + 1 >= argc) {
@@ -71,6 +85,10 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error)
             number = &o.max_clients;
         } else if (arg == "--max-per-peer") {
             number = &o.max_per_peer;
+        } else if (arg == "--max-waiting-per-peer") {
+            number = &o.max_waiting_per_peer;
+        } else if (arg == "--max-waiting") {
+            number = &o.max_waiting;
         } else if (arg == "--idle-timeout") {
             number = &o.idle_timeout;
         } else if (arg == "--message-timeout") {

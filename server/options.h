@@ -14,6 +14,8 @@ struct options {
     std::string listen = "127.0.0.1";
     int max_clients = 64;
     int max_per_peer = 8;
+    int max_waiting_per_peer = 32;  // connections of one peer waiting for its slots
+    int max_waiting = 256;          // and of all peers together
     std::vector<ipv4_range> allowed;  // empty: every peer is served
     std::string allowed_text;         // as given, for the log
     int idle_timeout = 300;    // seconds a client may stay silent before its next message
@@ -21,6 +23,7 @@ struct options {
     bool sync_stores = true;   // a stored document reaches the disk before it gets its name
     bool read_only = false;    // stores and deletes refused
     bool help = false;
+    bool version = false;
 };
 
 extern const char* const usage_text;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "server/vantord_process.h"
@@ -99,12 +100,14 @@ TEST(vantord_deadlines, a_message_trickled_byte_by_byte_is_cut_at_its_deadline)
 TEST(vantord_deadlines, slow_peers_never_lock_a_good_client_out)
 {
     const std::string host = "127.61.23.2";
-    served s(host, {"--max-clients", "8", "--max-per-peer", "2", "--message-timeout", "1"});
+    served s(host, {"--max-clients", "8", "--max-per-peer", "2", "--max-waiting-per-peer", "1",
+                    "--message-timeout", "1"});
     ASSERT_TRUE(s.server.listening()) << s.server.log();
     temp_dir local;
 
-    // Three hostile peers, four connections each, every one trickling a name that would take
-    // half an hour, reconnecting as soon as they are dropped or turned away.
+    // Three hostile peers, four connections each (two served, one waiting, one turned away),
+    // every one trickling a name that would take half an hour, reconnecting as soon as they are
+    // dropped or turned away.
     std::atomic<bool> stop{false};
     std::vector<std::thread> attackers;
     for (int peer = 0; peer < 3; ++peer)
@@ -134,10 +137,11 @@ TEST(vantord_deadlines, slow_peers_never_lock_a_good_client_out)
         a.join();
 }
 
-TEST(vantord_admission, one_peer_address_holds_at_most_its_share)
+TEST(vantord_admission, beyond_its_share_a_peer_waits_for_its_own_slots)
 {
     const std::string host = "127.61.23.3";
-    served s(host, {"--max-clients", "10", "--max-per-peer", "2"});
+    served s(host, {"--max-clients", "10", "--max-per-peer", "2", "--max-waiting-per-peer", "1",
+                    "--message-timeout", "3"});
     ASSERT_TRUE(s.server.listening()) << s.server.log();
     std::string reply;
     auto served_now = [&](raw_client& c) {
@@ -146,25 +150,111 @@ TEST(vantord_admission, one_peer_address_holds_at_most_its_share)
     raw_client a1(host, "127.61.23.110"), a2(host, "127.61.23.110");
     ASSERT_TRUE(served_now(a1));
     ASSERT_TRUE(served_now(a2));
+    // The third waits, its request unanswered; a fourth finds the waiting room full.
     raw_client a3(host, "127.61.23.110");
-    EXPECT_TRUE(a3.closed_within(10s));
-    EXPECT_TRUE(s.server.wait_for_log("refused too many connections from this peer", 10s));
+    ASSERT_TRUE(a3.send(del_req("x")));
+    EXPECT_TRUE(a3.quiet_for(500ms));
+    raw_client a4(host, "127.61.23.110");
+    EXPECT_TRUE(a4.closed_within(10s));
+    EXPECT_TRUE(s.server.wait_for_log(" refused too many connections from this peer\n", 10s)) << s.server.log();
+    // Other peers are served meanwhile.
     raw_client b1(host, "127.61.23.111");
     EXPECT_TRUE(served_now(b1));
     temp_dir local;
     expect_served(host, local, "P:\\other peer.doc");
 
-    // Once one of its connections ends, the peer may open another.
+    // Once one of its connections ends, the one that waited is served.
     ASSERT_TRUE(a1.send(close_request()));
     ASSERT_TRUE(a1.receive(6, reply));
     EXPECT_TRUE(a1.closed_within(10s));
-    bool again = false;
-    for (auto give_up = std::chrono::steady_clock::now() + 10s;
-         !again && std::chrono::steady_clock::now() < give_up;) {
-        raw_client a4(host, "127.61.23.110");
-        again = served_now(a4);
+    EXPECT_TRUE(a3.receive(6, reply));
+    // One that finds no slot before its message deadline is closed.
+    raw_client a5(host, "127.61.23.110");
+    ASSERT_TRUE(a5.send(del_req("x")));
+    EXPECT_TRUE(a5.closed_within(20s));
+    EXPECT_TRUE(s.server.wait_for_log(" refused no slot of its peer in time\n", 10s))
+        << s.server.log();
+}
+
+TEST(vantord_admission, a_burst_beyond_the_share_of_one_address_is_served_whole)
+{
+    // A terminal server: 24 ward users fetching at once from one address, 8 slots for it. The
+    // slots are held first, so every fetch has to wait for one.
+    const std::string host = "127.61.23.7";
+    served s(host, {"--max-per-peer", "8"});
+    ASSERT_TRUE(s.server.listening()) << s.server.log();
+    temp_dir local;
+    const std::string content = pattern(1024 * 1024 + 7, 24);
+    write_file(local.file("doc"), content);
+    ASSERT_EQ(put_file(host.c_str(), local.file("doc").c_str(), "T:\\burst.doc", 0), 0);
+    std::vector<std::unique_ptr<raw_client>> holders;
+    std::string reply;
+    for (int i = 0; i < 8; ++i) {
+        holders.push_back(std::make_unique<raw_client>(host));
+        ASSERT_TRUE(holders.back()->send(del_req("x")) && holders.back()->receive(6, reply));
     }
-    EXPECT_TRUE(again);
+    std::vector<int> pids;
+    for (int i = 0; i < 24; ++i) {
+        std::string n = std::to_string(i);
+        pids.push_back(spawn({VANTOR_CLI_PATH, "get", host, "T:\\burst.doc", local.file("copy" + n)},
+                             local.file("out" + n)));
+    }
+    std::this_thread::sleep_for(500ms);
+    for (auto& h : holders)
+        ASSERT_TRUE(h->send(close_request()));
+    for (int i = 0; i < 24; ++i) {
+        std::string n = std::to_string(i);
+        EXPECT_EQ(wait_exit(pids[std::size_t(i)]), 0) << read_file(local.file("out" + n)).value_or("");
+        EXPECT_TRUE(read_file(local.file("copy" + n)) == content) << n;
+    }
+    EXPECT_EQ(count_of(s.server.log(), " get \"T:\\burst.doc\" 1048583 0\n"), 24u) << s.server.log();
+    EXPECT_EQ(count_of(s.server.log(), " refused "), 0u) << s.server.log();
+}
+
+TEST(vantord_admission, a_flood_beyond_the_waiting_room_is_refused_while_others_are_served)
+{
+    const std::string host = "127.61.23.8";
+    served s(host, {"--max-per-peer", "2", "--max-waiting-per-peer", "4", "--max-waiting", "6"});
+    ASSERT_TRUE(s.server.listening()) << s.server.log();
+    using clients = std::vector<std::unique_ptr<raw_client>>;
+    std::string reply;
+    // n connections from one address, each with a request: the first `served` are answered at
+    // once, the next `waiting` stay quiet, the rest are closed.
+    auto flood = [&](const std::string& from, int n, int served, int waiting, clients& answered,
+                     clients& queued) {
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            auto c = std::make_unique<raw_client>(host, from);
+            ASSERT_TRUE(c->send(del_req("x")));
+            if (i < served) {
+                EXPECT_TRUE(c->receive(6, reply));
+                answered.push_back(std::move(c));
+            } else if (i < served + waiting) {
+                EXPECT_TRUE(c->quiet_for(200ms));
+                queued.push_back(std::move(c));
+            } else {
+                EXPECT_TRUE(c->closed_within(10s));
+            }
+        }
+    };
+    // The first peer fills its own waiting room; the second, the room of all.
+    clients a_served, a_waiting, b_served, b_waiting;
+    flood("127.61.23.130", 20, 2, 4, a_served, a_waiting);
+    EXPECT_TRUE(s.server.wait_for_log(" refused too many connections from this peer\n", 10s))
+        << s.server.log();
+    flood("127.61.23.131", 20, 2, 2, b_served, b_waiting);
+    EXPECT_TRUE(s.server.wait_for_log(" refused too many connections waiting\n", 10s))
+        << s.server.log();
+    temp_dir local;
+    expect_served(host, local, "F:\\flooded.doc");
+
+    // The waiting ones were kept, in their order: each is served as a slot of its peer ends.
+    for (auto& c : a_served)
+        ASSERT_TRUE(c->send(close_request()));
+    for (auto& c : a_waiting) {
+        EXPECT_TRUE(c->receive(6, reply));
+        ASSERT_TRUE(c->send(close_request()));
+    }
 }
 
 TEST(vantord_admission, a_flood_of_refusals_is_logged_once_per_burst)
@@ -275,8 +365,10 @@ TEST(vantord_command_line, help_and_unusable_values)
     for (const char* line :
          {"usage: vantord --root DIR [--listen ADDR] [--allow CIDR[,CIDR...]] [--read-only]\n",
           "  --read-only              refuse stores and deletes (answered -1 and logged), serve fetches\n",
-          "  --max-per-peer N         connections one peer address may hold at once (default 8)\n"})
+          "  --max-per-peer N         connections one peer address may hold at once (default 8); more\n"})
         EXPECT_NE(help.find(line), std::string::npos) << line;
+    EXPECT_EQ(wait_exit(spawn({VANTORD_PATH, "--version"}, dir.file("version"))), 0);
+    EXPECT_EQ(read_file(dir.file("version")), "vantord " QUORLIN_VERSION "\n");
 }
 
 }  // namespace

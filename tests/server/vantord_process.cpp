@@ -126,6 +126,19 @@ bool vantord_process::wait_for_log(const std::string& text, std::chrono::millise
 
 raw_client::raw_client(const std::string& address, const std::string& source)
 {
+    if (address.find(':') != std::string::npos) {
+        // An IPv6 server address: from the system's own source address.
+        fd_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_port = htons(6234);
+        ::inet_pton(AF_INET6, address.c_str(), &a.sin6_addr);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        return;
+    }
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (!source.empty()) {
         sockaddr_in from{};
@@ -183,6 +196,12 @@ bool raw_client::closed_within(std::chrono::milliseconds bound)
         if (::recv(fd_, &c, 1, 0) <= 0)
             return true;  // a reply byte before the end is read and dropped
     }
+}
+
+bool raw_client::quiet_for(std::chrono::milliseconds bound)
+{
+    pollfd p{fd_, POLLIN, 0};
+    return fd_ >= 0 && ::poll(&p, 1, static_cast<int>(bound.count())) == 0;
 }
 
 bool raw_client::trickle_until_closed(const std::string& bytes, std::chrono::milliseconds pause)

@@ -51,7 +51,8 @@ std::string be32(unsigned v);
 // A raw protocol client for what the library never sends.
 class raw_client {
 public:
-    // From source (a local address to connect from) when given: a peer of its own.
+    // From source (a local address to connect from) when given: a peer of its own. An address
+    // with a colon is an IPv6 one.
     explicit raw_client(const std::string& address, const std::string& source = {});
     ~raw_client();
     raw_client(const raw_client&) = delete;
@@ -64,6 +65,8 @@ public:
     bool closed_by_server();
     // The same, waiting at most bound for the server to close.
     bool closed_within(std::chrono::milliseconds bound);
+    // True when nothing arrives, neither a byte nor the end, within bound.
+    bool quiet_for(std::chrono::milliseconds bound);
     // Sends bytes one at a time, pause apart, until the server closes the connection (true) or
     // all are sent (false).
     bool trickle_until_closed(const std::string& bytes, std::chrono::milliseconds pause);

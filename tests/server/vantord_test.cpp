@@ -227,6 +227,14 @@ TEST_F(vantord_test, audit_line_per_operation)
     EXPECT_TRUE(std::regex_search(log, line(R"(get "H:\\MRDATA\\audit 1\.doc" 40000 0)"))) << log;
     // A name cannot forge a line of its own.
     EXPECT_TRUE(std::regex_search(log, line(R"(delete "H:\\MRDATA\\audit\\x0a2\.doc" 0 -1)"))) << log;
+
+    // Names arrive as GBK and read as UTF-8 in the trail (病历 is B2A1 C0FA); bytes that are
+    // not GBK stay escapes, so the line is UTF-8 all the same.
+    ASSERT_EQ(put_file(host.c_str(), local.file("doc").c_str(), "H:\\\xb2\xa1\xc0\xfa\\1.doc", 0), 0);
+    ASSERT_EQ(delete_file(host.c_str(), "H:\\\xff\xb2.doc"), -1);
+    log = server->log();
+    EXPECT_TRUE(std::regex_search(log, line("put \"H:\\\\\xe7\x97\x85\xe5\x8e\x86\\\\1\\.doc\" 40000 0"))) << log;
+    EXPECT_TRUE(std::regex_search(log, line(R"(delete "H:\\\\xff\\xb2\.doc" 0 -1)"))) << log;
 }
 
 TEST_F(vantord_test, many_clients_at_once_lose_nothing)
@@ -275,13 +283,79 @@ TEST_F(vantord_test, command_line_tool_reports_codes_and_exit_status)
              {{"get", host, "M:\\cli.doc", local.file("back")}, 1,
               "-4 the server refused: no such document\n"},
              {{"put", host, local.file("doc"), "M:\\x.doc", "--option", "one"}, 2, ""},
-             {{"fetch", host}, 2, ""}}) {
+             {{"fetch", host}, 2, ""},
+             {{"--version"}, 0, "vantor-cli " QUORLIN_VERSION "\n"}}) {
         std::vector<std::string> argv = {VANTOR_CLI_PATH};
         argv.insert(argv.end(), r.argv.begin(), r.argv.end());
         SCOPED_TRACE(argv[1] + " " + argv.back());
         EXPECT_EQ(wait_exit(spawn(argv, local.file("output"))), r.exit_status);
         EXPECT_EQ(read_file(local.file("output")), r.output);
     }
+}
+
+TEST_F(vantord_test, command_line_tool_sends_names_typed_in_the_locale_as_gbk)
+{
+    struct typed {
+        const char* locale;
+        std::string name;     // as typed, UTF-8
+        int exit_status;
+        std::string on_disk;  // below the root; empty: nothing stored
+    };
+    write_file(local.file("doc"), "typed");
+    // 甲 is GBK BCD7; its trail byte is no backslash here, but a UTF-8 name read as GBK would
+    // swallow one. U+1F600 has no GBK code; FF is no UTF-8.
+    for (const typed& t : std::vector<typed>{
+             {"C.UTF-8", "D:\\MRDATA\\\xe7\x94\xb2\\1.doc", 0, "D/MRDATA/\xe7\x94\xb2/1.doc"},
+             {"C", "D:\\MRDATA\\\xe7\x94\xb2\\2.doc", 0, "D/MRDATA/\xe7\x94\xb2/2.doc"},
+             {"C.UTF-8", "D:\\MRDATA\\\xf0\x9f\x98\x80.doc", 2, ""},
+             {"C.UTF-8", "D:\\MRDATA\\\xff.doc", 2, ""}}) {
+        SCOPED_TRACE(t.on_disk.empty() ? t.name : t.on_disk);
+        ::setenv("LC_ALL", t.locale, 1);
+        int status = wait_exit(spawn({VANTOR_CLI_PATH, "put", host, local.file("doc"), t.name}, local.file("out")));
+        ::unsetenv("LC_ALL");
+        EXPECT_EQ(status, t.exit_status) << read_file(local.file("out")).value_or("");
+        if (t.on_disk.empty())
+            continue;
+        EXPECT_EQ(read_file(root() + "/" + t.on_disk), "typed");
+        EXPECT_NE(server->log().find(" put \"" + t.name + "\" 5 0\n"), std::string::npos) << server->log();
+        ::setenv("LC_ALL", t.locale, 1);
+        EXPECT_EQ(wait_exit(spawn({VANTOR_CLI_PATH, "get", host, t.name, local.file("back")}, local.file("out"))), 0);
+        EXPECT_EQ(wait_exit(spawn({VANTOR_CLI_PATH, "delete", host, t.name}, local.file("out"))), 0);
+        ::unsetenv("LC_ALL");
+        EXPECT_EQ(read_file(local.file("back")), "typed");
+    }
+    EXPECT_FALSE(fs::exists(fs::path(root()) / "D" / "MRDATA" / "\xf0\x9f\x98\x80.doc"));
+}
+
+TEST_F(vantord_test, command_line_tool_help_goes_to_standard_output)
+{
+    EXPECT_EQ(wait_exit(spawn({VANTOR_CLI_PATH, "--help"}, local.file("help"))), 0);
+    EXPECT_EQ(read_file(local.file("help")).value_or("").rfind("usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n", 0), 0u);
+}
+
+TEST(vantord_lifecycle, listens_on_a_host_name_and_on_ipv6)
+{
+    struct listen_case {
+        const char* listen;
+        const char* logged;  // the listening line's address
+        const char* connect_to;
+    };
+    for (const listen_case& c : {listen_case{"localhost", "127.0.0.1:6234 listening ", "127.0.0.1"},
+                                 listen_case{"::1", "[::1]:6234 listening ", "::1"}}) {
+        SCOPED_TRACE(c.listen);
+        temp_dir dir;
+        vantord_process server(c.listen, dir.path().string(), dir.file("log"));
+        ASSERT_TRUE(server.listening()) << server.log();
+        EXPECT_NE(server.log().find(c.logged), std::string::npos) << server.log();
+        raw_client client(c.connect_to);
+        std::string reply;
+        EXPECT_TRUE(client.send(del_req("x")) && client.receive(6, reply));
+        EXPECT_TRUE(server.wait_for_log(" delete \"x\" 0 -1\n"));
+    }
+    temp_dir dir;
+    vantord_process nowhere("no-such-host.invalid", dir.path().string(), dir.file("log"));
+    EXPECT_FALSE(nowhere.listening());
+    EXPECT_EQ(nowhere.stop(), 1);
 }
 
 TEST(vantord_lifecycle, stops_on_sigterm_with_clients_connected)
