@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "browser/w_quorlin.h"
 #include "platform/colours.h"
+#include "platform/file_size_signal.h"
 #include "platform/fonts.h"
 #include "platform/termination_signals.h"
 
@@ -18,6 +19,8 @@ int mr_run(mr_application& app)
     load_qt_translations(app);
     platform::install_font_substitutes();
     platform::install_button_face();
+    // A document larger than the file-size limit fails its read instead of ending the program.
+    platform::ignore_file_size_signal();
     platform::on_termination_signals(app, [&app] {
         app.closeAllWindows();
         QCoreApplication::exit(0);

@@ -6,6 +6,7 @@
 // Each handler is a public method of its own, run by its control's event and callable as the
 // event would run it (the menu runs cb_1_clicked, a double-click cb_read_clicked).
 
+#include "browser/mr_view_copies.h"
 #include "platform/text.h"
 #include "platform/transaction.h"
 
@@ -110,4 +111,7 @@ private:
     QPointer<QWidget> focus_before_lock_;
     bool locked_ = false;
     bool reading_ = false;
+
+    // The local copy of every read (removes what an earlier run left behind when the window is made).
+    mr_view_copies copies_;
 };

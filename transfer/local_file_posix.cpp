@@ -8,7 +8,9 @@ namespace vantor {
 namespace {
 
 constexpr int read_flags = O_RDONLY | O_CLOEXEC;
-constexpr int write_flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+// A link at the file's own name is refused, never followed: a document is written to the file the
+// caller named, not to wherever someone else's link points.
+constexpr int write_flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW;
 constexpr int owner_only = 0600;
 
 int open_retrying(const char* path, int flags, int mode = 0)

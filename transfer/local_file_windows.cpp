@@ -49,10 +49,21 @@ bool local_file::create_or_empty(const char* path, bool exclusive)
     owner_only_security security;
     if (name.get() == nullptr || security.attributes() == nullptr)
         return false;
-    // Share mode 0: nobody opens the document while it is being written.
+    // Share mode 0: nobody opens the document while it is being written. A reparse point (a
+    // link) at the name is opened as itself and refused, never followed; a file that is there
+    // already is emptied only once it is known to be a plain file.
     handle_ = ::CreateFileW(name.get(), GENERIC_WRITE, 0, security.attributes(),
-                            exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return is_open();
+                            exclusive ? CREATE_NEW : OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (!is_open())
+        return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(as_handle(handle_), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || !::SetEndOfFile(as_handle(handle_))) {
+        close();
+        return false;
+    }
+    return true;
 }
 
 long local_file::read_some(void* buffer, std::size_t count)

@@ -126,13 +126,16 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
     QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(st_result.text(), QStringLiteral("0   成功"));
     const QByteArray expected = QByteArray::fromStdString(last_file == "1" ? first : second);
-    EXPECT_EQ(file_bytes(workstation.local_file()), expected);
-    EXPECT_EQ(mode_of(workstation.local_file()), 0600);
-    EXPECT_EQ(mode_of(QFileInfo(workstation.local_file()).path()), 0700);
+    // The failed read left nothing behind: one copy, the document's.
+    ASSERT_EQ(workstation.copies().size(), 1) << workstation.copies().join(QLatin1Char(' ')).toStdString();
+    const QString copy = workstation.last_copy();
+    EXPECT_EQ(file_bytes(copy), expected);
+    EXPECT_EQ(mode_of(copy), 0600);
+    EXPECT_EQ(mode_of(workstation.copies_folder()), 0700);
 
     ASSERT_TRUE(workstation.wait_for_invocations(1));
     EXPECT_EQ(file_bytes(workstation.received()), expected);
-    EXPECT_EQ(file_bytes(workstation.invocations()), "--nologo --view " + workstation.local_file().toUtf8() + "\n")
+    EXPECT_EQ(file_bytes(workstation.invocations()), "--nologo --view " + copy.toUtf8() + "\n")
         << "started once, for the read that succeeded";
 
     window->close();
@@ -173,6 +176,49 @@ TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
     EXPECT_TRUE(script.done());
     EXPECT_EQ(result_under_the_box, QStringLiteral("0   成功"));
-    EXPECT_EQ(file_bytes(workstation.local_file()), QByteArray("hernia repair")) << "the document stays in the local file";
+    EXPECT_EQ(file_bytes(workstation.last_copy()), QByteArray("hernia repair")) << "the document stays in its copy";
+    sqlca.disconnect();
+}
+
+TEST(reading, the_second_patients_read_shows_the_second_patients_document)
+{
+    // The stand-in, like the real word processor, only raises a path it has open already.
+    browser_test::Workstation workstation;
+    workstation.ini_for_ward("2301");
+    workstation.install_word_processor();
+    vantor_test::temp_dir server_root;
+    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", "孙强: admission note");
+    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", "孙强: operation note");
+    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
+    vantor_test::vantord_process server("127.61.31.3", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(server.listening());
+    test_db::use(sqlca, test_db::Database::hospital);
+    sqlca.connect();
+    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+    gu_filesystem.ip = Text("127.61.31.3");
+
+    w_quorlin window;
+    window.open_event();
+    window.show();
+    auto* cb_read = window.findChild<QPushButton*>(QStringLiteral("cb_read"));
+    QLabel& st_result = label(window, "st_result");
+
+    control(window, "dw_patinward").setrow(1);   // 孙强
+    const QByteArray first = file_bytes(server_root.path().string().c_str() +
+                                        QStringLiteral("/E/MR/SURGERY/01/00230000/") +
+                                        QString::fromStdString(cell(control(window, "dw_mr_list"), 2, "file_no")) + ".doc");
+    QTest::mouseClick(cb_read, Qt::LeftButton);
+    ASSERT_EQ(st_result.text(), QStringLiteral("0   成功"));
+    ASSERT_TRUE(workstation.wait_for_invocations(1));
+
+    control(window, "dw_patinward").setrow(3);   // 周杰
+    QTest::mouseClick(cb_read, Qt::LeftButton);
+    ASSERT_EQ(st_result.text(), QStringLiteral("0   成功"));
+    ASSERT_TRUE(workstation.wait_for_invocations(2));
+
+    EXPECT_EQ(file_bytes(workstation.received(1)), first);
+    EXPECT_EQ(file_bytes(workstation.received(2)), QByteArray("周杰: hernia repair"))
+        << "the word processor was given a path it had not seen, holding the second patient's document";
+    EXPECT_EQ(file_bytes(workstation.received()), QByteArray("周杰: hernia repair"));
     sqlca.disconnect();
 }

@@ -6,8 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <fstream>
 
 namespace browser_test {
@@ -51,9 +53,14 @@ void Workstation::install_word_processor()
     const QByteArray records = records_.path().toUtf8();
     file.write("#!/bin/sh\n"
                "PATH=/usr/bin:/bin\n"
+               "cd '" + records + "' || exit 1\n"
                "for a in \"$@\"; do last=$a; done\n"
-               "cp \"$last\" '" + records + "/received.part' && mv '" + records + "/received.part' '" + records + "/received'\n"
-               "printf '%s\\n' \"$*\" >> '" + records + "/invocations'\n");
+               "if ! grep -qxF -e \"$last\" open 2>/dev/null; then\n"
+               "  printf '%s\\n' \"$last\" >> open\n"
+               "  n=$(wc -l < open)\n"
+               "  cp \"$last\" received.part && cp received.part \"received-$n\" && mv received.part received\n"
+               "fi\n"
+               "printf '%s\\n' \"$*\" >> invocations\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", tools_.path().toUtf8() + ":/usr/bin:/bin");
@@ -70,9 +77,29 @@ bool Workstation::wait_for_invocations(int count, std::chrono::milliseconds limi
     return false;
 }
 
-QString Workstation::local_file() const
+QString Workstation::copies_folder() const
 {
-    return cache_.filePath(QStringLiteral("quorlin/mr_view"));
+    return cache_.filePath(QStringLiteral("quorlin"));
+}
+
+QStringList Workstation::copies() const
+{
+    const QDir folder(copies_folder());
+    QStringList names = folder.entryList({QStringLiteral("mr_view*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    // mr_view-TAG-N: in the order of N.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('-'), -1).toLongLong() < b.section(QLatin1Char('-'), -1).toLongLong();
+    });
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(folder.filePath(name));
+    return paths;
+}
+
+QString Workstation::last_copy() const
+{
+    const QStringList all = copies();
+    return all.isEmpty() ? QString() : all.last();
 }
 
 void store_on_server(const std::filesystem::path& root, const std::string& relative, const std::string& bytes)

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <filesystem>
@@ -30,16 +31,22 @@ public:
     void ini_without_wardcode();
     void ini_for_start_up(const std::string& wardcode);
 
-    // Puts a stand-in soffice first on PATH. It copies the file it is given to received() and
+    // Puts a stand-in soffice first on PATH. Like the real one, it reads a path only the first
+    // time it is given: a path it has open already is raised, not read again. It copies each new
+    // file it is given to received() (the latest) and received(n) (the n-th new one, from 1), and
     // appends its arguments as one line to invocations().
     void install_word_processor();
     QString received() const { return records_.filePath(QStringLiteral("received")); }
+    QString received(int n) const { return records_.filePath(QStringLiteral("received-%1").arg(n)); }
     QString invocations() const { return records_.filePath(QStringLiteral("invocations")); }
     // Waits (bounded) until the stand-in has run `count` times in all.
     bool wait_for_invocations(int count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
-    // Where the program keeps the read document.
-    QString local_file() const;
+    // The program's folder of local copies, the copies in it (full paths, oldest first) and the
+    // latest of them ("" when there is none).
+    QString copies_folder() const;
+    QStringList copies() const;
+    QString last_copy() const;
 
     test_support::WorkDir dir;
 

@@ -68,6 +68,18 @@ TEST(local_files, failed_write_is_never_reported_as_fetched)
               (std::vector<std::string>{get_req(doc), data_request(), close_request()}));
 }
 
+TEST(local_files, a_link_at_the_local_name_is_refused_and_its_target_left_alone)
+{
+    scripted_server server("127.61.1.113", {status(0)});
+    temp_dir dir;
+    write_file(dir.file("target"), "somebody else's");
+    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file("doc").c_str()), 0);
+    EXPECT_EQ(get_file("127.61.1.113", doc.c_str(), dir.file("doc").c_str(), 1), -5);
+    server.finish();
+    EXPECT_EQ(server.messages(), std::vector<std::string>{close_request()});
+    EXPECT_EQ(read_file(dir.file("target")), "somebody else's");
+}
+
 TEST(local_files, failed_local_read_ends_the_store_through_the_closing_exchange)
 {
     // A folder opens for reading but cannot be read.

@@ -1,0 +1,70 @@
+#pragma once
+// The local copies of read documents. Every read fetches into a copy of its own: a new file in the
+// user's private folder (~/.cache/quorlin, below XDG_CACHE_HOME when set; on Windows c:\mr_views,
+// beside the fixed c:\mr_view of old), named without patient data (a tag of the run and a number).
+// A word processor that still has an earlier copy open can therefore never show it as the new
+// read, and a file once handed to the word processor is never written again. Copies go when no
+// window can show them any more: when the program's documents are closed (the lock, the end of the
+// run) and, for what an earlier run left behind, at the next start.
+//
+// How a read uses them:
+//     mr_view_copy copy = copies.make();            // before the fetch, on the window's thread
+//     if (!copy.made())                             // the folder or the file is not ours: no fetch;
+//         ... code -5 ("cannot write the local file"), and copy.refusal() tells the user why
+//     code = get_file(ip, remote, copy.file(), 1);  // may run on another thread; the file is new and empty
+//     if (code == 0)
+//         file = copies.keep_shown(std::move(copy)); // from here on it belongs to the word processor
+//     // any other end (a failure, an abandoned read): let the copy go, its file is removed with it
+
+#include "platform/private_folder.h"
+#include "platform/text.h"
+
+#include <QString>
+#include <vector>
+
+class mr_view_copy {
+public:
+    mr_view_copy(mr_view_copy&& other) noexcept;
+    mr_view_copy& operator=(mr_view_copy&& other) noexcept;
+    mr_view_copy(const mr_view_copy&) = delete;
+    mr_view_copy& operator=(const mr_view_copy&) = delete;
+    ~mr_view_copy();   // removes the file unless it was kept
+
+    bool made() const { return !name_.isEmpty(); }
+    // Why no copy could be made, for the user; empty when made.
+    const QString& refusal() const { return refusal_; }
+    // The file's name as the file system takes it (for the transfer library and the word processor).
+    platform::Text file() const;
+
+private:
+    friend class mr_view_copies;
+    mr_view_copy(platform::PrivateFolder folder, QString name, QString refusal);
+    void remove();
+
+    platform::PrivateFolder folder_;
+    QString name_;
+    QString refusal_;
+};
+
+class mr_view_copies {
+public:
+    mr_view_copies();    // removes whatever earlier runs left in the folder
+    ~mr_view_copies();   // removes every copy kept
+    mr_view_copies(const mr_view_copies&) = delete;
+    mr_view_copies& operator=(const mr_view_copies&) = delete;
+
+    // A new, empty file for one read, or a refusal saying why the folder or the file is not ours.
+    mr_view_copy make();
+    // The read succeeded: the copy is kept until remove_shown; returns its file name.
+    platform::Text keep_shown(mr_view_copy&& copy);
+    // No window can show a kept copy any more (the program's documents were closed): they go.
+    void remove_shown();
+
+    // The private folder of the copies.
+    static QString folder();
+
+private:
+    QString run_;
+    unsigned next_ = 0;
+    std::vector<QString> shown_;
+};
