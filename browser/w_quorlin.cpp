@@ -1,7 +1,9 @@
 #include "browser/w_quorlin.h"
 
+#include "app/mr.h"
 #include "browser/access_trail.h"
 #include "browser/m_main.h"
+#include "browser/outage_notice.h"
 #include "browser/patient_search.h"
 #include "platform/colours.h"
 #include "platform/dataview/control.h"
@@ -41,6 +43,7 @@ w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent)
     setMenuBar(menu_);
     make_controls();
     make_ward_helpers();
+    install_outage_notice(sqlca);
     resize(platform::x_pixels(width_units), platform::y_pixels(height_units));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 using platform::Text;
@@ -32,6 +33,16 @@ bool is_one_of(const Text& value, const std::array<std::string_view, N>& names)
 Text login_title()
 {
     return platform::gbk_text(u"用户登录");
+}
+
+// Whole seconds; 0 waits without end. Anything else (empty, not a number) keeps the default.
+int query_timeout_of(const Text& value)
+{
+    constexpr int default_seconds = 30;
+    const std::string digits = platform::trim(value).bytes();
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return default_seconds;
+    return std::stoi(digits);
 }
 
 }  // namespace
@@ -69,6 +80,7 @@ std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const Te
     trans.UserID = platform::profile_string(ini_file, section, "userid", "");
     trans.DBParm = platform::profile_string(ini_file, section, "dbparm", "");
     trans.LogID = platform::profile_string(ini_file, section, "logid", "");
+    trans.QueryTimeout = query_timeout_of(platform::profile_string(ini_file, section, "querytimeout", ""));
 
     short atpos = 0;
     short wordlen = 0;

@@ -7,7 +7,10 @@ namespace platform {
 
 BusyPointer::BusyPointer()
 {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // Without a window system (a tool, a test of the database layer) there is no pointer.
+    active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (active_)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 BusyPointer::~BusyPointer()

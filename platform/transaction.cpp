@@ -1,20 +1,26 @@
 #include "platform/transaction.h"
 
+#include "platform/busy_pointer.h"
 #include "platform/gbk.h"
+#include "platform/odbc_state.h"
+#include "platform/statement_thread.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QMetaObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTime>
 #include <QVariant>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -221,85 +227,217 @@ Dialect detect_dialect(QSqlDatabase& db, const QString& driver)
     return Dialect::unknown;
 }
 
+// Why a failed statement failed: the one place where a failure is told apart. SQLSTATE class
+// 08 is ODBC's "connection exception" (psqlodbc's 08S01 once the server has gone); 57P01-57P03
+// are PostgreSQL's own words for a server shutting down or starting up; Oracle's numbers name
+// the end of file on its channel, a lost contact and the listener's refusals.
+bool is_connection_lost(const StatementEnd& end)
+{
+    const std::string& state = end.sqlstate;
+    if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
+        return true;
+    if (end.error.type() == QSqlError::ConnectionError)
+        return true;
+    static constexpr long oracle_lost[] = {28, 1012, 3113, 3114, 3135, 12152, 12170, 12537, 12541, 12543, 12547, 12560, 12571};
+    if (end.error.driverText().startsWith(QLatin1String("QOCI")) || end.error.databaseText().startsWith(QLatin1String("ORA-"))) {
+        const long code = native_code(end.error);
+        return std::find(std::begin(oracle_lost), std::end(oracle_lost), code) != std::end(oracle_lost);
+    }
+    return false;
+}
+
+bool failed(const StatementEnd& end)
+{
+    return end.error.isValid() && end.error.type() != QSqlError::NoError;
+}
+
+// A driver may give the failure of a statement whose connection died under it only a general
+// SQLSTATE (psqlodbc: HY000 "server closed the connection unexpectedly"). One probe then tells
+// the connection's state; it costs a round trip on such failures alone.
+StatementEnd confirmed(StatementEnd end, QSqlDatabase& db, const QString& probe)
+{
+    const std::string& state = end.sqlstate;
+    if (!failed(end) || is_connection_lost(end) || !(state.empty() || state == "HY000" || state == "S1000"))
+        return end;
+    QSqlQuery query(db);
+    if (!query.exec(probe)) {
+        const StatementEnd probed = Transaction::failure_of(query);
+        if (is_connection_lost(probed))
+            end.sqlstate = probed.sqlstate;
+    }
+    return end;
+}
+
+StatementEnd statement_error(const QString& message)
+{
+    return StatementEnd{QSqlError(QString(), message, QSqlError::StatementError), {}};
+}
+
+std::chrono::milliseconds limit_of(int seconds)
+{
+    // No limit is a very long one: a statement must not be abandoned while it still may answer.
+    if (seconds <= 0)
+        return std::chrono::hours(24 * 365);
+    return std::chrono::seconds(seconds);
+}
+
 }  // namespace
+
+StatementEnd Transaction::failure_of(const QSqlQuery& query)
+{
+    StatementEnd end{query.lastError(), {}};
+    if (const QSqlResult* result = query.result())
+        end.sqlstate = odbc_statement_state(result->handle());
+    if (end.sqlstate.empty() && query.driver())
+        end.sqlstate = odbc_connection_state(query.driver()->handle());
+    return end;
+}
+
+StatementEnd Transaction::failure_of(const QSqlDatabase& database)
+{
+    StatementEnd end{database.lastError(), {}};
+    if (database.driver())
+        end.sqlstate = odbc_connection_state(database.driver()->handle());
+    return end;
+}
 
 Transaction::Transaction() = default;
 
 Transaction::~Transaction()
 {
-    if (connection_name_.empty() || process_ending)
+    if (process_ending) {
+        // Qt may be gone: the connection ends with the process.
+        (void)thread_.release();
+        (void)notices_.release();
         return;
-    disconnect();
+    }
+    if (!connection_name_.empty())
+        disconnect();
 }
 
 void Transaction::connect()
 {
     disconnect();
-    dialect_ = Dialect::unknown;
+    lost_ = false;
+    held_down_ = false;
+    outage_ = Outage::none;
+    StatementEnd end;
+    switch (open_connection(end)) {
+    case Opened::yes:
+        connected_ = true;
+        SQLCode = 0;
+        SQLDBCode = 0;
+        SQLErrText = Text();
+        break;
+    case Opened::no:
+        if (failed(end))
+            set_error(end.error);
+        break;
+    case Opened::unanswered:
+        set_unanswered();
+        break;
+    }
+}
 
+void Transaction::set_unanswered()
+{
+    set_error(-1, Text("The database did not answer within " + std::to_string(QueryTimeout) + " seconds"));
+}
+
+Transaction::Opened Transaction::open_connection(StatementEnd& end)
+{
+    dialect_ = Dialect::unknown;
     const std::optional<QString> driver = driver_for(DBMS);
     if (!driver) {
         std::string known = "odbc";
         for (std::string_view id : oracle_identifiers)
             known.append(", ").append(id);
         set_error(-1, Text("DBMS \"") + DBMS + Text("\" names no database interface known here (" + known + ")"));
-        return;
+        return Opened::no;
     }
     if (!QSqlDatabase::isDriverAvailable(*driver)) {
         set_error(-1, Text("DBMS \"") + DBMS + Text("\" needs the Qt SQL driver ") + to_text(*driver)
                           + Text(", which this workstation does not have"));
-        return;
+        return Opened::no;
     }
 
     const QString name = QStringLiteral("quorlin_transaction_%1").arg(connection_counter.fetchAndAddRelaxed(1) + 1);
-    bool opened = false;
-    QSqlError error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(*driver, name);
         watch_for_process_end();
         if (*driver == QLatin1String("QODBC")) {
             db.setDatabaseName(odbc_database_name(DBParm, Database, LogID, LogPass));
-            // The program only reads; drivers that honour it refuse writes as well.
-            db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
+            // The program only reads; drivers that honour it refuse writes as well. Connecting
+            // has the statements' limit too.
+            QString options = QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+            if (QueryTimeout > 0)
+                options += QStringLiteral(";SQL_ATTR_LOGIN_TIMEOUT=%1").arg(QueryTimeout);
+            db.setConnectOptions(options);
         } else {
             // Oracle: ServerName is the connect identifier (TNS name or host:port/service).
             db.setDatabaseName(to_qstring(ServerName));
             db.setUserName(to_qstring(LogID));
             db.setPassword(to_qstring(LogPass));
         }
-        opened = db.open();
-        if (opened) {
-            dialect_ = detect_dialect(db, *driver);
-        } else {
-            error = db.lastError();
-        }
-    }
-    if (!opened) {
-        QSqlDatabase::removeDatabase(name);
-        set_error(error);
-        return;
     }
     connection_name_ = name.toStdString();
-    connected_ = true;
-    SQLCode = 0;
-    SQLDBCode = 0;
-    SQLErrText = Text();
+    thread_ = std::make_unique<StatementThread>();
+
+    // Opened on the connection's own thread, where all its statements run.
+    auto dialect = std::make_shared<Dialect>(Dialect::unknown);
+    const QString qt_driver = *driver;
+    const bool answered = attempt(
+        [dialect, qt_driver](QSqlDatabase& db) {
+            if (!db.open())
+                return failure_of(db);
+            *dialect = detect_dialect(db, qt_driver);
+            return StatementEnd{};
+        },
+        end);
+    if (!answered)
+        return Opened::unanswered;
+    if (failed(end)) {
+        drop_connection(false);
+        return Opened::no;
+    }
+    dialect_ = *dialect;
+    return Opened::yes;
+}
+
+void Transaction::drop_connection(bool abandoned)
+{
+    if (connection_name_.empty()) {
+        thread_.reset();
+        return;
+    }
+    const QString name = QString::fromStdString(connection_name_);
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    connection_name_.clear();
+    dialect_ = Dialect::unknown;
+    if (abandoned) {
+        // The driver still has the thread: the connection is closed and let go there once it
+        // returns, and never here, where Qt would pull the driver out from under it.
+        StatementThread::abandon(std::move(thread_), [db, name]() mutable {
+            if (process_ending)
+                return;
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        });
+        return;
+    }
+    if (thread_ && db.isValid())
+        thread_->run([db]() mutable { db.close(); }, limit_of(QueryTimeout));
+    thread_.reset();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
 }
 
 void Transaction::disconnect()
 {
-    if (connection_name_.empty()) {
-        connected_ = false;
-        return;
-    }
-    {
-        QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connection_name_), false);
-        if (db.isValid())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(QString::fromStdString(connection_name_));
-    connection_name_.clear();
+    drop_connection(false);
     connected_ = false;
+    lost_ = false;
     dialect_ = Dialect::unknown;
     SQLCode = 0;
     SQLDBCode = 0;
@@ -318,7 +456,7 @@ Dialect Transaction::dialect() const
 
 QSqlDatabase Transaction::database() const
 {
-    if (!connected_)
+    if (!connected_ || connection_name_.empty())
         return QSqlDatabase();
     return QSqlDatabase::database(QString::fromStdString(connection_name_), false);
 }
@@ -335,67 +473,163 @@ void Transaction::set_error(const QSqlError& error)
     set_error(native_code(error), to_text(message_of(error, LogPass)));
 }
 
-long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into)
+bool Transaction::attempt(const Statement& statement, StatementEnd& end)
+{
+    auto shared_end = std::make_shared<StatementEnd>();
+    QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connection_name_), false);
+    const QString probe = dialect_ == Dialect::oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
+    const bool answered = thread_->run(
+        [statement, db, shared_end, probe]() mutable { *shared_end = confirmed(statement(db), db, probe); },
+        limit_of(QueryTimeout));
+    if (!answered) {
+        db = QSqlDatabase();
+        drop_connection(true);
+        lost_ = true;
+        return false;
+    }
+    end = *shared_end;
+    return true;
+}
+
+bool Transaction::run(const Statement& statement)
 {
     if (!connected_) {
         set_error(-1, Text(not_connected_text));
-        return SQLCode;
+        outage_ = Outage::none;
+        return false;
     }
-    QSqlDatabase db = database();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    // Exact decimals arrive as the database writes them, not through a double.
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (held_down_)
+        return record(StatementEnd{}, outage_ == Outage::none ? Outage::connection_lost : outage_);
 
-    const std::string_view text = sql.text_for(dialect_);
-    if (!query.prepare(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))) {
-        const QSqlError error = query.lastError();
-        set_error(error);
-        return SQLCode;
+    BusyPointer busy;
+    StatementEnd end;
+    if (lost_) {
+        const Opened opened = open_connection(end);
+        if (opened != Opened::yes)
+            return record(end, opened == Opened::unanswered ? Outage::timed_out : Outage::connection_lost);
+        lost_ = false;
     }
-    for (const SqlArg& arg : args)
-        query.addBindValue(bound_value(arg));
-    if (!query.exec()) {
-        const QSqlError error = query.lastError();
-        set_error(error);
-        return SQLCode;
-    }
-    if (!query.next()) {
-        const QSqlError error = query.lastError();
-        if (error.isValid() && error.type() != QSqlError::NoError) {
-            set_error(error);
-            return SQLCode;
+    if (!attempt(statement, end))
+        return record(end, Outage::timed_out);
+    if (failed(end) && is_connection_lost(end)) {
+        // Made again with the login's own profile, and the statement once more.
+        drop_connection(false);
+        lost_ = true;
+        StatementEnd opening;
+        const Opened opened = open_connection(opening);
+        if (opened != Opened::yes)
+            return record(failed(opening) ? opening : end,
+                          opened == Opened::unanswered ? Outage::timed_out : Outage::connection_lost);
+        lost_ = false;
+        if (!attempt(statement, end))
+            return record(end, Outage::timed_out);
+        if (failed(end) && is_connection_lost(end)) {
+            drop_connection(false);
+            lost_ = true;
+            return record(end, Outage::connection_lost);
         }
-        SQLCode = 100;
-        SQLDBCode = 0;
-        SQLErrText = Text();
-        return SQLCode;
     }
+    return record(end, Outage::none);
+}
 
-    const int columns = query.record().count();
-    if (columns < static_cast<int>(into.size())) {
-        set_error(-1, to_text(QStringLiteral("The statement gives %1 columns for %2 targets").arg(columns).arg(into.size())));
-        return SQLCode;
+bool Transaction::record(const StatementEnd& end, Outage outage)
+{
+    outage_ = outage;
+    if (outage == Outage::timed_out)
+        set_unanswered();
+    else if (failed(end))
+        set_error(end.error);
+    else if (outage == Outage::connection_lost)
+        set_error(-1, Text("The connection to the database is lost"));
+    if (outage != Outage::none) {
+        tell_of_outage(outage);
+        return false;
     }
-    std::vector<Text> row;
-    row.reserve(into.size());
-    for (int i = 0; i < static_cast<int>(into.size()); ++i)
-        row.push_back(value_text(query.value(i)));
-
-    if (query.next()) {
-        set_error(-1, Text("The statement found more than one row where it expects one"));
-        return SQLCode;
-    }
-
-    std::size_t i = 0;
-    for (Text* target : into) {
-        if (target != nullptr)
-            *target = std::move(row[i]);
-        ++i;
-    }
+    if (failed(end))
+        return false;
     SQLCode = 0;
     SQLDBCode = 0;
     SQLErrText = Text();
+    return true;
+}
+
+void Transaction::tell_of_outage(Outage outage)
+{
+    if (untold_ != Outage::none)
+        return;
+    // Without an event loop to end the action, every statement tries the database again.
+    if (!QCoreApplication::instance())
+        return;
+    untold_ = outage;
+    held_down_ = true;
+    if (!notices_)
+        notices_ = std::make_unique<QObject>();
+    QMetaObject::invokeMethod(
+        notices_.get(),
+        [this] {
+            const Outage told = untold_;
+            untold_ = Outage::none;
+            held_down_ = false;
+            if (on_outage)
+                on_outage(told);
+        },
+        Qt::QueuedConnection);
+}
+
+long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into)
+{
+    std::vector<QVariant> values;
+    for (const SqlArg& arg : args)
+        values.push_back(bound_value(arg));
+    const std::string_view text = sql.text_for(dialect_);
+    const QString statement = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const std::size_t targets = into.size();
+    struct Found {
+        bool row = false;
+        std::vector<Text> values;
+    };
+    auto found = std::make_shared<Found>();
+
+    const bool ok = run([statement, values, targets, found](QSqlDatabase& db) {
+        *found = Found{};
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        // Exact decimals arrive as the database writes them, not through a double.
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!query.prepare(statement))
+            return failure_of(query);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec())
+            return failure_of(query);
+        if (!query.next()) {
+            if (failed(StatementEnd{query.lastError(), {}}))
+                return failure_of(query);
+            return StatementEnd{};
+        }
+        const int columns = query.record().count();
+        if (columns < static_cast<int>(targets))
+            return statement_error(QStringLiteral("The statement gives %1 columns for %2 targets").arg(columns).arg(targets));
+        found->values.reserve(targets);
+        for (int i = 0; i < static_cast<int>(targets); ++i)
+            found->values.push_back(value_text(query.value(i)));
+        if (query.next())
+            return statement_error(QStringLiteral("The statement found more than one row where it expects one"));
+        found->row = true;
+        return StatementEnd{};
+    });
+    if (!ok)
+        return SQLCode;
+    if (!found->row) {
+        SQLCode = 100;
+        return SQLCode;
+    }
+    std::size_t i = 0;
+    for (Text* target : into) {
+        if (target != nullptr)
+            *target = std::move(found->values[i]);
+        ++i;
+    }
     return SQLCode;
 }
 

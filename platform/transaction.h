@@ -9,10 +9,15 @@
 #include <QSqlError>
 #include <QString>
 #include <array>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
+
+class QObject;
+class QSqlQuery;
 
 namespace platform {
 
@@ -36,11 +41,26 @@ struct Sql {
 // A bound parameter: text (GBK; a NULL Text binds NULL), a whole number or a float.
 using SqlArg = std::variant<Text, long long, double>;
 
+// Why the last statement failed, where the database itself was not the reason: its connection
+// was gone (and could not be made again), or it did not answer within the time limit.
+enum class Outage { none, connection_lost, timed_out };
+
+// How one statement attempt ended on the connection's thread: NoError, or the failure with the
+// driver's SQLSTATE where it tells one (ODBC).
+struct StatementEnd {
+    QSqlError error;
+    std::string sqlstate;
+};
+
+class StatementThread;
+
 class Transaction {
 public:
     // Profile fields, GBK text.
     Text DBMS, ServerName, Database, UserID, DBParm, LogID, LogPass;
     bool AutoCommit = false;
+    // Seconds a statement (or connecting) may take before it fails as unanswered; 0: no limit.
+    int QueryTimeout = 30;
 
     // Status of the last statement: 0 success, 100 no row, -1 error.
     long SQLCode = 0;
@@ -67,7 +87,29 @@ public:
     // 100 for none, -1 for an error or more than one row; the targets are untouched unless 0.
     long select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into);
 
-    // The open connection, for the data-view engine. Invalid when not connected.
+    // Every statement's road. Runs the statement on the connection's own thread and waits at most
+    // QueryTimeout seconds, with the busy pointer up. A statement that fails because the
+    // connection is gone runs once more on a connection made again with the same profile; the
+    // user sees nothing when that works. Otherwise SQLCode/SQLDBCode/SQLErrText tell the failure
+    // and outage() why. The statement may be called twice and must then start afresh; it must
+    // not touch the caller's objects (after the limit it runs on while the caller goes on), so it
+    // fills something it shares with the caller, who reads it only after true.
+    using Statement = std::function<StatementEnd(QSqlDatabase&)>;
+    bool run(const Statement& statement);
+
+    // Why the last statement failed: Outage::none for success and for the database's own errors.
+    Outage outage() const { return outage_; }
+    // Told of statements failed by an outage once per user action: queued, so it runs once the
+    // handler of the action has returned; until then every further statement fails at once
+    // instead of waiting again, and afterwards the next action tries the database anew.
+    std::function<void(Outage)> on_outage;
+
+    // The failure of a Qt SQL statement with the driver's SQLSTATE where it is an ODBC one (called
+    // on the connection's thread while the query still holds its diagnostics).
+    static StatementEnd failure_of(const QSqlQuery& query);
+    static StatementEnd failure_of(const QSqlDatabase& database);
+
+    // The open connection, for tests and tools on this thread. Invalid when not connected.
     QSqlDatabase database() const;
     // SQLErrText of a statement tried without a connection.
     static constexpr const char* not_connected_text = "No database connection is open";
@@ -78,9 +120,27 @@ public:
     void set_error(const QSqlError& error);
 
 private:
+    // The one place a connection is made, by connect() and again after it was lost.
+    enum class Opened { yes, no, unanswered };
+    Opened open_connection(StatementEnd& end);
+    void set_unanswered();
+    // Drops the connection; one whose thread is still held by the driver is left to end there.
+    void drop_connection(bool abandoned);
+    // Runs one attempt within the limit; false when the limit passed (the connection abandoned).
+    bool attempt(const Statement& statement, StatementEnd& end);
+    // Records the end of a statement in the status fields.
+    bool record(const StatementEnd& end, Outage outage);
+    void tell_of_outage(Outage outage);
+
     std::string connection_name_;   // Qt SQL's name of the connection; "" when none
+    std::unique_ptr<StatementThread> thread_;
     Dialect dialect_ = Dialect::unknown;
-    bool connected_ = false;
+    bool connected_ = false;   // connected by the login (and not disconnected since)
+    bool lost_ = false;        // connected, but its connection went and is to be made again
+    bool held_down_ = false;   // an outage in this action: fail at once until it is told
+    Outage outage_ = Outage::none;
+    Outage untold_ = Outage::none;
+    std::unique_ptr<QObject> notices_;   // context of the queued notice
 };
 
 }  // namespace platform

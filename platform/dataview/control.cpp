@@ -74,7 +74,10 @@ long Control::settransobject(Transaction& transaction)
 
 void Control::show_database_error() const
 {
-    // The platform's default reporting of a failed fill: the database's own text.
+    // The platform's default reporting of a failed fill: the database's own text. A database
+    // out of reach is told once for the whole action, by the transaction.
+    if (transaction_->outage() != Outage::none)
+        return;
     message_box(gbk_text(u"数据库错误"), transaction_->SQLErrText, MessageIcon::stop);
 }
 

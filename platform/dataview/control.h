@@ -11,7 +11,9 @@
 //                                                                     retrieveend(n)
 //   retrieve() returning no rows             0                        retrieveend(0)
 //   retrieve() failing (database error)      0                        none; a message box shows
-//                                                                     the database's text, -1
+//                                                                     the database's text (not for
+//                                                                     an outage: the transaction
+//                                                                     tells it), -1
 //   reset()                                  0                        none
 //   setrow(r), 1 <= r <= rowcount, r != cur  r                        rowfocuschanged(r)
 //   setrow(r), r = cur, 0 or out of range    unchanged                none (0 / out of range: -1)

@@ -1,28 +1,17 @@
 #include "platform/dataview/odbc_calls.h"
 
-#include <QLibrary>
+#include "platform/odbc_state.h"
+
 #include <optional>
 
 namespace platform::dataview {
 
 namespace {
 
-// The driver manager by the name Qt's ODBC driver links it with, so that the library already
-// loaded is the one bound.
-QLibrary& driver_manager()
-{
-#ifdef _WIN32
-    static QLibrary library(QStringLiteral("odbc32"));
-#else
-    static QLibrary library(QStringLiteral("odbc"), 2);
-#endif
-    return library;
-}
-
 template <class Function>
 bool bind(Function& function, const char* name)
 {
-    function = reinterpret_cast<Function>(driver_manager().resolve(name));
+    function = reinterpret_cast<Function>(odbc_driver_manager().resolve(name));
     return function != nullptr;
 }
 

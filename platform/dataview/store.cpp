@@ -6,6 +6,8 @@
 #include "platform/dataview/sql_values.h"
 #include "platform/gbk.h"
 
+#include <memory>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,10 +35,6 @@ void Store::reset()
 long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& arguments)
 {
     reset();
-    if (!transaction.is_connected()) {
-        transaction.set_error(-1, Text(Transaction::not_connected_text));
-        return -1;
-    }
     const std::string_view sql = definition_->query.text_for(transaction.dialect());
     std::vector<QVariant> parameters;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -45,55 +43,58 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
         parameters.push_back(bind_value(arguments[i], type));
     }
     const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
-    if (const auto rows = road_ == FetchRoad::fastest
-                              ? odbc_fetch(transaction.database(), statement, parameters, definition_->columns, cells_)
-                              : std::nullopt) {
-        rows_count_ = *rows;
-        transaction.SQLCode = 0;
-        transaction.SQLDBCode = 0;
-        transaction.SQLErrText = Text();
-        filter();
-        return rowcount();
-    }
-    QSqlQuery query(transaction.database());
-    query.setForwardOnly(true);
-    // Exact decimals arrive as the database writes them, not through a double.
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!query.prepare(statement)) {
-        transaction.set_error(query.lastError());
+    // The statement runs on the connection's thread and may outlive this call: it fills rows of
+    // its own, taken over once it has ended in time.
+    struct Fetched {
+        std::vector<Cell> cells;
+        std::size_t rows = 0;
+    };
+    auto fetched = std::make_shared<Fetched>();
+    const std::vector<Column> columns = definition_->columns;
+    const FetchRoad road = road_;
+    const bool ok = transaction.run([statement, parameters, columns, road, fetched](QSqlDatabase& db) {
+        *fetched = Fetched{};
+        if (road == FetchRoad::fastest) {
+            if (const auto rows = odbc_fetch(db, statement, parameters, columns, fetched->cells)) {
+                fetched->rows = *rows;
+                return StatementEnd{};
+            }
+        }
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        // Exact decimals arrive as the database writes them, not through a double.
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!query.prepare(statement))
+            return Transaction::failure_of(query);
+        for (const QVariant& parameter : parameters)
+            query.addBindValue(parameter);
+        if (!query.exec())
+            return Transaction::failure_of(query);
+        const QSqlRecord record = query.record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names.append(record.fieldName(i));
+        if (const QString mismatch = result_columns_mismatch(names, columns); !mismatch.isEmpty())
+            return StatementEnd{QSqlError(QString(), mismatch, QSqlError::StatementError), {}};
+        const int size = query.size();
+        if (size > 0)
+            fetched->cells.reserve(static_cast<std::size_t>(size) * columns.size());
+        while (query.next()) {
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                fetched->cells.push_back(to_cell(query.value(static_cast<int>(c)), columns[c]));
+            ++fetched->rows;
+        }
+        if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) {
+            StatementEnd end = Transaction::failure_of(query);
+            *fetched = Fetched{};
+            return end;
+        }
+        return StatementEnd{};
+    });
+    if (!ok)
         return -1;
-    }
-    for (const QVariant& parameter : parameters)
-        query.addBindValue(parameter);
-    if (!query.exec()) {
-        transaction.set_error(query.lastError());
-        return -1;
-    }
-    const QSqlRecord record = query.record();
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names.append(record.fieldName(i));
-    if (const QString mismatch = result_columns_mismatch(names, definition_->columns); !mismatch.isEmpty()) {
-        transaction.set_error(-1, to_text(mismatch));
-        return -1;
-    }
-    const int size = query.size();
-    if (size > 0)
-        cells_.reserve(static_cast<std::size_t>(size) * columns_);
-    while (query.next()) {
-        for (std::size_t c = 0; c < columns_; ++c)
-            cells_.push_back(to_cell(query.value(static_cast<int>(c)), definition_->columns[c]));
-        ++rows_count_;
-    }
-    if (query.lastError().isValid()) {
-        const QSqlError error = query.lastError();
-        reset();
-        transaction.set_error(error);
-        return -1;
-    }
-    transaction.SQLCode = 0;
-    transaction.SQLDBCode = 0;
-    transaction.SQLErrText = Text();
+    cells_ = std::move(fetched->cells);
+    rows_count_ = fetched->rows;
     filter();
     return rowcount();
 }

@@ -85,6 +85,26 @@ TEST(load_db_profile, keeps_every_other_value_byte_for_byte)
     EXPECT_EQ(t.LogID, Text(logid));
 }
 
+TEST(load_db_profile, takes_the_statements_time_limit_in_seconds)
+{
+    const struct {
+        const char* line;   // nullptr: no key
+        int seconds;
+    } cases[] = {
+        {nullptr, 30}, {"querytimeout=2", 2}, {"QueryTimeout= 90 ", 90}, {"querytimeout=0", 0},
+        {"querytimeout=", 30}, {"querytimeout=-5", 30}, {"querytimeout=ten", 30}, {"querytimeout=99999999999", 30},
+    };
+    for (const auto& c : cases) {
+        test_support::WorkDir dir;
+        dir.write(QStringLiteral("quorlin.ini"),
+                  std::string("[DataBase]\nservername=db1\ndbms=odbc\n") + (c.line ? c.line : "") + "\n");
+        platform::Transaction t;
+        t.QueryTimeout = -1;
+        ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::b);
+        EXPECT_EQ(t.QueryTimeout, c.seconds) << (c.line ? c.line : "no key");
+    }
+}
+
 TEST(load_db_profile, unrecognised_identifier_is_reported_and_kept)
 {
     for (const char* dbms : {"", "mssql"}) {

@@ -1,0 +1,167 @@
+// The main window when the database goes away under it, on a cluster of these tests' own: a
+// restart, a database still down, and a server that stops answering.
+#include "app/mr.h"
+#include "browser/outage_notice.h"
+#include "browser/w_quorlin.h"
+#include "browser/workstation.h"
+#include "platform/gbk.h"
+#include "support/modal.h"
+#include "support/test_database.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+using browser_test::cell;
+using browser_test::control;
+using platform::Text;
+using test_support::ModalScript;
+
+namespace {
+
+QString outage_text(platform::Outage outage, int seconds)
+{
+    return platform::to_qstring(outage_notice_text(outage, seconds));
+}
+
+struct outage : ::testing::Test {
+    browser_test::Workstation workstation;
+    std::unique_ptr<w_quorlin> window;
+
+    void SetUp() override
+    {
+        workstation.ini_for_ward("2301");   // 孙强 in bed 1, bed 2 empty, 周杰 in bed 3
+        test_db::use(sqlca, test_db::Database::hospital);
+        sqlca.QueryTimeout = 30;
+        sqlca.connect();
+        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+        window = std::make_unique<w_quorlin>();
+        window->open_event();
+        window->show();
+        ASSERT_EQ(details_name(), "孙强");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        sqlca.disconnect();
+        sqlca.QueryTimeout = 30;
+        cluster("resume", /*may_fail=*/true);   // a test that failed halfway leaves it up again
+    }
+
+    // scripts/pg-cluster halt or resume on this test's own cluster.
+    void cluster(const char* command, bool may_fail = false)
+    {
+        QProcess script;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));   // the workstation's is narrowed
+        script.setProcessEnvironment(env);
+        script.start(QString::fromLocal8Bit(qgetenv("QUORLIN_PG_CLUSTER")),
+                     {QString::fromLatin1(command), QString::fromLocal8Bit(qgetenv("QUORLIN_OUTAGE_DB_STATE"))});
+        const bool ended = script.waitForFinished(120000);
+        if (!may_fail) {
+            ASSERT_TRUE(ended && script.exitCode() == 0) << command << ": " << script.readAllStandardError().toStdString();
+        }
+    }
+
+    platform::dataview::Control& patients() { return control(*window, "dw_patinward"); }
+    platform::dataview::Control& details() { return control(*window, "dw_patinfo"); }
+    platform::dataview::Control& records() { return control(*window, "dw_mr_list"); }
+    std::string details_name()
+    {
+        return details().rowcount() == 0 ? "" : cell(details(), 1, "pat_master_index_name");
+    }
+    // The user's action, then the event loop until the window is idle again (a message is
+    // told once the action's handler has returned).
+    template <class Action>
+    void act(Action action)
+    {
+        action();
+        QTest::qWait(200);
+    }
+    void press_patient_list()
+    {
+        act([&] { window->findChild<QPushButton*>(QStringLiteral("cb_retrieve"))->click(); });
+    }
+};
+
+TEST_F(outage, ARestartedDatabaseIsReachedAgainWithoutAWord)
+{
+    cluster("halt");
+    cluster("resume");
+    ModalScript nothing(std::chrono::seconds(2));
+    act([&] { patients().setrow(3); });
+    EXPECT_EQ(details_name(), "周杰");
+    EXPECT_GE(records().rowcount(), 1);
+    EXPECT_EQ(sqlca.SQLCode, 0) << sqlca.SQLErrText.bytes();
+    EXPECT_TRUE(nothing.seen().isEmpty());
+}
+
+TEST_F(outage, ADatabaseStillDownIsToldOncePerActionAndTheNextActionTriesAgain)
+{
+    cluster("halt");
+    const QString lost = outage_text(platform::Outage::connection_lost, 30);
+    EXPECT_TRUE(lost.contains(QStringLiteral("数据库连接中断")));
+    {
+        ModalScript script;
+        script.message(QStringLiteral("病历阅读"), lost).message(QStringLiteral("病历阅读"), lost);
+        // A patient change: the ward lookup, the record list and the details all fail.
+        act([&] { patients().setrow(3); });
+        EXPECT_EQ(script.seen().size(), 1);
+        EXPECT_EQ(details().rowcount(), 0);
+        EXPECT_EQ(records().rowcount(), 0);
+        // "病人列表": the list, the department lookup and the row change's statements.
+        press_patient_list();
+        EXPECT_TRUE(script.done()) << script.seen().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(patients().rowcount(), 0);
+        EXPECT_EQ(details().rowcount(), 0);
+        EXPECT_EQ(records().rowcount(), 0);
+    }
+    cluster("resume");
+    ModalScript nothing(std::chrono::seconds(2));
+    press_patient_list();
+    EXPECT_EQ(patients().rowcount(), 4);
+    EXPECT_EQ(details_name(), "孙强");
+    EXPECT_EQ(records().rowcount(), 2);
+    EXPECT_TRUE(nothing.seen().isEmpty());
+}
+
+TEST_F(outage, AServerThatStopsAnsweringFailsWithinTheLimit)
+{
+    Text backend;
+    ASSERT_EQ(sqlca.select_into(platform::Sql{"SELECT CAST(pg_backend_pid() AS varchar(12))"}, {}, {&backend}), 0);
+    const pid_t pid = static_cast<pid_t>(std::stol(backend.bytes()));
+    ASSERT_GT(pid, 0);
+    sqlca.QueryTimeout = 2;
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{pid};
+
+    ModalScript script;
+    script.message(QStringLiteral("病历阅读"), outage_text(platform::Outage::timed_out, 2));
+    QElapsedTimer waited;
+    waited.start();
+    patients().setrow(3);
+    const qint64 ms = waited.elapsed();
+    QTest::qWait(200);
+    EXPECT_TRUE(script.done());
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 20000);   // one limit, not one per statement, and never the frozen server's length
+    EXPECT_EQ(details().rowcount(), 0);
+    EXPECT_EQ(records().rowcount(), 0);
+
+    // The next action works on a connection of its own while the old server still sleeps.
+    ModalScript nothing(std::chrono::seconds(2));
+    act([&] { patients().setrow(1); });
+    EXPECT_EQ(details_name(), "孙强");
+    EXPECT_EQ(records().rowcount(), 2);
+    EXPECT_TRUE(nothing.seen().isEmpty());
+}
+
+}  // namespace
