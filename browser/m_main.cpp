@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QShortcut>
 
 m_main::m_main(w_quorlin& window) : QMenuBar(&window)
 {
@@ -16,4 +17,8 @@ m_main::m_main(w_quorlin& window) : QMenuBar(&window)
     m_close_->setObjectName(QStringLiteral("m_close"));
 
     connect(m_exit_, &QAction::triggered, &window, [&window] { window.cb_1_clicked(); });
+
+    // F10 opens "文件" (the style's Alt key highlights it): 退出 is a Down and an Enter away.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &window);
+    connect(f10, &QShortcut::activated, this, [this] { setActiveAction(m_file_->menuAction()); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The menu bar of w_quorlin: "文件" with "退出" (runs the handling of the window's "关闭"), and
-// "帮助", which can be chosen and does nothing.
+// "帮助", which can be chosen and does nothing. From the keyboard: Alt alone or F10 reaches it.
 
 #include <QMenuBar>
 

@@ -70,6 +70,8 @@ void w_quorlin::make_controls()
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(place);
         b->setFont(arial_10());
+        // Space or Enter presses the button with the focus.
+        b->setAutoDefault(true);
         return b;
     };
     auto status = [area](const char* name, QRect place, bool grey) {
@@ -110,11 +112,12 @@ void w_quorlin::make_controls()
     st_end_ = status("st_end", platform::unit_rect(1920, 1660, 585, 76), true);
     st_result_ = status("st_result", platform::unit_rect(2501, 1660, 279, 76), true);
 
-    setTabOrder(cb_retrieve_, cb_1_);
-    setTabOrder(cb_1_, cb_read_);
-    setTabOrder(cb_read_, dw_patinward_);
-    setTabOrder(dw_patinward_, dw_patinfo_);
-    setTabOrder(dw_patinfo_, dw_mr_list_);
+    // Tab and Shift+Tab go round these in this order (a list's own widget takes the keys; the
+    // details take the focus only while their bed number can be edited).
+    QWidget* const order[] = {cb_retrieve_, cb_1_, cb_read_, dw_patinward_->focus_widget(),
+                              dw_patinfo_->focus_widget(), dw_mr_list_->focus_widget()};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     connect(cb_retrieve_, &QPushButton::clicked, this, &w_quorlin::cb_retrieve_clicked);
     connect(cb_read_, &QPushButton::clicked, this, &w_quorlin::cb_read_clicked);

@@ -40,7 +40,8 @@ Control::Control(const Definition& definition, QWidget* parent)
         connect(free_, &FreeFormView::edited, this, &Control::edited);
         free_->installEventFilter(this);
     }
-    setFocusProxy(&presenter());
+    // No focus proxy: the window's Tab order names focus_widget() itself, and a proxy would put
+    // the control in the order a second time, where it was made.
 
     for (const Item& item : definition.layout.items)
         if (item.dropdown && item.dropdown->child)
@@ -197,9 +198,17 @@ long Control::setredraw(bool redraw)
     return 1;
 }
 
+QWidget* Control::focus_widget() const
+{
+    if (grid_)
+        return grid_;
+    return free_->first_editable();
+}
+
 long Control::setfocus()
 {
-    presenter().setFocus(Qt::OtherFocusReason);
+    if (QWidget* target = focus_widget())
+        target->setFocus(Qt::OtherFocusReason);
     return 1;
 }
 

@@ -92,6 +92,9 @@ public:
     ViewModel& model() const { return *model_; }
     // The grid (a QTableView) or the free-form panel.
     QWidget& presenter() const;
+    // The widget that takes the keys: the grid, or a free-form panel's first editable field
+    // (nullptr when it has none).
+    QWidget* focus_widget() const;
     GridView* grid() const { return grid_; }
     FreeFormView* free_form() const { return free_; }
     // The drop-down child retrieved for the named item, or nullptr.

@@ -61,6 +61,8 @@ FreeFormView::FreeFormView(ViewModel& model, QWidget* parent) : QWidget(parent),
             edit->setFrame(item.border != Border::none);
             apply_mask(*edit, item.edit_mask);
             connect(edit, &QLineEdit::editingFinished, this, [this, c, edit] { emit edited(c, edit->text()); });
+            if (!first_editable_)
+                first_editable_ = edit;
             widget = edit;
         } else {
             auto* label = new QLabel(this);

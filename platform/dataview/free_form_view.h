@@ -19,6 +19,8 @@ public:
 
     // The widget that shows the object of the given model column.
     QWidget* object_widget(int column) const { return widgets_[static_cast<std::size_t>(column)]; }
+    // Where the panel takes the focus: its first editable field (nullptr: none).
+    QWidget* first_editable() const { return first_editable_; }
     void refresh();
 
 signals:
@@ -28,6 +30,7 @@ signals:
 private:
     ViewModel& model_;
     std::vector<QWidget*> widgets_;   // children; one per model column
+    QWidget* first_editable_ = nullptr;
 };
 
 }  // namespace platform::dataview

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollBar>
 
 namespace platform::dataview {
 
@@ -24,6 +25,7 @@ GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
     // clicks and keys only move the current row.
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);   // a long text is cut at the field's edge
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -67,6 +69,32 @@ GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
                 width = x_pixels(next.x) - x_pixels(g.x);
         }
         setColumnWidth(c, std::max(1, width));
+    }
+}
+
+void GridView::keyboardSearch(const QString&)
+{
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const int column = std::max(0, current.column());
+    switch (action) {
+    case MoveLeft:
+    case MoveRight:
+        horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                : QAbstractSlider::SliderSingleStepAdd);
+        return current;
+    case MoveHome:
+        return model()->rowCount() > 0 ? model()->index(0, column) : current;
+    case MoveEnd:
+        return model()->rowCount() > 0 ? model()->index(model()->rowCount() - 1, column) : current;
+    case MoveNext:
+    case MovePrevious:
+        return current;
+    default:
+        return QTableView::moveCursor(action, modifiers);
     }
 }
 

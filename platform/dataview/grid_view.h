@@ -1,6 +1,11 @@
 #pragma once
 // The grid presentation: a header row of texts over one line per row, columns placed by the
 // definition's x positions and widths.
+//
+// A read-only list, moved through by rows: Up/Down, PgUp/PgDn and Home/End (with or without
+// Ctrl) move the current row; Left/Right scroll the columns; Tab and Shift+Tab leave the grid
+// for the window's next control. No other key moves the current row (typed letters do not
+// search the cells; a list that offers type-to-find does it itself).
 
 #include <QTableView>
 
@@ -13,8 +18,11 @@ class GridView : public QTableView {
 public:
     GridView(ViewModel& model, QWidget* parent = nullptr);
 
+    void keyboardSearch(const QString& search) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 };
 
 }  // namespace platform::dataview
