@@ -408,10 +408,13 @@ void generated_departments(Tables& t, const DateTime& now, int beds_wanted)
         const std::string doctor = std::string(surnames[random.next(std::size(surnames))]) + std::string(given[random.next(std::size(given))]);
         t.users.row({str(doctor_login), str(doctor), str("5" + dept), str(dept)});
 
-        for (int w = 1; w <= 2 && beds < beds_wanted; ++w) {
+        // Most departments run one ward of 80 beds, as a ward's singleton lookups expect; every
+        // eighth runs two of 40, the case in which those lookups find several rows.
+        const int wards = d % 8 == 7 ? 2 : 1;
+        for (int w = 1; w <= wards && beds < beds_wanted; ++w) {
             const std::string ward = dept + "0" + std::to_string(w);
             t.dept_vs_ward.row({str(dept), str(ward)});
-            for (int bed = 1; bed <= 40 && beds < beds_wanted; ++bed, ++beds) {
+            for (int bed = 1; bed <= 80 / wards && beds < beds_wanted; ++bed, ++beds) {
                 t.bed_rec.row({str(ward), num(bed), str(dept), str(bed % 2 ? "01" : "02")});
                 if (random.next(100) >= 85)
                     continue;

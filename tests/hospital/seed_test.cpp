@@ -111,6 +111,11 @@ TEST(Seed, FiveThousandBedsLoadAndHangTogether)
     // Each ward's department is known (but the small seed's 8801), and text fits its column.
     EXPECT_EQ(scalar(db, "SELECT count(DISTINCT b.ward_code) FROM bed_rec b LEFT JOIN dept_vs_ward w ON w.ward_code = b.ward_code "
                          "WHERE w.ward_code IS NULL"), 1);
+    // Generated departments: most with one ward, a few with two (both kinds of ward lookup).
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM (SELECT dept_code FROM dept_vs_ward WHERE length(dept_code) = 3 "
+                         "GROUP BY dept_code HAVING count(*) = 1)"), 56);
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM (SELECT dept_code FROM dept_vs_ward WHERE length(dept_code) = 3 "
+                         "GROUP BY dept_code HAVING count(*) = 2)"), 7);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM dept_dict WHERE length(dept_name) > 20"), 0);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM pat_master_index WHERE length(name) > 4"), 0);   // char(8): four Chinese characters
     db.close();
