@@ -1,7 +1,13 @@
-// bench_views: the patient list d_pat_inward_all of a large hospital, timed in one run beside
-// the same query in psql over the same kind of connection (TCP to 127.0.0.1, one session, the
-// output thrown away). Run through bench/views/run, which starts the database.
-//   bench_views PORT DATABASE USER PSQL    (password in QUORLIN_BENCH_PASSWORD)
+// bench_views: the patient list d_pat_inward_all of a large hospital, measured in interleaved
+// rounds beside its floors, each on a connection of its own that stays open for the run:
+//   - the database's own shell (psql \timing; sqlite3 .timer), the same query;
+//   - the best client on the program's stack: bench_odbc_client, the same connection string
+//     and query, every value of every row read as text through a row-array cursor;
+//   - libpq (PostgreSQL, for reference), every value looked at.
+// The order of the measurements turns from round to round. Run through bench/views/run.
+//   bench_views PORT DATABASE USER PSQL [SQLITE_FILE SQLITE3]   (password in QUORLIN_BENCH_PASSWORD)
+#include "floor_process.h"
+
 #include "views/d_pat_inward_all.h"
 
 #include "platform/dataview/control.h"
@@ -11,19 +17,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlQuery>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
-#include <sql.h>
-#include <sqlext.h>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,91 +33,46 @@ using platform::dataview::Control;
 using platform::dataview::Filter;
 using platform::dataview::Store;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-template <typename F>
-std::vector<double> times_ms(int runs, F&& f)
-{
-    std::vector<double> out;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        out.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+struct Series {
+    std::vector<double> ms;
+    double median() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
     }
-    return out;
+    double low() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    double high() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// Median of the per-round ratios a / b (both measured in the same round).
+double ratio(const Series& a, const Series& b)
+{
+    Series r;
+    for (std::size_t i = 0; i < std::min(a.ms.size(), b.ms.size()); ++i)
+        if (b.ms[i] > 0)
+            r.ms.push_back(a.ms[i] / b.ms[i]);
+    return r.median();
 }
 
-// The query's own time inside one psql session (\timing), fetching and formatting every row.
-std::vector<double> psql_times(const QString& psql, const QString& port, const QString& database, const QString& user,
-                               const QByteArray& password, const QString& sql, int runs)
+double ms_of(const QElapsedTimer& t)
 {
-    QByteArray script = "\\timing on\n\\o /dev/null\n";
-    for (int i = 0; i < runs; ++i)
-        script += sql.toUtf8() + ";\n";
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), QString::fromUtf8(password));
-    p.setProcessEnvironment(env);
-    p.start(psql, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
-                   QStringLiteral("-p"), port, QStringLiteral("-U"), user, QStringLiteral("-d"), database});
-    p.write(script);
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    std::vector<double> out;
-    const QRegularExpression time(QStringLiteral("Time: ([0-9.]+) ms"));
-    auto it = time.globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
-    while (it.hasNext())
-        out.push_back(it.next().captured(1).toDouble());
-    return out;
-}
-
-// The driver's own floor: the statement executed on sqlca's ODBC connection and its rows walked
-// 256 a call, no column read.
-double odbc_floor_ms(const QSqlDatabase& db, const QString& sql)
-{
-    const QVariant handle = db.driver()->handle();
-    const SQLHDBC connection = *static_cast<const SQLHDBC*>(handle.constData());
-    SQLHSTMT statement = SQL_NULL_HSTMT;
-    QElapsedTimer t;
-    t.start();
-    SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-    SQLULEN fetched = 0;
-    SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{256}), 0);
-    SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-    SQLExecDirectW(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
-                   static_cast<SQLINTEGER>(sql.size()));
-    while (SQL_SUCCEEDED(SQLFetch(statement))) {
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-}  // namespace
+struct Database {
+    const char* name;
+    QString program_dbparm;   // sqlca's DBParm connect string (the credentials come from sqlca)
+    QString client_string;    // the same for the floor client, with the user
+    QByteArray password;      // the floor client's, through its environment
+};
 
-int main(int argc, char** argv)
+int measure(const Database& db, const QString& user, const QByteArray& password, floors::ShellSession& shell, const QString& libpq_conninfo,
+            int rounds)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench_views PORT DATABASE USER PSQL (password in QUORLIN_BENCH_PASSWORD)\n");
-        return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString port = QString::fromLocal8Bit(argv[1]);
-    const QString database = QString::fromLocal8Bit(argv[2]);
-    const QString user = QString::fromLocal8Bit(argv[3]);
-    const QString psql = QString::fromLocal8Bit(argv[4]);
-    const QByteArray password = qgetenv("QUORLIN_BENCH_PASSWORD");
-
     Transaction sqlca;
     sqlca.DBMS = Text("odbc");
-    sqlca.DBParm = Text("ConnectString='DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=" + port.toStdString() +
-                        ";Database=" + database.toStdString() + "'");
+    sqlca.DBParm = Text("ConnectString='" + db.program_dbparm.toStdString() + "'");
     sqlca.LogID = Text(user.toStdString());
     sqlca.UserID = sqlca.LogID;
     sqlca.LogPass = Text(password.toStdString());
@@ -128,11 +81,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_views: cannot connect: %s\n", sqlca.SQLErrText.c_str());
         return 1;
     }
-
     const auto& view = views::d_pat_inward_all();
     const std::string_view sql_text = view.query.text_for(sqlca.dialect());
     const QString sql = QString::fromUtf8(sql_text.data(), static_cast<qsizetype>(sql_text.size()));
-    constexpr int runs = 21;
+    const QString bin = QCoreApplication::applicationDirPath();
+
+    floors::FloorProcess odbc;
+    QProcessEnvironment client_env = QProcessEnvironment::systemEnvironment();
+    if (!db.password.isEmpty())
+        client_env.insert(QStringLiteral("QUORLIN_FLOOR_PWD"), QString::fromUtf8(db.password));
+    if (!odbc.start(bin + QStringLiteral("/bench_odbc_client"), {db.client_string}, client_env))
+        return 1;
+    floors::FloorProcess libpq;
+    const bool with_libpq = !libpq_conninfo.isEmpty() && QFileInfo::exists(bin + QStringLiteral("/bench_libpq_client"));
+    if (with_libpq) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), QString::fromUtf8(password));
+        if (!libpq.start(bin + QStringLiteral("/bench_libpq_client"), {libpq_conninfo}, env))
+            return 1;
+    }
 
     // The list as the main window holds it: its size, shown, then narrowed to one department.
     Control list(view);
@@ -146,68 +113,128 @@ int main(int argc, char** argv)
         return 1;
     }
     const Text department = list.getitemstring(beds / 2, "dept_code");
-
-    // Retrieve, filter and show (the first screen painted), as a press of the list's button does.
-    // Each run's parts too: the control's retrieve, the filter, the paint.
-    std::vector<double> part_retrieve, part_filter, part_paint;
-    const auto shown = times_ms(runs, [&] {
-        QElapsedTimer part;
-        part.start();
-        list.setfilter();
-        list.retrieve();
-        part_retrieve.push_back(static_cast<double>(part.nsecsElapsed()) / 1e6);
-        part.restart();
-        list.setfilter("dept_code", department);
-        list.filter();
-        part_filter.push_back(static_cast<double>(part.nsecsElapsed()) / 1e6);
-        part.restart();
-        list.grid()->viewport()->repaint();
-        part_paint.push_back(static_cast<double>(part.nsecsElapsed()) / 1e6);
-    });
-    const long kept = list.rowcount();
-
-    // The parts: the store alone (no widgets), and the bare driver loop reading every value.
     Store store(view);
-    const auto retrieved = times_ms(runs, [&] { store.retrieve(sqlca); });
-    const auto driver = times_ms(runs, [&] {
-        QSqlQuery q(sqlca.database());
-        q.setForwardOnly(true);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        q.exec(sql);
-        const int columns = static_cast<int>(view.columns.size());
-        while (q.next())
-            for (int c = 0; c < columns; ++c)
-                (void)q.value(c);
-    });
 
-    std::vector<double> floor;
-    for (int i = 0; i < runs; ++i)
-        floor.push_back(odbc_floor_ms(sqlca.database(), sql));
+    Series shown, part_retrieve, part_filter, part_paint, retrieved, client, shell_ms, pq;
+    long client_rows = 0;
+    std::vector<std::function<void()>> measurements = {
+        [&] {   // retrieve, filter and show (the first screen painted), as the list's button does
+            QElapsedTimer all, part;
+            all.start();
+            part.start();
+            list.setfilter();
+            list.retrieve();
+            part_retrieve.ms.push_back(ms_of(part));
+            part.restart();
+            list.setfilter("dept_code", department);
+            list.filter();
+            part_filter.ms.push_back(ms_of(part));
+            part.restart();
+            list.grid()->viewport()->repaint();
+            part_paint.ms.push_back(ms_of(part));
+            shown.ms.push_back(ms_of(all));
+        },
+        [&] {   // the store alone, no widgets
+            QElapsedTimer t;
+            t.start();
+            store.retrieve(sqlca);
+            retrieved.ms.push_back(ms_of(t));
+        },
+        [&] { client.ms.push_back(odbc.direct(sql, &client_rows).value_or(0)); },
+        [&] { shell_ms.ms.push_back(shell.statement(sql).value_or(0)); },
+        [&] {
+            if (with_libpq)
+                pq.ms.push_back(libpq.direct(sql).value_or(0));
+        },
+    };
+    for (auto& m : measurements)   // one warm-up round
+        m();
+    for (Series* s : {&shown, &part_retrieve, &part_filter, &part_paint, &retrieved, &client, &shell_ms, &pq})
+        s->ms.clear();
+    for (int r = 0; r < rounds; ++r)
+        for (std::size_t k = 0; k < measurements.size(); ++k)
+            measurements[(k + static_cast<std::size_t>(r)) % measurements.size()]();
+    const long kept = list.rowcount();
+    if (client_rows != beds)
+        std::fprintf(stderr, "bench_views: the ODBC client read %ld rows, the store %ld\n", client_rows, beds);
 
-    // Filtering the retrieved rows alone.
     store.setfilter(Filter{"dept_code", department});
-    const auto filtered = times_ms(1001, [&] { store.filter(); });
-
-    const auto psql_query = psql_times(psql, port, database, user, password, sql, runs);
-    if (psql_query.empty()) {
-        std::fprintf(stderr, "bench_views: psql gave no timings\n");
-        return 1;
+    Series filtered;
+    for (int i = 0; i < 1001; ++i) {
+        QElapsedTimer t;
+        t.start();
+        store.filter();
+        filtered.ms.push_back(ms_of(t));
     }
 
-    const double p = median(psql_query);
-    std::printf("patient list d_pat_inward_all: %ld beds, one department keeps %ld (medians of %d runs)\n", beds, kept, runs);
-    std::printf("  psql, the same query in one session (\\timing, output to /dev/null): %8.2f ms\n", p);
-    std::printf("  ODBC driver loop alone (QSqlQuery, every value read):             %8.2f ms  (%.2f x psql)\n",
-                median(driver), median(driver) / p);
-    std::printf("  ODBC floor (the driver executes, rows walked, no column read):    %8.2f ms  (%.2f x psql)\n",
-                median(floor), median(floor) / p);
-    std::printf("  store retrieve (typed cells, no widgets):                         %8.2f ms  (%.2f x psql)\n",
-                median(retrieved), median(retrieved) / p);
-    std::printf("  control: retrieve + filter + show (first paint):                  %8.2f ms  (%.2f x psql; target <= 1.5)\n",
-                median(shown), median(shown) / p);
-    std::printf("    of which: the control's retrieve %.2f ms, its filter %.2f ms, the first paint %.2f ms\n", median(part_retrieve),
-                median(part_filter), median(part_paint));
-    std::printf("  filter of %ld rows on dept_code:                                  %8.3f ms  (target < 1 ms)\n",
-                beds, median(filtered));
+    const double f = client.median();
+    auto line = [&](const char* what, const Series& s, bool beside_floor) {
+        std::printf("  %-50s %8.2f ms [%7.2f %7.2f]", what, s.median(), s.low(), s.high());
+        if (beside_floor)
+            std::printf("  %5.2f x the ODBC client  %5.2f x the shell", ratio(s, client), ratio(s, shell_ms));
+        std::printf("\n");
+    };
+    std::printf("%s: patient list d_pat_inward_all, %ld beds, one department keeps %ld (medians of %d interleaved rounds "
+                "[range]; ratios: medians of the rounds' own ratios)\n",
+                db.name, beds, kept, rounds);
+    line("the shell, the same query (its own timing)", shell_ms, false);
+    std::printf("  %-50s %8.2f ms [%7.2f %7.2f]  %5.2f x the shell\n", "ODBC client: every value as text, row arrays", f, client.low(),
+                client.high(), ratio(client, shell_ms));
+    if (with_libpq)
+        std::printf("  %-50s %8.2f ms [%7.2f %7.2f]  %5.2f x the shell (reference)\n", "libpq, every value", pq.median(), pq.low(),
+                    pq.high(), ratio(pq, shell_ms));
+    line("store retrieve (typed cells, no widgets)", retrieved, true);
+    line("control: retrieve + filter + show (first paint)", shown, true);
+    std::printf("    target: <= 1.10 x the ODBC client; of which the control's retrieve %.2f ms, its filter %.2f ms, the "
+                "first paint %.2f ms\n",
+                part_retrieve.median(), part_filter.median(), part_paint.median());
+    std::printf("  filter of %ld rows on dept_code:                   %8.3f ms  (target < 1 ms)\n", beds, filtered.median());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5 && argc != 7) {
+        std::fprintf(stderr, "usage: bench_views PORT DATABASE USER PSQL [SQLITE_FILE SQLITE3] (password in QUORLIN_BENCH_PASSWORD)\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString port = QString::fromLocal8Bit(argv[1]);
+    const QString database = QString::fromLocal8Bit(argv[2]);
+    const QString user = QString::fromLocal8Bit(argv[3]);
+    const QString psql = QString::fromLocal8Bit(argv[4]);
+    const QByteArray password = qgetenv("QUORLIN_BENCH_PASSWORD");
+    const int rounds = 21;
+
+    const QString pg = QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + port + QStringLiteral(";Database=") + database;
+    const Database postgresql{"PostgreSQL through ODBC", pg,
+                              pg + QStringLiteral(";UID=") + user, password};
+    floors::ShellSession psql_session;
+    if (!psql_session.start_psql(psql, {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
+                                        QStringLiteral("-U"), user, QStringLiteral("-d"), database},
+                                 password)) {
+        std::fprintf(stderr, "bench_views: psql did not start\n");
+        return 1;
+    }
+    const QString conninfo = QStringLiteral("host=127.0.0.1 port=") + port + QStringLiteral(" dbname=") + database +
+                             QStringLiteral(" user=") + user;
+    if (const int failed = measure(postgresql, user, password, psql_session, conninfo, rounds))
+        return failed;
+
+    if (argc == 7) {
+        const QString file = QString::fromLocal8Bit(argv[5]);
+        const QString sqlite = QStringLiteral("DRIVER=SQLite3;Database=") + file + QStringLiteral(";NoCreat=1");
+        floors::ShellSession sqlite3;
+        if (!sqlite3.start_sqlite3(QString::fromLocal8Bit(argv[6]), file)) {
+            std::fprintf(stderr, "bench_views: sqlite3 did not start\n");
+            return 1;
+        }
+        if (const int failed = measure({"SQLite through ODBC", sqlite, sqlite, {}}, user, password, sqlite3, {}, rounds))
+            return failed;
+    }
     return 0;
 }
