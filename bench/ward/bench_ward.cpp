@@ -3,7 +3,10 @@
 //      patient list, the first patient's details and record list; floor: one psql (sqlite3)
 //      session that connects and runs the same statements;
 //   2. changing patient: from the click on another bed to details and record list repainted;
-//      floor: the same statements timed inside one session;
+//      floor: its four statements prepared once in a minimal ODBC client on the same connection
+//      string (bench_odbc_client) and executed with each change's arguments in the same round;
+//      beside it libpq prepared (reference) and the statements with literals in psql/sqlite3;
+//      and the round trips to the server per change (strace);
 //   3. reading: from the double-click to the local file complete and the word processor (a
 //      stand-in that exits at once) started; floor: vantor-cli get of the same document and the
 //      same stand-in started from a shell.
@@ -15,6 +18,7 @@
 //   (password in QUORLIN_BENCH_PASSWORD; QUORLIN_BENCH_ODBC_EXTRA, e.g. ";UseServerSidePrepare=0", is
 //   appended to the PostgreSQL connection string, to see what a driver setting changes)
 #include "floors.h"
+#include "floor_process.h"
 
 #include "app/mr.h"
 #include "app/mr_application.h"
@@ -36,16 +40,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 using namespace ward_bench;
 using platform::Text;
@@ -127,22 +136,83 @@ QString sql_of(const platform::dataview::Definition& view, platform::Dialect dia
     return with_literals(view.query, dialect, literals);
 }
 
-// The statements of one patient row change, as the window runs them.
-QStringList change_statements(Control& list, long row, platform::Dialect dialect, bool first_fill_of_records)
+// What one patient row change passes to its statements: the row's cells and the ward that the
+// first statement finds for its department ("" when it finds none or several).
+struct ChangeArguments {
+    Text p_id, dept;
+    std::optional<double> v_id;
+    long long bed = 0;
+    Text ward;
+};
+
+ChangeArguments change_arguments(Control& list, long row)
 {
-    const QString p_id = literal(list.getitemstring(row, "p_id"));
-    const QString v_id = list.getitemnumber(row, "v_id") ? QString::number(*list.getitemnumber(row, "v_id")) : QStringLiteral("NULL");
-    const QString dept = literal(list.getitemstring(row, "dept_code"));
-    const QString bed = QString::number(list.getitemnumber(row, "bed_no").value_or(0));
+    ChangeArguments a{list.getitemstring(row, "p_id"), list.getitemstring(row, "dept_code"), list.getitemnumber(row, "v_id"),
+                      static_cast<long long>(list.getitemnumber(row, "bed_no").value_or(0)), Text("")};
+    Text ward;
+    if (sqlca.select_into(views::wards_of_department_statement, {a.dept}, {&ward}) == 0)
+        a.ward = ward;
+    return a;
+}
+
+QString number_literal(const std::optional<double>& n)
+{
+    return n ? QString::number(static_cast<long long>(*n)) : QStringLiteral("NULL");
+}
+
+// The statements of one patient row change, as the window runs them.
+QStringList change_statements(const ChangeArguments& a, platform::Dialect dialect, bool first_fill_of_records)
+{
+    const QString p_id = literal(a.p_id), v_id = number_literal(a.v_id);
     QStringList s;
-    s << with_literals(views::wards_of_department_statement, dialect, {dept});
+    s << with_literals(views::wards_of_department_statement, dialect, {literal(a.dept)});
     if (first_fill_of_records)
         s << sql_of(views::d_dddw_user(), dialect);
     s << sql_of(views::d_browse_mr(), dialect, {p_id, v_id});
-    s << sql_of(views::d_pat_info(), dialect, {QStringLiteral("''"), bed});
+    s << sql_of(views::d_pat_info(), dialect, {literal(a.ward), QString::number(a.bed)});
     s << with_literals(views::record_location_statement, dialect, {p_id, v_id, QStringLiteral("1")});
     return s;
 }
+
+// The four statements of a patient change prepared once in a floor client; run() executes them
+// with a change's arguments and gives their summed time as the client measures it.
+struct PreparedChange {
+    floors::FloorProcess client;
+    bool ready = false;
+
+    bool start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, platform::Dialect dialect)
+    {
+        auto sql = [dialect](const platform::Sql& q) {
+            const std::string_view t = q.text_for(dialect);
+            return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+        };
+        ready = client.start(program, arguments, env) && client.prepare(QStringLiteral("ward"), QStringLiteral("t"), sql(views::wards_of_department_statement)) &&
+                client.prepare(QStringLiteral("records"), QStringLiteral("ti"), sql(views::d_browse_mr().query)) &&
+                client.prepare(QStringLiteral("details"), QStringLiteral("ti"), sql(views::d_pat_info().query)) &&
+                client.prepare(QStringLiteral("location"), QStringLiteral("tii"), sql(views::record_location_statement));
+        return ready;
+    }
+
+    std::optional<double> run(const ChangeArguments& a)
+    {
+        if (!ready)
+            return std::nullopt;
+        const QString p_id = a.p_id.is_null() ? QString() : platform::to_qstring(a.p_id);
+        const QString v_id = a.v_id ? QString::number(static_cast<long long>(*a.v_id)) : QString();
+        double sum = 0;
+        for (const auto& [name, arguments] : std::initializer_list<std::pair<QString, QStringList>>{
+                 {QStringLiteral("ward"), {platform::to_qstring(a.dept)}},
+                 {QStringLiteral("records"), {p_id, v_id}},
+                 {QStringLiteral("details"), {platform::to_qstring(a.ward), QString::number(a.bed)}},
+                 {QStringLiteral("location"), {p_id, v_id, QStringLiteral("1")}}}) {
+            const auto ms = client.run(name, arguments);
+            if (!ms)
+                return std::nullopt;
+            sum += *ms;
+        }
+        return sum;
+    }
+};
 
 struct Figures {
     std::vector<double> program, floor;
@@ -154,6 +224,103 @@ struct Figures {
                     f > 0 ? p / f : 0.0, target);
     }
 };
+
+// A click on the row's bed, and the details and record list repainted.
+void change_patient(w_quorlin& window, long row)
+{
+    auto* grid = control(window, "dw_patinward").grid();
+    const QPoint at = grid->visualRect(grid->model()->index(static_cast<int>(row - 1), 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    control(window, "dw_patinfo").repaint();
+    control(window, "dw_mr_list").repaint();
+}
+
+// Marks in a system call trace where each patient change begins and ends (a write that fails).
+void trace_mark(const char* mark)
+{
+    [[maybe_unused]] const auto ignored = ::write(-1, mark, std::strlen(mark));
+}
+
+constexpr const char* change_begins = "quorlin-change-begins";
+constexpr const char* change_ends = "quorlin-change-ends";
+
+// Run under strace by the main process: a login, then `changes` patient changes, each marked.
+int traced_changes(mr_application& app, const QByteArray& password, int changes)
+{
+    load_qt_translations(app);
+    platform::install_font_substitutes();
+    std::unique_ptr<w_quorlin> window = log_in(password, nullptr);
+    if (!window)
+        return 1;
+    for (int k = 0; k < changes; ++k) {
+        trace_mark(change_begins);
+        change_patient(*window, 2 + (k % 2));
+        trace_mark(change_ends);
+    }
+    window->close();
+    mr_close();
+    return 0;
+}
+
+// Round trips to the server per patient change, from a trace of the traced_changes run: each
+// burst of sends followed by a receive is one. Also the sends and receives themselves.
+struct Trips {
+    double round_trips = 0, sends = 0, receives = 0;
+    int changes = 0;
+};
+
+Trips round_trips_per_change(const QString& folder, int changes)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        return {};
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("trace"));
+    QProcess p;
+    p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"), QStringLiteral("trace=sendto,recvfrom,write"),
+                     QStringLiteral("-o"), trace, QCoreApplication::applicationFilePath(), QStringLiteral("--traced-changes"), folder,
+                     QString::number(changes)});
+    p.waitForFinished(-1);
+    QFile f(trace);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<Trips> each;
+    bool inside = false, sending = false;
+    Trips now;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine();
+        if (line.contains(change_begins)) {
+            inside = true;
+            sending = false;
+            now = {};
+        } else if (line.contains(change_ends)) {
+            inside = false;
+            each.push_back(now);
+        } else if (inside && line.contains(" sendto(")) {
+            now.sends += 1;
+            if (!sending)
+                now.round_trips += 1;
+            sending = true;
+        } else if (inside && line.contains(" recvfrom(") && !line.contains("EAGAIN")) {
+            now.receives += 1;
+            sending = false;
+        }
+    }
+    // The first two changes of a window fill the record list's drop-down as well; left out.
+    Trips mean;
+    for (std::size_t i = 2; i < each.size(); ++i) {
+        mean.round_trips += each[i].round_trips;
+        mean.sends += each[i].sends;
+        mean.receives += each[i].receives;
+        ++mean.changes;
+    }
+    if (mean.changes > 0) {
+        mean.round_trips /= mean.changes;
+        mean.sends /= mean.changes;
+        mean.receives /= mean.changes;
+    }
+    return mean;
+}
 
 int rss_of_empty_window(int argc, char** argv)
 {
@@ -193,6 +360,11 @@ int main(int argc, char** argv)
         QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
         mr_application app(argc, argv);
         return rss_of_program(app, password);
+    }
+    if (argc == 4 && QByteArray(argv[1]) == "--traced-changes") {
+        QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+        mr_application app(argc, argv);
+        return traced_changes(app, password, std::atoi(argv[3]));
     }
     if (argc < 8) {
         std::fprintf(stderr, "usage: bench_ward PORT DATABASE USER PSQL SQLITE_FILE SQLITE3 WARDCODE [ROUNDS]\n");
@@ -267,8 +439,8 @@ int main(int argc, char** argv)
             sql_of(views::d_pat_inward_all(), dialect),
             with_literals(views::department_of_ward_statement, dialect, {quoted(wardcode)}),
         };
-        login_statements += change_statements(list, beds, dialect, true);   // the last row, then row 1
-        login_statements += change_statements(list, 1, dialect, false);
+        login_statements += change_statements(change_arguments(list, beds), dialect, true);   // the last row, then row 1
+        login_statements += change_statements(change_arguments(list, 1), dialect, false);
 
         // Every bed's document lies on the server, 256 KiB each.
         std::vector<QString> remote(4);
@@ -285,6 +457,26 @@ int main(int argc, char** argv)
         window->close();
         window.reset();
         mr_close();
+
+        // The change's floors: its four statements prepared once in a client of their own and
+        // executed again with each change's arguments (ODBC on the same connection string; libpq
+        // for reference).
+        PreparedChange odbc_floor, libpq_floor;
+        QProcessEnvironment client_env = QProcessEnvironment::systemEnvironment();
+        if (dialect == platform::Dialect::postgresql) {
+            client_env.insert(QStringLiteral("QUORLIN_FLOOR_PWD"), QString::fromUtf8(password));
+            client_env.insert(QStringLiteral("PGPASSWORD"), QString::fromUtf8(password));
+        }
+        const QString client_string =
+            dbparms[b] + (dialect == platform::Dialect::postgresql ? QStringLiteral(";UID=") + user : QString());
+        if (!odbc_floor.start(bin + QStringLiteral("/bench_odbc_client"), {client_string}, client_env, dialect))
+            return 1;
+        if (dialect == platform::Dialect::postgresql && QFileInfo::exists(bin + QStringLiteral("/bench_libpq_client")))
+            libpq_floor.start(bin + QStringLiteral("/bench_libpq_client"),
+                              {QStringLiteral("host=127.0.0.1 port=") + port + QStringLiteral(" dbname=") + database +
+                               QStringLiteral(" user=") + user},
+                              client_env, dialect);
+        std::vector<double> change_odbc, change_libpq;
 
         Figures login, change, read;
         struct {
@@ -304,17 +496,17 @@ int main(int argc, char** argv)
             Control& patients = control(*window, "dw_patinward");
             Control& details = control(*window, "dw_patinfo");
             Control& records = control(*window, "dw_mr_list");
-            auto* grid = patients.grid();
             for (int k = 0; k < 4; ++k) {
                 const long row = 2 + (k % 2);
-                const QPoint at = grid->visualRect(grid->model()->index(static_cast<int>(row - 1), 1)).center();
                 QElapsedTimer t;
                 t.start();
-                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-                details.repaint();
-                records.repaint();
+                change_patient(*window, row);
                 change.program.push_back(ms_since(t, 0));
-                change_groups.push_back(change_statements(patients, row, dialect, false));
+                const ChangeArguments arguments = change_arguments(patients, row);
+                change_groups.push_back(change_statements(arguments, dialect, false));
+                change_odbc.push_back(odbc_floor.run(arguments).value_or(0));
+                if (libpq_floor.ready)
+                    change_libpq.push_back(libpq_floor.run(arguments).value_or(0));
 
                 if (k >= 2 && !remote[static_cast<std::size_t>(row)].isEmpty()) {
                     auto* record_grid = records.grid();
@@ -354,7 +546,9 @@ int main(int argc, char** argv)
             record_store.retrieve(sqlca, {p_id, v_id});
             parts.records.push_back(ms_since(part, 0));
             part.restart();
-            detail_store.retrieve(sqlca, {Text(""), static_cast<long long>(patients.getitemnumber(row, "bed_no").value_or(0))});
+            const ChangeArguments arguments = change_arguments(patients, row);
+            part.restart();
+            detail_store.retrieve(sqlca, {arguments.ward, arguments.bed});
             parts.details.push_back(ms_since(part, 0));
             part.restart();
             Text found;
@@ -397,12 +591,19 @@ int main(int argc, char** argv)
             }
             mr_close();
         }
-        change.floor = statement_group_ms(backend, change_groups);
+        const std::vector<double> change_literals = statement_group_ms(backend, change_groups);
+        change.floor = change_odbc;
 
         std::printf("%s, ward %s: %ld beds listed (medians of %d rounds, [middle half])\n", qPrintable(backend.name),
                     qPrintable(wardcode), beds, rounds);
         login.print("1. login to a usable window", 1.5);
-        change.print("2. changing patient", 1.5);
+        change.print("2. changing patient (ODBC prepared)", 1.3);
+        if (!change_libpq.empty())
+            std::printf("  %-34s %8.2f ms   libpq, the four statements prepared once: %.2f ms (%.2f x)\n", "", median(change.program),
+                        median(change_libpq), median(change.program) / std::max(1e-9, median(change_libpq)));
+        std::printf("  %-34s %8.2f ms   %s with literals, each statement parsed and planned: %.2f ms (%.2f x)\n", "",
+                    median(change.program), qPrintable(backend.client.section(QLatin1Char('/'), -1)), median(change_literals),
+                    median(change.program) / std::max(1e-9, median(change_literals)));
         read.print("3. reading a 256 KiB document", 1.1);
         std::printf("    a login: connecting %.2f ms, the patient list's retrieve alone %.2f ms, the window made, opened and"
                     " painted %.2f ms\n",
@@ -411,6 +612,15 @@ int main(int argc, char** argv)
                     " through the platform), repainting details and record list %.2f ms\n",
                     median(parts.change_handler), median(parts.ward), median(parts.records), median(parts.details),
                     median(parts.location), median(parts.repaint));
+        if (dialect == platform::Dialect::postgresql) {
+            const Trips trips = round_trips_per_change(folder, 12);
+            if (trips.changes > 0)
+                std::printf("    round trips to the server per patient change (strace, mean of %d changes): %.1f (%.1f sends, %.1f"
+                            " receives)\n",
+                            trips.changes, trips.round_trips, trips.sends, trips.receives);
+            else
+                std::printf("    round trips per patient change: not measured (strace not found)\n");
+        }
         std::printf("    a read: its handler %.2f ms (get_file alone %.2f, starting the word processor alone %.2f)\n",
                     median(parts.read_handler), median(parts.fetch), median(parts.word));
     }
