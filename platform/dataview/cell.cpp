@@ -90,9 +90,9 @@ std::optional<double> cell_number(const Cell& c)
         return d->to_double();
     if (const auto* n = std::get_if<double>(&c))
         return *n;
-    if (const auto* s = std::get_if<QString>(&c)) {
+    if (const auto* s = std::get_if<CellText>(&c)) {
         bool ok = false;
-        const double v = s->trimmed().toDouble(&ok);
+        const double v = s->view().trimmed().toDouble(&ok);
         if (ok)
             return v;
     }
@@ -101,8 +101,8 @@ std::optional<double> cell_number(const Cell& c)
 
 QString cell_text(const Cell& c)
 {
-    if (const auto* s = std::get_if<QString>(&c))
-        return s->isNull() ? QStringLiteral("") : *s;
+    if (const auto* s = std::get_if<CellText>(&c))
+        return s->size == 0 ? QStringLiteral("") : s->view().toString();
     if (const auto* d = std::get_if<Decimal>(&c))
         return d->to_string();
     if (const auto* n = std::get_if<double>(&c))

@@ -1,9 +1,11 @@
 #pragma once
 // One value of a retrieved row, typed by its column: NULL, text, exact decimal, floating-point
-// number or date-time. Text is held as the driver hands it (UTF-16) and leaves the store as GBK.
+// number or date-time. Text is held as the driver hands it (UTF-16) in its store's text block
+// (text_block.h) and leaves the store as GBK.
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -20,9 +22,17 @@ struct Decimal {
     friend bool operator==(const Decimal&, const Decimal&) = default;
 };
 
+// A text cell: UTF-16 text in the text block of the store that holds the cell, valid until that
+// store is filled again or reset (copy it to keep it longer). Empty text has no characters.
+struct CellText {
+    const char16_t* data = nullptr;
+    qsizetype size = 0;
+    QStringView view() const { return QStringView(data, size); }
+};
+
 // Date-times are wall-clock values as the database holds them, without a time zone: they are
 // kept as Qt::UTC values so that no zone rules (nor their cost) ever apply to them.
-using Cell = std::variant<std::monostate, QString, Decimal, double, QDateTime>;
+using Cell = std::variant<std::monostate, CellText, Decimal, double, QDateTime>;
 
 inline QDateTime wall_clock(const QDate& date, const QTime& time)
 {

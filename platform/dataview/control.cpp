@@ -282,7 +282,7 @@ void Control::edited(int column, const QString& text)
     if (!text.isEmpty()) {
         switch (c.type) {
         case ColumnType::char_n:
-            value = text;
+            value = CellText{reinterpret_cast<const char16_t*>(text.utf16()), text.size()};   // the store keeps a copy
             break;
         case ColumnType::decimal:
             if (auto d = Decimal::parse(text, c.size))

@@ -33,8 +33,8 @@ bool FilterMatcher::matches(const Cell& cell) const
         const auto n = cell_number(cell);
         return numeric_value_ok_ && n && *n == number_;
     }
-    if (const auto* s = std::get_if<QString>(&cell))
-        return *s == text_;
+    if (const auto* s = std::get_if<CellText>(&cell))
+        return s->view() == text_;
     return cell_text(cell) == text_;
 }
 

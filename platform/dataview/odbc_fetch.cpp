@@ -159,7 +159,7 @@ bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<C
 }
 
 // nullopt: the value does not fit its buffer (or the driver cannot tell its length).
-std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& column)
+std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& column, TextBlock& texts)
 {
     const SQLLEN indicator = b.indicators[row];
     if (indicator == SQL_NULL_DATA)
@@ -193,20 +193,20 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
     }
     if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator >= b.width)
         return std::nullopt;
-    const QString text(reinterpret_cast<const QChar*>(value), static_cast<qsizetype>(indicator / sizeof(SQLWCHAR)));
+    const QStringView text(reinterpret_cast<const char16_t*>(value), static_cast<qsizetype>(indicator / sizeof(SQLWCHAR)));
     if (column.type == ColumnType::decimal) {
         if (auto d = Decimal::parse(text, column.size))
             return Cell{*d};
         return std::nullopt;
     }
-    return Cell{text};
+    return Cell{texts.add(text)};
 }
 
 }  // namespace
 
 std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QString& sql,
                                       const std::vector<QVariant>& parameters, const std::vector<Column>& columns,
-                                      std::vector<Cell>& cells)
+                                      std::vector<Cell>& cells, TextBlock& texts)
 {
     if (!database.isValid() || !database.driver() || columns.empty())
         return std::nullopt;
@@ -265,7 +265,7 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
                 return std::nullopt;
             }
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                auto value = read_cell(bindings[c], row, columns[c]);
+                auto value = read_cell(bindings[c], row, columns[c], texts);
                 if (!value) {
                     cells.resize(first);
                     return std::nullopt;

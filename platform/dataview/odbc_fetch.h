@@ -7,6 +7,7 @@
 
 #include "platform/dataview/cell.h"
 #include "platform/dataview/definition.h"
+#include "platform/dataview/text_block.h"
 
 #include <QSqlDatabase>
 #include <QVariant>
@@ -15,10 +16,10 @@
 
 namespace platform::dataview {
 
-// Appends the rows' cells (row-major) and returns the number of rows, or nullopt when declined
-// (cells then unchanged).
+// Appends the rows' cells (row-major), their texts kept in `texts`, and returns the number of
+// rows, or nullopt when declined (cells then unchanged; texts may have grown).
 std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QString& sql,
                                       const std::vector<QVariant>& parameters, const std::vector<Column>& columns,
-                                      std::vector<Cell>& cells);
+                                      std::vector<Cell>& cells, TextBlock& texts);
 
 }  // namespace platform::dataview

@@ -41,13 +41,13 @@ QVariant bind_value(const SqlArg& argument, ArgumentType type)
     return QVariant(QString::number(std::get<double>(argument), 'g', 15));
 }
 
-Cell to_cell(const QVariant& value, const Column& column)
+Cell to_cell(const QVariant& value, const Column& column, TextBlock& texts)
 {
     if (value.isNull())
         return Cell{};
     switch (column.type) {
     case ColumnType::char_n:
-        return value.toString();
+        return texts.add(value.toString());
     case ColumnType::decimal: {
         if (auto d = Decimal::parse(value.toString(), column.size))
             return *d;

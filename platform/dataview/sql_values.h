@@ -4,6 +4,7 @@
 
 #include "platform/dataview/cell.h"
 #include "platform/dataview/definition.h"
+#include "platform/dataview/text_block.h"
 #include "platform/transaction.h"
 
 #include <QVariant>
@@ -14,8 +15,8 @@ namespace platform::dataview {
 // NULL or non-numeric text), a text argument binds text.
 QVariant bind_value(const SqlArg& argument, ArgumentType type);
 
-// A fetched value as its column's type; NULL stays NULL, a value that cannot be read as the
-// type becomes NULL.
-Cell to_cell(const QVariant& value, const Column& column);
+// A fetched value as its column's type, text kept in `texts`; NULL stays NULL, a value that
+// cannot be read as the type becomes NULL.
+Cell to_cell(const QVariant& value, const Column& column, TextBlock& texts);
 
 }  // namespace platform::dataview

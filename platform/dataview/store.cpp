@@ -28,6 +28,7 @@ Store::Store(const Definition& definition)
 void Store::reset()
 {
     cells_.clear();
+    texts_.clear();
     rows_count_ = 0;
     shown_.clear();
 }
@@ -47,6 +48,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
     // its own, taken over once it has ended in time.
     struct Fetched {
         std::vector<Cell> cells;
+        TextBlock texts;   // moved with the cells: their texts stay where they are
         std::size_t rows = 0;
     };
     auto fetched = std::make_shared<Fetched>();
@@ -55,7 +57,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
     const bool ok = transaction.run([statement, parameters, columns, road, fetched](QSqlDatabase& db) {
         *fetched = Fetched{};
         if (road == FetchRoad::fastest) {
-            if (const auto rows = odbc_fetch(db, statement, parameters, columns, fetched->cells)) {
+            if (const auto rows = odbc_fetch(db, statement, parameters, columns, fetched->cells, fetched->texts)) {
                 fetched->rows = *rows;
                 return StatementEnd{};
             }
@@ -81,7 +83,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
             fetched->cells.reserve(static_cast<std::size_t>(size) * columns.size());
         while (query.next()) {
             for (std::size_t c = 0; c < columns.size(); ++c)
-                fetched->cells.push_back(to_cell(query.value(static_cast<int>(c)), columns[c]));
+                fetched->cells.push_back(to_cell(query.value(static_cast<int>(c)), columns[c], fetched->texts));
             ++fetched->rows;
         }
         if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) {
@@ -94,6 +96,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
     if (!ok)
         return -1;
     cells_ = std::move(fetched->cells);
+    texts_ = std::move(fetched->texts);
     rows_count_ = fetched->rows;
     filter();
     return rowcount();
@@ -135,6 +138,8 @@ bool Store::set_cell(long row, std::string_view column, Cell value)
     const int index = definition_->column_index(column);
     if (index < 0 || row < 1 || row > rowcount())
         return false;
+    if (const auto* text = std::get_if<CellText>(&value))
+        value = texts_.add(text->view());
     cells_[shown_[static_cast<std::size_t>(row - 1)] * columns_ + static_cast<std::size_t>(index)] = std::move(value);
     return true;
 }

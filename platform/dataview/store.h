@@ -7,6 +7,7 @@
 #include "platform/dataview/cell.h"
 #include "platform/dataview/definition.h"
 #include "platform/dataview/filter.h"
+#include "platform/dataview/text_block.h"
 #include "platform/text.h"
 #include "platform/transaction.h"
 
@@ -39,7 +40,7 @@ public:
     long rowcount() const { return static_cast<long>(shown_.size()); }
     long filtered_out_count() const { return static_cast<long>(rows_count_ - shown_.size()); }
 
-    // NULL for a row or column out of range.
+    // NULL for a row or column out of range. A text cell refers into the store (CellText).
     const Cell& cell(long row, int column) const;
     // A column or a computed item of the row.
     Cell value(long row, std::string_view name) const;
@@ -48,6 +49,7 @@ public:
     Text getitemstring(long row, std::string_view column) const;
     // nullopt for NULL, a non-numeric value, an unknown column or a row out of range.
     std::optional<double> getitemnumber(long row, std::string_view column) const;
+    // A text value is copied into the store.
     bool set_cell(long row, std::string_view column, Cell value);
 
     // nullopt: no filter. Takes effect at filter() and at every retrieval.
@@ -63,6 +65,7 @@ private:
     const Definition* definition_;
     std::size_t columns_;
     std::vector<Cell> cells_;             // every retrieved row, row-major, in retrieval order
+    TextBlock texts_;                     // the text cells' characters
     std::size_t rows_count_ = 0;
     std::vector<std::size_t> shown_;      // kept rows, as indices into the retrieval
     std::optional<Filter> filter_;

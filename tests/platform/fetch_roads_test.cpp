@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,12 +146,103 @@ TEST_P(FetchRoads, TheBlockFetchItselfServesTheOdbcConnection)
         GTEST_SKIP() << "Qt SQL's road";
     const std::string_view sql = typed().query.text_for(sqlca.dialect());
     std::vector<Cell> cells;
+    TextBlock texts;
     const auto rows = odbc_fetch(sqlca.database(), QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size())),
-                                 {}, typed().columns, cells);
+                                 {}, typed().columns, cells, texts);
     ASSERT_TRUE(rows.has_value()) << "the block fetch declined";
     EXPECT_EQ(*rows, 4u);
     ASSERT_EQ(cells.size(), 20u);
-    EXPECT_EQ(std::get<QString>(cells[6]), QStringLiteral("ab"));
+    EXPECT_EQ(std::get<CellText>(cells[6]).view(), u"ab");
+}
+
+// Many rows of texts (empty, NULL, long, Chinese, ASCII and Chinese mixed) beside a decimal, a
+// number and a date-time: more text than one chunk of the store's text block holds. And one text
+// longer than a chunk, which the block fetch leaves to Qt SQL.
+const Definition& many_texts()
+{
+    static const Definition d{
+        .name = "many_texts",
+        .query = {"unused",
+                  "SELECT n AS id, CASE n % 5 WHEN 0 THEN '' WHEN 1 THEN NULL WHEN 2 THEN repeat('长', 300) || n"
+                  " WHEN 3 THEN '病危' ELSE 'a病' || n || 'é' END AS code, CAST(n AS numeric(10,2)) / 100 AS money,"
+                  " n * 0.5 AS num, TIMESTAMP '2024-03-05 08:09:10' + n * INTERVAL '1 second' AS at"
+                  " FROM generate_series(1, 3000) AS n ORDER BY n",
+                  "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+                  " SELECT n AS id, CASE n % 5 WHEN 0 THEN '' WHEN 1 THEN NULL WHEN 2 THEN replace(hex(zeroblob(300)), '00', '长') || n"
+                  " WHEN 3 THEN '病危' ELSE 'a病' || n || 'é' END AS code, printf('%.2f', n / 100.0) AS money,"
+                  " n * 0.5 AS num, datetime('2024-03-05 08:09:10', '+' || n || ' seconds') AS at FROM s ORDER BY n"},
+        .columns = typed().columns,
+    };
+    return d;
+}
+
+const Definition& one_long_text()
+{
+    static const Definition d{
+        .name = "one_long_text",
+        .query = {"unused", "SELECT 1 AS id, repeat('长a', 20000) AS code, 1.5 AS money, 2 AS num, NULL AS at",
+                  "SELECT 1 AS id, replace(hex(zeroblob(20000)), '00', '长a') AS code, 1.5 AS money, 2 AS num, NULL AS at"},
+        .columns = typed().columns,
+    };
+    return d;
+}
+
+TEST_P(FetchRoads, TextCellsReadBackWholeAfterTwoRetrievesInARow)
+{
+    auto expected_many = [](long n) -> std::vector<std::optional<std::string>> {
+        std::string code;
+        switch (n % 5) {
+        case 0: break;
+        case 1: return {std::to_string(n), std::nullopt};
+        case 2: for (int i = 0; i < 300; ++i) code += "长"; code += std::to_string(n); break;
+        case 3: code = "病危"; break;
+        default: code = "a病" + std::to_string(n) + "é"; break;
+        }
+        return {std::to_string(n), code};
+    };
+    std::string long_text;
+    for (int i = 0; i < 20000; ++i)
+        long_text += "长a";
+    const struct {
+        const Definition* definition;
+        long rows;
+        std::function<std::vector<std::optional<std::string>>(long)> expected;   // id, code
+    } cases[] = {
+        {&many_texts(), 3000, expected_many},
+        {&one_long_text(), 1, [&](long) -> std::vector<std::optional<std::string>> { return {"1", long_text}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition->name);
+        Store s = store(*c.definition);
+        for (int retrieve = 1; retrieve <= 2; ++retrieve) {
+            SCOPED_TRACE("retrieve " + std::to_string(retrieve));
+            ASSERT_EQ(s.retrieve(sqlca), c.rows) << utf8(sqlca.SQLErrText);
+            for (long row = 1; row <= c.rows; ++row) {
+                const auto want = c.expected(row);
+                const Text code = s.getitemstring(row, "code");
+                ASSERT_EQ(utf8(s.getitemstring(row, "id")), *want[0]);
+                if (!want[1]) {
+                    ASSERT_TRUE(code.is_null()) << row;
+                    continue;
+                }
+                ASSERT_FALSE(code.is_null()) << row;
+                ASSERT_EQ(utf8(code), *want[1]) << row;
+                // As a cell, without the trip through GBK.
+                ASSERT_EQ(cell_text(s.cell(row, 1)).toStdString(), *want[1]) << row;
+                if (c.definition == &many_texts()) {
+                    ASSERT_EQ(s.getitemnumber(row, "num"), row * 0.5);
+                    ASSERT_EQ(std::get<Decimal>(s.value(row, "money")), (Decimal{row, 2}));
+                    ASSERT_EQ(utf8(s.getitemstring(row, "at")),
+                              QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)).addSecs(row).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+                }
+            }
+        }
+        // A text set by hand is the store's own copy.
+        QString typed_in = QStringLiteral("王建国");
+        ASSERT_TRUE(s.set_cell(1, "code", CellText{reinterpret_cast<const char16_t*>(typed_in.utf16()), typed_in.size()}));
+        typed_in.fill(u'x');
+        EXPECT_EQ(utf8(s.getitemstring(1, "code")), "王建国");
+    }
 }
 
 TEST_P(FetchRoads, AResultWhoseColumnsDifferFromTheDefinitionIsAnError)

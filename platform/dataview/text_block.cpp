@@ -1,0 +1,38 @@
+#include "platform/dataview/text_block.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::dataview {
+
+namespace {
+
+// 64 KiB a chunk: a 5,000-bed list's texts fill about ten.
+constexpr qsizetype chunk_chars = 32 * 1024;
+
+}  // namespace
+
+CellText TextBlock::add(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return CellText{};
+    if (chunks_.empty() || capacity_ - used_ < n) {
+        capacity_ = std::max(chunk_chars, n);
+        chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(capacity_)));
+        used_ = 0;
+    }
+    char16_t* at = chunks_.back().get() + used_;
+    std::memcpy(at, text.data(), static_cast<std::size_t>(n) * sizeof(char16_t));
+    used_ += n;
+    return CellText{at, n};
+}
+
+void TextBlock::clear()
+{
+    chunks_.clear();
+    used_ = 0;
+    capacity_ = 0;
+}
+
+}  // namespace platform::dataview
