@@ -5,6 +5,7 @@
 #include "platform/edge_3d.h"
 #include "platform/units.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -14,6 +15,34 @@ namespace platform::dataview {
 GridHeader::GridHeader(Qt::Orientation orientation, ViewModel& model, QWidget* parent)
     : QHeaderView(orientation, parent), model_(model)
 {
+    // Another set of columns, or other header texts, fonts or alignment: measured again.
+    connect(this, &QHeaderView::sectionCountChanged, this, [this] {
+        if (this->orientation() == Qt::Horizontal)
+            measured_.reset();
+    });
+    connect(&model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation changed, int, int) {
+        if (changed == this->orientation())
+            measured_.reset();
+    });
+}
+
+QSize GridHeader::sizeHint() const
+{
+    const bool horizontal = orientation() == Qt::Horizontal;
+    if (horizontal ? minimumHeight() == maximumHeight() : minimumWidth() == maximumWidth())
+        return horizontal ? QSize(length(), minimumHeight()) : QSize(minimumWidth(), length());
+    if (!horizontal)
+        return QHeaderView::sizeHint();   // the row margin's measure follows its rows
+    if (!measured_)
+        measured_ = QHeaderView::sizeHint();
+    return QSize(length(), measured_->height());
+}
+
+void GridHeader::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measured_.reset();
+    QHeaderView::changeEvent(event);
 }
 
 void GridHeader::paintEvent(QPaintEvent* event)

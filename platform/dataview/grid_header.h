@@ -5,6 +5,7 @@
 // row-indicator margin at the left (the pointing hand at the current row).
 
 #include <QHeaderView>
+#include <optional>
 
 namespace platform::dataview {
 
@@ -16,8 +17,14 @@ class GridHeader : public QHeaderView {
 public:
     GridHeader(Qt::Orientation orientation, ViewModel& model, QWidget* parent = nullptr);
 
+    // The view asks after every model reset. Measured only where it can matter: a margin whose
+    // size across is fixed (the header row's height, the indicator margin's width) is that size;
+    // otherwise the header texts are measured once for the same sections, header data and font.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QRect header_box(const Item& item, int section) const;
@@ -26,6 +33,7 @@ private:
     void paint_row_indicator(QPainter& painter, int section) const;
 
     ViewModel& model_;
+    mutable std::optional<QSize> measured_;   // the texts' measure across; reset when it may change
 };
 
 }  // namespace platform::dataview
