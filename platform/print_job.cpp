@@ -1,5 +1,6 @@
 #include "platform/print_job.h"
 
+#include "platform/external_library.h"
 #include "platform/fonts.h"
 #include "platform/gbk.h"
 
@@ -17,6 +18,17 @@ std::filesystem::path& output_file()
     return file;
 }
 
+std::unique_ptr<PrinterDevice> make_printer()
+{
+    static ExternalLibrary library{QString::fromLatin1(printer_library)};
+    auto* make = library.function<MakePrinter>(make_printer_function);
+    if (!make) {
+        qWarning("cannot print: %s", qPrintable(library.error()));
+        return nullptr;
+    }
+    return std::unique_ptr<PrinterDevice>(make());
+}
+
 }  // namespace
 
 void set_print_output_file(const std::filesystem::path& pdf_file)
@@ -29,19 +41,14 @@ std::filesystem::path print_output_file()
     return output_file();
 }
 
-PrintJob::PrintJob(const Text& job_name) : printer_(QPrinter::HighResolution)
+PrintJob::PrintJob(const Text& job_name) : printer_(make_printer())
 {
-    printer_.setDocName(from_gbk(job_name.bytes()));
-    if (!output_file().empty()) {
-        printer_.setOutputFormat(QPrinter::PdfFormat);
-        printer_.setOutputFileName(QString::fromStdString(output_file().string()));
-    }
     font_ = song_ti(10);
-    auto painter = std::make_unique<QPainter>();
-    if (painter->begin(&printer_)) {
-        painter->setFont(font_);
-        painter_ = std::move(painter);
-    }
+    if (!printer_)
+        return;
+    painter_ = printer_->begin(from_gbk(job_name.bytes()), QString::fromStdString(output_file().string()));
+    if (painter_)
+        painter_->setFont(font_);
 }
 
 PrintJob::~PrintJob()
@@ -81,10 +88,10 @@ void PrintJob::print_line(const QString& line)
     for (int i = 0; i < layout.lineCount(); ++i) {
         QTextLine text_line = layout.lineAt(i);
         if (y_ > 0 && y_ + text_line.height() > height) {
-            printer_.newPage();
+            printer_->new_page();
             y_ = 0;
         }
-        text_line.draw(painter_.get(), QPointF(-text_line.x(), y_ - text_line.y()));
+        text_line.draw(painter_, QPointF(-text_line.x(), y_ - text_line.y()));
         y_ += text_line.height();
     }
 }
@@ -92,8 +99,8 @@ void PrintJob::print_line(const QString& line)
 void PrintJob::close()
 {
     if (painter_) {
-        painter_->end();
-        painter_.reset();
+        printer_->end();
+        painter_ = nullptr;
     }
 }
 

@@ -6,9 +6,10 @@
 
 #include "platform/text.h"
 
+#include "platform/printer_device.h"
+
 #include <QFont>
 #include <QPainter>
-#include <QPrinter>
 #include <filesystem>
 #include <memory>
 
@@ -21,7 +22,8 @@ std::filesystem::path print_output_file();
 
 class PrintJob {
 public:
-    // Opens the job; is_open() is false when no printer (or file) can be opened.
+    // Opens the job; is_open() is false when no printer (or file) can be opened, or the printer
+    // library cannot be loaded (said on standard error).
     explicit PrintJob(const Text& job_name);
     ~PrintJob();   // closes the job, sending it, when still open
     PrintJob(const PrintJob&) = delete;
@@ -36,8 +38,8 @@ public:
 private:
     void print_line(const QString& line);
 
-    QPrinter printer_;
-    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<PrinterDevice> printer_;
+    QPainter* painter_ = nullptr;   // the printer's
     QFont font_;
     qreal y_ = 0;
 };

@@ -266,7 +266,22 @@ int main(int argc, char** argv)
         std::printf("  %-30s %8.2f %8.2f %8.2f %8.2f %8.2fx %8.2fx\n", p.title, s.mean, s.median, s.min, s.stdev,
                     s.mean / reference.mean, s.median / reference.median);
     }
-    std::printf("Target: quorlin within 1.50x the empty dialog.\n\n");
+    // Beside the dialog with one Chinese label, round by round (both ran in the same round).
+    const program& label = programs[2];
+    for (std::size_t i = 3; i < count; ++i) {
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < programs[i].runs.size() && r < label.runs.size(); ++r) {
+            const auto ms = [](const auto& run) {
+                return double(run.at[startup_probe::dialog_painted]);   // from the spawn
+            };
+            ratios.push_back(ms(programs[i].runs[r]) / ms(label.runs[r]));
+        }
+        std::sort(ratios.begin(), ratios.end());
+        if (!ratios.empty())
+            std::printf("  %-30s %.2fx the dialog with one Chinese label (median of the rounds' ratios, middle half %.2f-%.2f)\n",
+                        programs[i].title, ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[(3 * ratios.size()) / 4]);
+    }
+    std::printf("Target: quorlin within 1.30x the dialog with one Chinese label.\n\n");
 
     std::printf("Where the time goes: median moment after the spawn (ms)\n");
     std::printf("  %-30s %8s %8s %8s %8s %8s %8s\n", "", "loaded", "QApp", "window", "painted", "dialog", "painted");

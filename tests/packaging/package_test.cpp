@@ -82,7 +82,7 @@ protected:
 
 TEST_F(Package, HoldsTheProgramsTheLibraryItsHeaderAndTheService)
 {
-    for (const char* file : {"usr/bin/quorlin", "usr/bin/vantord", "usr/bin/vantor-cli", "usr/lib/libvantor.so",
+    for (const char* file : {"usr/bin/quorlin", "usr/bin/vantord", "usr/bin/vantor-cli", "usr/lib/libvantor.so", "usr/lib/libquorlin_printer.so",
                              "usr/include/vantor.h", "usr/lib/systemd/system/vantord.service",
                              "usr/share/doc/quorlin/examples/vantord"})
         EXPECT_TRUE(QFile::exists(QDir(root()).filePath(QString::fromLatin1(file)))) << file;
