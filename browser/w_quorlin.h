@@ -81,6 +81,7 @@ private:
     void fill_record_list(const platform::Text& patient_id, const platform::SqlArg& visit_id);
     void forget_current_document();
     void show_no_patient();
+    void keep_details_to_patient(const platform::Text& patient_id);
 
     m_main* menu_;
     QGroupBox* gb_3_;

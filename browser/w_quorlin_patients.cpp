@@ -8,6 +8,7 @@
 #include "recordpath/f_select_current_row.h"
 #include "views/catalogue.h"
 
+#include <QGroupBox>
 #include <QScopedValueRollback>
 #include <optional>
 
@@ -34,6 +35,7 @@ void w_quorlin::cb_retrieve_clicked()
 
 void w_quorlin::fill_patient_list()
 {
+    gb_1_->setTitle(QStringLiteral("病人列表"));
     dw_mr_list_->settransobject(sqlca);
     dw_patinfo_->settransobject(sqlca);
     dw_patinward_->settransobject(sqlca);
@@ -73,10 +75,29 @@ void w_quorlin::dw_patinward_rowfocuschanged(long currentrow)
     const SqlArg bed_no = as_short(dw_patinward_->getitemnumber(currentrow, "bed_no"));
 
     Text ward_code("");
-    sqlca.select_into(views::wards_of_department_statement, {dept_code}, {&ward_code});
+    if (sqlca.select_into(views::wards_of_department_statement, {dept_code}, {&ward_code}) != 0 && !p_id.is_null()) {
+        // A department of several wards: the one whose bed of this number holds the row's
+        // patient. An empty bed's ward cannot be told; it shows no details, as any empty bed.
+        sqlca.select_into(views::ward_of_patients_bed_statement, {dept_code, p_id, bed_no}, {&ward_code});
+    }
     fill_record_list(p_id, v_id);
     dw_patinfo_->settransobject(sqlca);
     dw_patinfo_->retrieve({ward_code, bed_no});
+    keep_details_to_patient(p_id);
+}
+
+// The details may show the row's patient or nobody, never another: a bed lent to another
+// department, or beds changed since the list was filled, would put the patient of another bed
+// beside this patient's documents. The list is then told to be out of date.
+void w_quorlin::keep_details_to_patient(const Text& p_id)
+{
+    if (dw_patinfo_->rowcount() == 0)
+        return;
+    const Text shown = dw_patinfo_->getitemstring(1, "pats_in_hospital_patient_id");
+    if (!p_id.is_null() && shown == p_id)
+        return;
+    dw_patinfo_->reset();
+    gb_1_->setTitle(QStringLiteral("病人列表已变化，请按病人列表"));
 }
 
 // A list emptied by the filter shows nobody: no details, no documents, nothing to read.

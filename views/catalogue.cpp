@@ -18,6 +18,12 @@ const platform::Sql wards_of_department_statement{
     "SELECT ward_code FROM dept_vs_ward WHERE dept_code = ?",
 };
 
+const platform::Sql ward_of_patients_bed_statement{
+    "SELECT pats_in_hospital.ward_code FROM pats_in_hospital, dept_vs_ward "
+    "WHERE pats_in_hospital.ward_code = dept_vs_ward.ward_code AND dept_vs_ward.dept_code = ? "
+    "AND pats_in_hospital.patient_id = ? AND pats_in_hospital.bed_no = ?",
+};
+
 // PostgreSQL reads comm.dept_vs_ward as written; SQLite has no schemas and one table.
 const platform::Sql department_of_ward_statement{
     "SELECT DEPT_CODE FROM COMM.DEPT_VS_WARD WHERE WARD_CODE = ?",

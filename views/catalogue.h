@@ -17,6 +17,9 @@ extern const platform::Sql work_path_statement;
 extern const platform::Sql hospital_name_statement;
 // dept_vs_ward: ward_code of the department ? (a department with several wards gives -1).
 extern const platform::Sql wards_of_department_statement;
+// pats_in_hospital within dept_vs_ward: the ward_code, among the wards of the department ?,
+// whose bed (bed_no ?) holds the patient ?: the row's own ward where its department has several.
+extern const platform::Sql ward_of_patients_bed_statement;
 // COMM.DEPT_VS_WARD: DEPT_CODE of the ward ?.
 extern const platform::Sql department_of_ward_statement;
 // mr_index joined with mr_file_index: access_path, file_name, topic, creator_id, mr_status of

@@ -1,0 +1,113 @@
+// The details beside the patient list show the highlighted row's own patient or nobody, whatever
+// the hospital's layout or what changed in the database since the list was filled. On a cluster
+// of these tests' own, whose rows a case may change (and puts back).
+#include "app/mr.h"
+#include "browser/w_quorlin.h"
+#include "browser/workstation.h"
+#include "support/test_database.h"
+
+#include <QGroupBox>
+#include <QProcess>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using browser_test::cell;
+using browser_test::control;
+
+namespace {
+
+// SQL as the cluster's superuser on the hospital database.
+void as_admin(const std::string& sql)
+{
+    if (sql.empty())
+        return;
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));   // the workstation's is narrowed
+    psql.setProcessEnvironment(env);
+    psql.start(QString::fromLocal8Bit(qgetenv("QUORLIN_PG_CLUSTER")),
+               {QStringLiteral("psql"), QString::fromLocal8Bit(qgetenv("QUORLIN_OUTAGE_DB_STATE")), QStringLiteral("-d"),
+                QString::fromStdString(test_db::database_name(test_db::Database::hospital)), QStringLiteral("-c"),
+                QString::fromStdString(sql)});
+    ASSERT_TRUE(psql.waitForFinished(60000) && psql.exitCode() == 0) << sql << ": " << psql.readAllStandardError().toStdString();
+}
+
+const QString list_title = QStringLiteral("病人列表");
+const QString out_of_date = QStringLiteral("病人列表已变化，请按病人列表");
+
+TEST(details, ShowTheHighlightedRowsOwnPatientOrNobody)
+{
+    // Ward 2301 (department 23, its one ward): 孙强 bed 1, bed 2 empty, 周杰 bed 3, bed 4 empty.
+    // Department 12 has wards 1201 and 1202, each with a bed 1 (张伟, 王芳) and a bed 2 (李娜, empty).
+    // Ward 3501 (department 35): bed 3 吴一一.
+    struct Case {
+        const char* what;
+        const char* wardcode;
+        std::string before_opening;   // SQL run before the window opens
+        std::string after_filling;    // SQL run once the list is filled
+        std::string undo;             // puts the seed back
+        const char* row_name;         // the row made current: its cname ("" an empty bed) and bed
+        int row_bed;
+        const char* details;          // the details' patient, "" for nobody
+        bool marked;                  // the list is said to be out of date
+    };
+    const std::string swap_beds = "UPDATE pats_in_hospital SET bed_no = 4 - bed_no WHERE ward_code = '2301' AND bed_no IN (1, 3)";
+    const Case cases[] = {
+        {"normal bed", "2301", "", "", "", "周杰", 3, "周杰", false},
+        {"empty bed", "2301", "", "", "", "", 2, "", false},
+        {"bed 3 of ward 2301 lent to department 35, whose own bed 3 holds 吴一一", "3501",
+         "UPDATE bed_rec SET dept_code = '35' WHERE ward_code = '2301' AND bed_no = 3", "",
+         "UPDATE bed_rec SET dept_code = '23' WHERE ward_code = '2301' AND bed_no = 3", "周杰", 3, "", true},
+        {"beds 1 and 3 swapped after the fill", "2301", "", swap_beds, swap_beds, "周杰", 3, "", true},
+        {"two wards, bed 1 of the first", "1201", "", "", "", "张伟", 1, "张伟", false},
+        {"two wards, bed 1 of the second", "1201", "", "", "", "王芳", 1, "王芳", false},
+        {"two wards, the empty bed 2", "1201", "", "", "", "", 2, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        as_admin(c.before_opening);
+        browser_test::Workstation workstation;
+        workstation.ini_for_ward(c.wardcode);
+        test_db::use(sqlca, test_db::Database::hospital);
+        sqlca.connect();
+        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+        {
+            w_quorlin window;
+            window.open_event();
+            as_admin(c.after_filling);
+            auto& patients = control(window, "dw_patinward");
+            auto& details = control(window, "dw_patinfo");
+            auto& records = control(window, "dw_mr_list");
+            auto& list = *window.findChild<QGroupBox*>(QStringLiteral("gb_1"));
+            long row = 0;
+            for (long r = 1; r <= patients.rowcount() && row == 0; ++r) {
+                const std::string name = cell(patients, r, "cname");
+                if ((name == c.row_name || (name == "(NULL)" && *c.row_name == '\0')) &&
+                    patients.getitemnumber(r, "bed_no") == c.row_bed)
+                    row = r;
+            }
+            ASSERT_NE(row, 0) << "no row " << c.row_name << " bed " << c.row_bed;
+            // Away and back, so the change is the row's own even where it is current already.
+            patients.setrow(row == 1 ? 2 : 1);
+            patients.setrow(row);
+            EXPECT_EQ(details.rowcount() == 0 ? "" : cell(details, 1, "pat_master_index_name"), c.details);
+            EXPECT_EQ(list.title(), c.marked ? out_of_date : list_title);
+            // The documents are the row's patient's in every case.
+            const platform::Text p_id = patients.getitemstring(row, "p_id");
+            for (long r = 1; r <= records.rowcount(); ++r)
+                EXPECT_EQ(records.getitemstring(r, "patient_id"), p_id);
+            if (c.marked) {
+                as_admin(c.undo);
+                window.findChild<QPushButton*>(QStringLiteral("cb_retrieve"))->click();
+                EXPECT_EQ(list.title(), list_title);
+            }
+        }
+        if (!c.marked)
+            as_admin(c.undo);
+        sqlca.disconnect();
+    }
+}
+
+}  // namespace
