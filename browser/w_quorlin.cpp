@@ -107,10 +107,17 @@ void w_quorlin::make_controls()
     cb_retrieve_ = button("cb_retrieve", QStringLiteral("病人列表"), platform::unit_rect(667, 1528, 357, 108));
     cb_read_ = button("cb_read", QStringLiteral("阅读病历"), platform::unit_rect(1221, 1524, 357, 108));
     cb_1_ = button("cb_1", QStringLiteral("关闭"), platform::unit_rect(1774, 1524, 357, 108));
+    // Beside the buttons, away from "阅读病历": shown while a read runs.
+    cb_cancel_ = button("cb_cancel", QStringLiteral("取消"), platform::unit_rect(2175, 1524, 357, 108));
     st_path_ = status("st_path", platform::unit_rect(0, 1660, 2770, 76), false);
     st_start_ = status("st_start", platform::unit_rect(1403, 1660, 526, 76), true);
     st_end_ = status("st_end", platform::unit_rect(1920, 1660, 585, 76), true);
     st_result_ = status("st_result", platform::unit_rect(2501, 1660, 279, 76), true);
+    // A read's progress and its outcome in words, left of the buttons.
+    st_read_ = new QLabel(area);
+    st_read_->setObjectName(QStringLiteral("st_read"));
+    st_read_->setGeometry(platform::unit_rect(23, 1524, 630, 108));
+    st_read_->setFont(arial_10());
 
     // Tab and Shift+Tab go round these in this order (a list's own widget takes the keys; the
     // details take the focus only while their bed number can be edited).
@@ -127,6 +134,7 @@ void w_quorlin::make_controls()
     connect(dw_mr_list_, &Control::rowfocuschanged, this, &w_quorlin::dw_mr_list_rowfocuschanged);
     // Wherever it falls (a row, a heading, the empty part): the current document is read.
     connect(dw_mr_list_, &Control::doubleclicked, this, [this] { cb_read_clicked(); });
+    make_read_controls();
 }
 
 void w_quorlin::open_event()

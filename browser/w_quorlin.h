@@ -6,18 +6,23 @@
 // Each handler is a public method of its own, run by its control's event and callable as the
 // event would run it (the menu runs cb_1_clicked, a double-click cb_read_clicked).
 
+#include "browser/document_fetch.h"
 #include "browser/mr_view_copies.h"
+#include "platform/idle_watch.h"
 #include "platform/text.h"
 #include "platform/transaction.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QShortcut;
+class QTimer;
 class access_trail;
 class lock_panel;
 class m_main;
@@ -53,8 +58,14 @@ public:
     // Another document is current: its name on the record file server in gs_remote_file, st_path.
     void dw_mr_list_rowfocuschanged(long currentrow);
     // "阅读病历" (or a double-click anywhere on the record list): fetches the current document
-    // into the local file and opens it in the word processor.
+    // into the local file and opens it in the word processor. The fetch runs while the window
+    // stays alive: the lists and the buttons that would change what is read take no input
+    // until it ends, "取消" (or Esc) abandons it, the status line shows how far it has got.
     void cb_read_clicked();
+    // "取消": the read under way is abandoned; its document is never shown.
+    void cb_cancel_clicked();
+    // A read is under way (from the click until the fetch has returned or was abandoned).
+    bool reading() const { return reading_; }
     // "关闭" (and "退出" of the menu): closes the window.
     void cb_1_clicked();
 
@@ -82,6 +93,13 @@ private:
     void forget_current_document();
     void show_no_patient();
     void keep_details_to_patient(const platform::Text& patient_id);
+    void make_read_controls();
+    void begin_read();
+    void end_read();
+    void show_read_progress();
+    void read_returned(short code);
+    bool report_fetch(const platform::Text& remote_file, short code, const QString& refusal);
+    void show_read_meaning(const QString& meaning);
 
     m_main* menu_;
     QGroupBox* gb_3_;
@@ -115,4 +133,17 @@ private:
 
     // The local copy of every read (removes what an earlier run left behind when the window is made).
     mr_view_copies copies_;
+
+    // The read under way (w_quorlin_reading.cpp): its fetch, the idle lock held off meanwhile,
+    // where the focus goes back to, what it reads and its copy (shared with the fetch, which
+    // holds it until the library has returned); progress and outcome in words in st_read.
+    QPushButton* cb_cancel_;
+    QLabel* st_read_;
+    QShortcut* cancel_key_ = nullptr;
+    QTimer* read_progress_ = nullptr;
+    std::unique_ptr<document_fetch> fetch_;
+    std::optional<platform::IdleWatch::Hold> read_hold_;
+    QPointer<QWidget> focus_before_read_;
+    platform::Text read_remote_;
+    std::shared_ptr<mr_view_copy> read_copy_;
 };

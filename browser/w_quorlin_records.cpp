@@ -3,18 +3,17 @@
 
 #include "app/mr.h"
 #include "browser/access_trail.h"
-#include "platform/busy_pointer.h"
+#include "browser/document_fetch.h"
+#include "browser/read_words.h"
 #include "platform/dataview/control.h"
 #include "platform/gbk.h"
 #include "platform/gbk_literal.h"
-#include "platform/idle_watch.h"
 #include "platform/message_box.h"
 #include "platform/word_processor.h"
 #include "recordpath/f_get_remote_file_name.h"
 #include "recordpath/f_select_current_row.h"
 
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QTime>
 #include <limits>
 
@@ -30,20 +29,6 @@ QString time_of_day()
 bool fits_in_16_bits(double number)
 {
     return number >= std::numeric_limits<short>::min() && number <= std::numeric_limits<short>::max();
-}
-
-void show_in_word_processor(const Text& file)
-{
-    platform::WordProcessor ole_word;
-    bool shown = false;
-    if (ole_word.connect() >= 0) {
-        ole_word.set_visible(true);
-        shown = ole_word.open(file, false);
-    }
-    if (!shown)
-        platform::message_box(platform::gbk_text(u"系统错误"), platform::gbk_text(u"打开WORD出错,请检查WORD!"),
-                              platform::MessageIcon::information);
-    ole_word.release();
 }
 
 }  // namespace
@@ -104,30 +89,91 @@ void w_quorlin::dw_mr_list_rowfocuschanged(long currentrow)
 
 void w_quorlin::cb_read_clicked()
 {
-    // The idle lock waits for the read, the word processor's start included.
-    const platform::IdleWatch::Hold reading(*idle_);
-    QScopedValueRollback<bool> in_read(reading_, true);
-    mr_view_copy copy = copies_.make();
+    // One read at a time. While it runs nothing that starts another takes input; a call made
+    // anyway (a double-click that was on its way) does nothing.
+    if (reading_)
+        return;
+    auto copy = std::make_shared<mr_view_copy>(copies_.make());
     st_start_->setText(QStringLiteral("开始时间:") + time_of_day());
     // A folder or file that is not ours is never written: the read fails as an unwritable
-    // local file does.
-    short code = -5;
-    if (copy.made()) {
-        // The fetch blocks the window: what it is doing is on the screen before it starts.
-        platform::BusyPointer busy;
-        st_start_->repaint();
-        code = get_file(gu_filesystem.ip, gs_remote_file, copy.file(), 1);
-    }
-    trail_->read(g_db_user, gs_remote_file, code);
-    st_end_->setText(QStringLiteral("结束时间:") + time_of_day());
-    st_result_->setText(QString::number(code));
-    if (code != 0) {
-        st_result_->setText(st_result_->text() + QStringLiteral("   失败"));
-        if (!copy.made())
-            platform::message_box(platform::gbk_text(u"病历阅读"), platform::to_text(copy.refusal()),
-                                  platform::MessageIcon::stop);
+    // local file does, and the user is told why.
+    if (!copy->made()) {
+        const platform::IdleWatch::Hold reading(*idle_);
+        report_fetch(gs_remote_file, -5, copy->refusal());
         return;
     }
-    st_result_->setText(st_result_->text() + QStringLiteral("   成功"));
-    show_in_word_processor(copies_.keep_shown(std::move(copy)));
+    read_remote_ = gs_remote_file;
+    read_copy_ = copy;
+    begin_read();
+    fetch_ = std::make_unique<document_fetch>(gu_filesystem.ip, read_remote_, copy->file(), copy);
+    connect(fetch_.get(), &document_fetch::returned, this, &w_quorlin::read_returned);
+    show_read_progress();
+}
+
+void w_quorlin::read_returned(short code)
+{
+    // Deleted once this signal is over.
+    document_fetch* fetch = fetch_.release();
+    fetch->deleteLater();
+    const std::shared_ptr<mr_view_copy> copy = std::move(read_copy_);
+    // The idle lock waits until the read is over, its messages and the word processor's start
+    // included.
+    struct release_at_end {
+        std::optional<platform::IdleWatch::Hold>& hold;
+        ~release_at_end() { hold.reset(); }
+    } idle_hold{read_hold_};
+    end_read();
+    // The library could not be bound: the system-error handling takes over, st_end and
+    // st_result keep the last read's texts.
+    fetch->rethrow_failure();
+    if (!report_fetch(read_remote_, code, QString()))
+        return;
+
+    platform::WordProcessor ole_word;
+    bool shown = false;
+    if (ole_word.connect() >= 0) {
+        ole_word.set_visible(true);
+        shown = ole_word.open(copies_.keep_shown(std::move(*copy)), false);
+    }
+    // "成功" is the fetch's; the words beside it say whether the document is on the screen.
+    show_read_meaning(shown ? shown_words() : not_shown_words());
+    if (!shown)
+        platform::message_box(platform::gbk_text(u"系统错误"), platform::gbk_text(u"打开WORD出错,请检查WORD!"),
+                              platform::MessageIcon::information);
+    ole_word.release();
+}
+
+bool w_quorlin::report_fetch(const Text& remote_file, short code, const QString& refusal)
+{
+    trail_->read(g_db_user, remote_file, code);
+    st_end_->setText(QStringLiteral("结束时间:") + time_of_day());
+    st_result_->setText(QString::number(code));
+    if (code == 0) {
+        st_result_->setText(st_result_->text() + QStringLiteral("   成功"));
+        return true;
+    }
+    st_result_->setText(st_result_->text() + QStringLiteral("   失败"));
+    const read_words words = fetch_words(code);
+    show_read_meaning(words.meaning);
+    if (!refusal.isEmpty())
+        platform::message_box(platform::gbk_text(u"病历阅读"), platform::to_text(refusal), platform::MessageIcon::stop);
+    else
+        platform::message_box(platform::gbk_text(fetch_failure_title()), platform::gbk_text(words.advice),
+                              platform::MessageIcon::exclamation);
+    return false;
+}
+
+void w_quorlin::cb_cancel_clicked()
+{
+    if (!reading_)
+        return;
+    // The thread goes on until the library returns; what it fetched is never shown, and its copy
+    // goes once the library has let it go.
+    fetch_.reset();
+    read_copy_.reset();
+    end_read();
+    read_hold_.reset();
+    st_end_->setText(QStringLiteral("结束时间:") + time_of_day());
+    st_result_->setText(QStringLiteral("已取消"));
+    show_read_meaning(abandoned_words());
 }

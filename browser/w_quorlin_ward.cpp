@@ -30,7 +30,7 @@ void w_quorlin::make_ward_helpers()
     dw_mr_list_->presenter().installEventFilter(this);
     auto* refill = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(refill, &QShortcut::activated, this, [this] {
-        if (!locked())
+        if (!locked() && !reading())
             cb_retrieve_clicked();
     });
 

@@ -84,6 +84,13 @@ Control& control(w_quorlin& w, const char* name)
     return *w.findChild<Control*>(QString::fromLatin1(name));
 }
 
+// A read runs off the window's thread: its wait ends when the window has handled its outcome.
+void wait_for_read(const w_quorlin& window)
+{
+    while (window.reading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
 void write_file(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -514,6 +521,7 @@ int main(int argc, char** argv)
                     QElapsedTimer tr;
                     tr.start();
                     QTest::mouseDClick(record_grid->viewport(), Qt::LeftButton, {}, on);
+                    wait_for_read(*window);
                     read.program.push_back(ms_since(tr, 0));
                     if (window->findChild<QLabel*>(QStringLiteral("st_result"))->text() != QStringLiteral("0   成功"))
                         std::fprintf(stderr, "bench_ward: a read failed: %s\n",
@@ -557,6 +565,7 @@ int main(int argc, char** argv)
             if (!remote[static_cast<std::size_t>(row)].isEmpty()) {
                 part.restart();
                 window->cb_read_clicked();
+                wait_for_read(*window);
                 parts.read_handler.push_back(ms_since(part, 0));
                 part.restart();
                 get_file(gu_filesystem.ip, platform::to_text(remote[static_cast<std::size_t>(row)]),

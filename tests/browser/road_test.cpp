@@ -104,9 +104,14 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
     EXPECT_EQ(records.rowcount(), 1);
     EXPECT_EQ(st_path.text(), QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\1.doc"));
 
-    // His document is not on the server: the code and 失败, no word processor.
+    // His document is not on the server: the code and 失败, what it means, no word processor.
+    test_support::ModalScript missing;
+    missing.message(QStringLiteral("读取病历失败"), QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
+    EXPECT_TRUE(missing.done());
     EXPECT_EQ(st_result.text(), QStringLiteral("-4   失败"));
+    EXPECT_EQ(label(*window, "st_read").text(), QStringLiteral("病历文件不存在"));
     EXPECT_TRUE(label(*window, "st_start").text().startsWith(QStringLiteral("开始时间:")));
     EXPECT_TRUE(label(*window, "st_end").text().startsWith(QStringLiteral("结束时间:")));
 
@@ -124,7 +129,9 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
     EXPECT_EQ(st_path.text(), last_name);
     auto* grid = qobject_cast<QTableView*>(&records.presenter());
     QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_EQ(st_result.text(), QStringLiteral("0   成功"));
+    EXPECT_EQ(label(*window, "st_read").text(), QStringLiteral("病历已打开"));
     const QByteArray expected = QByteArray::fromStdString(last_file == "1" ? first : second);
     // The failed read left nothing behind: one copy, the document's.
     ASSERT_EQ(workstation.copies().size(), 1) << workstation.copies().join(QLatin1Char(' ')).toStdString();
@@ -162,9 +169,11 @@ TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)
     ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\1.doc"));
 
     QString result_under_the_box;
+    QString words_under_the_box;
     test_support::ModalScript script;
     script.window(QString(), [&](QWidget* w) {
         result_under_the_box = label(window, "st_result").text();
+        words_under_the_box = label(window, "st_read").text();
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("系统错误"));
@@ -174,8 +183,12 @@ TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)
         box->button(QMessageBox::Ok)->click();
     });
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(window));
     EXPECT_TRUE(script.done());
+    // The fetch's 成功 stands, with the words that the document is not on the screen.
     EXPECT_EQ(result_under_the_box, QStringLiteral("0   成功"));
+    EXPECT_EQ(words_under_the_box, QStringLiteral("病历已取回，未能打开"));
+    EXPECT_EQ(label(window, "st_result").toolTip(), QStringLiteral("病历已取回，未能打开"));
     EXPECT_EQ(file_bytes(workstation.last_copy()), QByteArray("hernia repair")) << "the document stays in its copy";
     sqlca.disconnect();
 }
@@ -208,11 +221,13 @@ TEST(reading, the_second_patients_read_shows_the_second_patients_document)
                                         QStringLiteral("/E/MR/SURGERY/01/00230000/") +
                                         QString::fromStdString(cell(control(window, "dw_mr_list"), 2, "file_no")) + ".doc");
     QTest::mouseClick(cb_read, Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(window));
     ASSERT_EQ(st_result.text(), QStringLiteral("0   成功"));
     ASSERT_TRUE(workstation.wait_for_invocations(1));
 
     control(window, "dw_patinward").setrow(3);   // 周杰
     QTest::mouseClick(cb_read, Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(window));
     ASSERT_EQ(st_result.text(), QStringLiteral("0   成功"));
     ASSERT_TRUE(workstation.wait_for_invocations(2));
 

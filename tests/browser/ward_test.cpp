@@ -85,6 +85,13 @@ struct ward : ::testing::Test {
         QWidget* focus = QApplication::focusWidget();
         return focus && (focus == &widget || widget.isAncestorOf(focus));
     }
+    // The offscreen platform gives no window back its activation when a message box closes, as
+    // a desktop's window manager does.
+    void reactivate()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+    }
     // A search from the patient list, ended by Esc.
     void find(const QString& keys)
     {
@@ -152,7 +159,13 @@ TEST_F(ward, the_search_keeps_its_keys_then_enter_reads)
     ASSERT_EQ(records().rowcount(), 5);
     const std::string file_no = cell(records(), records().getrow(), "file_no");
 
+    test_support::ModalScript unreachable;
+    unreachable.message(QStringLiteral("读取病历失败"),
+                        QStringLiteral("病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。"));
     press(Qt::Key_Return);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
+    EXPECT_TRUE(unreachable.done());
+    reactivate();
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("-2   失败")) << "nobody serves the documents";
     ASSERT_EQ(trail.size(), 1u);
     EXPECT_TRUE(trail[0].ends_with(" user=DOCTOR1 patient=12345678 visit=3 file=" + file_no +
@@ -193,12 +206,18 @@ TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
     records().setfocus();
     const std::string file_no = cell(records(), records().getrow(), "file_no");
     press(Qt::Key_Enter);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
     ASSERT_TRUE(workstation.wait_for_invocations(1));
 
     patients().setrow(3);   // 周杰
     records().setfocus();
+    test_support::ModalScript missing;
+    missing.message(QStringLiteral("读取病历失败"), QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"));
     press(Qt::Key_Return);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
+    EXPECT_TRUE(missing.done());
+    reactivate();
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("-4   失败"));
 
     ASSERT_EQ(trail.size(), 2u);
@@ -307,6 +326,7 @@ TEST_F(ward, the_idle_lock_waits_for_a_read_in_progress)
         QTest::keyClick(box, Qt::Key_Return);
     });
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_TRUE(script.done());
     EXPECT_FALSE(locked_during_read);
     EXPECT_FALSE(window->locked());

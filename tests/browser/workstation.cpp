@@ -117,6 +117,16 @@ QByteArray file_bytes(const QString& path)
     return file.readAll();
 }
 
+bool wait_for_read_end(const w_quorlin& window, std::chrono::milliseconds limit)
+{
+    QDeadlineTimer deadline(limit);
+    while (window.reading() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return !window.reading();
+}
+
 platform::dataview::Control& control(w_quorlin& window, const char* name)
 {
     return *window.findChild<platform::dataview::Control*>(QString::fromLatin1(name));

@@ -63,6 +63,10 @@ QByteArray file_bytes(const QString& path);
 // A document as vantord keeps it: D:\A\B\c.doc lies at ROOT/D/A/B/c.doc.
 void store_on_server(const std::filesystem::path& root, const std::string& relative, const std::string& bytes);
 
+// Waits (bounded) until the window's read has ended, its messages answered (by a ModalScript)
+// and the word processor started: false if it is still under way at the limit.
+bool wait_for_read_end(const w_quorlin& window, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
 platform::dataview::Control& control(w_quorlin& window, const char* name);
 QLabel& label(w_quorlin& window, const char* name);
 // The text of a cell as shown by the program, in UTF-8 ("(NULL)" for an absent value).

@@ -1,0 +1,87 @@
+#include "browser/document_fetch.h"
+
+#include "app/globals/mr.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Held for the length of each call into the library.
+std::mutex library_turn;
+
+}  // namespace
+
+struct document_fetch::State {
+    std::atomic<bool> turn_came{false};
+    std::atomic<bool> abandoned{false};
+    std::exception_ptr failure;        // written before `returned` is posted, read after
+    std::mutex owner_lock;
+    document_fetch* owner = nullptr;   // cleared (under owner_lock) when the fetch is abandoned
+    std::shared_ptr<void> target;
+};
+
+document_fetch::document_fetch(platform::Text host, platform::Text remote, platform::Text local,
+                               std::shared_ptr<void> target, QObject* parent)
+    : QObject(parent), state_(std::make_shared<State>()), local_(QFile::decodeName(QByteArray::fromStdString(local.bytes())))
+{
+    state_->owner = this;
+    state_->target = std::move(target);
+    // The thread shares the state, never this object: it may outlive the window. It is left to
+    // itself (a call into the library cannot be cut short); the program ending ends it too.
+    std::thread([state = state_, host = std::move(host), remote = std::move(remote), local = std::move(local)] {
+        const std::lock_guard<std::mutex> turn(library_turn);
+        state->turn_came = true;
+        if (state->abandoned)
+            return;
+        short code = -1;
+        try {
+            code = get_file(host, remote, local, 1);
+        } catch (...) {
+            state->failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> owned(state->owner_lock);
+        if (document_fetch* owner = state->owner) {
+            // Run on the window's thread; dropped if the receiver is deleted before it runs.
+            QMetaObject::invokeMethod(
+                owner, [owner, code] {
+                    if (!owner->state_->abandoned)
+                        emit owner->returned(code);
+                },
+                Qt::QueuedConnection);
+        }
+    }).detach();
+}
+
+document_fetch::~document_fetch()
+{
+    abandon();
+}
+
+bool document_fetch::turn_came() const
+{
+    return state_->turn_came;
+}
+
+qint64 document_fetch::bytes_received() const
+{
+    return QFileInfo(local_).size();
+}
+
+void document_fetch::abandon()
+{
+    state_->abandoned = true;
+    const std::lock_guard<std::mutex> owned(state_->owner_lock);
+    state_->owner = nullptr;
+}
+
+void document_fetch::rethrow_failure() const
+{
+    if (state_->failure)
+        std::rethrow_exception(state_->failure);
+}

@@ -1,0 +1,65 @@
+#include "browser/read_words.h"
+
+#include <QLocale>
+
+namespace {
+
+struct code_words {
+    int code;
+    const char16_t* meaning;
+    const char16_t* advice;
+};
+
+// get_file's codes as the ward meets them.
+constexpr code_words fetch_codes[] = {
+    {-1, u"传输中断", u"病历传输中断，没有读完。\n请再读一次；多次中断请通知信息科。"},
+    {-2, u"病历服务器无法连接", u"病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。"},
+    {-3, u"病历服务器出错", u"病历服务器出错，没能读出这份病历。\n请通知信息科。"},
+    {-4, u"病历文件不存在", u"病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"},
+    {-5, u"本机无法写入病历文件", u"本机无法写入病历文件（磁盘已满，或本机的病历文件夹不可用）。\n请通知信息科。"},
+};
+
+}  // namespace
+
+read_words fetch_words(int code)
+{
+    for (const code_words& c : fetch_codes) {
+        if (c.code == code)
+            return {QString::fromUtf16(c.meaning), QString::fromUtf16(c.advice)};
+    }
+    return {QStringLiteral("读取失败"),
+            QStringLiteral("读取病历失败（代码 %1）。\n请通知信息科。").arg(code)};
+}
+
+QString shown_words()
+{
+    return QStringLiteral("病历已打开");
+}
+
+QString not_shown_words()
+{
+    return QStringLiteral("病历已取回，未能打开");
+}
+
+QString abandoned_words()
+{
+    return QStringLiteral("已取消读取");
+}
+
+QString waiting_words()
+{
+    return QStringLiteral("等待上次读取结束…");
+}
+
+QString receiving_words(qint64 bytes)
+{
+    const QLocale locale(QLocale::Chinese, QLocale::China);
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("读取中 %1 字节").arg(locale.toString(bytes));
+    return QStringLiteral("读取中 %1 MB").arg(locale.toString(static_cast<double>(bytes) / (1024 * 1024), 'f', 1));
+}
+
+QString fetch_failure_title()
+{
+    return QStringLiteral("读取病历失败");
+}

@@ -1,0 +1,82 @@
+// w_quorlin: a read under way. The window stays alive while the document arrives: the status
+// line says how far the fetch has got, "取消" or Esc abandons it, and nothing that would change
+// what is read (the patient list, the record list, "病人列表", "阅读病历") takes input until
+// it ends, so no click or key made meanwhile is applied to another patient afterwards.
+#include "browser/w_quorlin.h"
+
+#include "browser/document_fetch.h"
+#include "browser/read_words.h"
+#include "platform/dataview/control.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+
+constexpr int progress_interval_ms = 200;
+
+}  // namespace
+
+void w_quorlin::make_read_controls()
+{
+    cb_cancel_->hide();
+    connect(cb_cancel_, &QPushButton::clicked, this, &w_quorlin::cb_cancel_clicked);
+    cancel_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancel_key_->setEnabled(false);
+    connect(cancel_key_, &QShortcut::activated, this, &w_quorlin::cb_cancel_clicked);
+    read_progress_ = new QTimer(this);
+    read_progress_->setInterval(progress_interval_ms);
+    connect(read_progress_, &QTimer::timeout, this, &w_quorlin::show_read_progress);
+}
+
+void w_quorlin::begin_read()
+{
+    reading_ = true;
+    read_hold_.emplace(*idle_);
+    // The focus goes to "取消" first: a list that loses it while disabled would pass it on.
+    focus_before_read_ = QApplication::focusWidget();
+    cb_cancel_->show();
+    cb_cancel_->setFocus(Qt::OtherFocusReason);
+    cancel_key_->setEnabled(true);
+    for (QWidget* input : {static_cast<QWidget*>(dw_patinward_), static_cast<QWidget*>(dw_mr_list_),
+                           static_cast<QWidget*>(cb_retrieve_), static_cast<QWidget*>(cb_read_)})
+        input->setEnabled(false);
+    read_progress_->start();
+}
+
+void w_quorlin::show_read_progress()
+{
+    if (!fetch_)
+        return;
+    const QString text = fetch_->turn_came() ? receiving_words(fetch_->bytes_received()) : waiting_words();
+    st_read_->setText(text);
+    st_read_->setToolTip(QString());
+}
+
+void w_quorlin::end_read()
+{
+    read_progress_->stop();
+    cancel_key_->setEnabled(false);
+    for (QWidget* input : {static_cast<QWidget*>(dw_patinward_), static_cast<QWidget*>(dw_mr_list_),
+                           static_cast<QWidget*>(cb_retrieve_), static_cast<QWidget*>(cb_read_)})
+        input->setEnabled(true);
+    const bool had_focus = cb_cancel_->hasFocus();
+    if (had_focus && focus_before_read_ && focus_before_read_->isEnabled() && focus_before_read_->isVisible())
+        focus_before_read_->setFocus(Qt::OtherFocusReason);
+    else if (had_focus)
+        cb_read_->setFocus(Qt::OtherFocusReason);
+    cb_cancel_->hide();
+    focus_before_read_ = nullptr;
+    reading_ = false;
+}
+
+void w_quorlin::show_read_meaning(const QString& meaning)
+{
+    st_read_->setText(meaning);
+    st_read_->setToolTip(meaning);
+    st_result_->setToolTip(meaning);
+    st_result_->setAccessibleDescription(meaning);
+}
