@@ -41,10 +41,17 @@ void w_quorlin::begin_read()
     cb_cancel_->show();
     cb_cancel_->setFocus(Qt::OtherFocusReason);
     cancel_key_->setEnabled(true);
+    take_read_inputs(false);
+    read_progress_->start();
+}
+
+// What would change the document read, or start another read: the lists, "病人列表" and
+// "阅读病历". Disabled, they drop every click and key, so none is applied once the read is over.
+void w_quorlin::take_read_inputs(bool enabled)
+{
     for (QWidget* input : {static_cast<QWidget*>(dw_patinward_), static_cast<QWidget*>(dw_mr_list_),
                            static_cast<QWidget*>(cb_retrieve_), static_cast<QWidget*>(cb_read_)})
-        input->setEnabled(false);
-    read_progress_->start();
+        input->setEnabled(enabled);
 }
 
 void w_quorlin::show_read_progress()
@@ -60,9 +67,7 @@ void w_quorlin::end_read()
 {
     read_progress_->stop();
     cancel_key_->setEnabled(false);
-    for (QWidget* input : {static_cast<QWidget*>(dw_patinward_), static_cast<QWidget*>(dw_mr_list_),
-                           static_cast<QWidget*>(cb_retrieve_), static_cast<QWidget*>(cb_read_)})
-        input->setEnabled(true);
+    take_read_inputs(true);
     const bool had_focus = cb_cancel_->hasFocus();
     if (had_focus && focus_before_read_ && focus_before_read_->isEnabled() && focus_before_read_->isVisible())
         focus_before_read_->setFocus(Qt::OtherFocusReason);

@@ -51,6 +51,9 @@ TEST(w_quorlin_layout, every_control_in_its_place_with_its_text)
         {"st_start", "QLabel", {}, 1403, 1660, 526, 76},
         {"st_end", "QLabel", {}, 1920, 1660, 585, 76},
         {"st_result", "QLabel", {}, 2501, 1660, 279, 76},
+        // A read's own: 取消 beside the buttons (shown while a read runs), its words on the left.
+        {"cb_cancel", "QPushButton", QStringLiteral("取消"), 2175, 1524, 357, 108},
+        {"st_read", "QLabel", {}, 23, 1524, 630, 108},
     };
     for (const auto& c : controls) {
         auto* widget = window.findChild<QWidget*>(QString::fromLatin1(c.name));
@@ -146,6 +149,13 @@ TEST(w_quorlin_layout, the_status_fields_hold_their_longest_texts_whole)
         {"st_start", QStringLiteral("开始时间:23:58:58")},
         {"st_end", QStringLiteral("结束时间:23:58:58")},
         {"st_result", QStringLiteral("-5   失败")},
+        // A read's progress and its outcome in words.
+        {"st_read", QStringLiteral("读取中 1,048,575 字节")},
+        {"st_read", QStringLiteral("读取中 1,023.9 MB")},
+        {"st_read", QStringLiteral("等待上次读取结束…")},
+        {"st_read", QStringLiteral("本机无法写入病历文件")},
+        {"st_read", QStringLiteral("病历服务器无法连接")},
+        {"st_read", QStringLiteral("病历已取回，未能打开")},
     };
     for (const auto& f : fields) {
         QLabel& status = label(window, f.name);

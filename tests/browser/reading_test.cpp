@@ -1,0 +1,219 @@
+// A read while the window stays alive: against a server that sends slowly the lists take no
+// click and no key, progress grows, Esc abandons the read (nothing shown, nothing replayed) and
+// the next read waits for the abandoned fetch, then works against the real vantord. Every failed
+// fetch shows the code as the status line always did, with its meaning and a message beside it.
+#include "app/mr.h"
+#include "browser/w_quorlin.h"
+#include "browser/workstation.h"
+#include "platform/gbk.h"
+#include "server/vantord_process.h"
+#include "support/modal.h"
+#include "support/test_database.h"
+#include "transfer/scripted_server.h"
+#include "transfer/temp_dir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableView>
+#include <QTest>
+#include <future>
+#include <gtest/gtest.h>
+#include <optional>
+
+using browser_test::cell;
+using browser_test::control;
+using browser_test::file_bytes;
+using browser_test::label;
+using browser_test::store_on_server;
+using platform::Text;
+using namespace vantor_test;
+
+namespace {
+
+// Holds a scripted reply back until the test opens it.
+class gate {
+public:
+    void open()
+    {
+        if (!opened_) {
+            opened_ = true;
+            promise_.set_value();
+        }
+    }
+    void wait() const { future_.wait_for(std::chrono::milliseconds(peer_wait_ms)); }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> future_ = promise_.get_future().share();
+    bool opened_ = false;
+};
+
+void click_row(platform::dataview::Control& list, int row)
+{
+    auto* grid = qobject_cast<QTableView*>(&list.presenter());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, 1)).center());
+}
+
+QPushButton& button(w_quorlin& window, const char* name)
+{
+    return *window.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// The window on ward 2301 (孙强 bed 1 with two documents, 周杰 bed 3 with one), its record
+// server at `server`.
+struct ward_window {
+    explicit ward_window(const char* server)
+    {
+        test_db::use(sqlca, test_db::Database::hospital);
+        sqlca.connect();
+        gu_filesystem.ip = Text(server);
+        window.open_event();
+        window.show();
+        window.activateWindow();
+        active = QTest::qWaitForWindowActive(&window, 5000);
+    }
+    ~ward_window() { sqlca.disconnect(); }
+    w_quorlin window;
+    bool active = false;
+};
+
+}  // namespace
+
+TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
+{
+    browser_test::Workstation workstation;
+    workstation.ini_for_ward("2301");
+    workstation.install_word_processor();
+    temp_dir server_root;
+    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
+    vantord_process vantord("127.61.31.3", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(vantord.listening());
+
+    // 孙强's document comes in two parts, each held back until the test lets it go.
+    auto second_part = std::make_shared<gate>();
+    auto last_reply = std::make_shared<gate>();
+    scripted_server slow("127.61.31.4",
+                         {status(0), data(0, pattern(3000, 1)),
+                          acted([second_part] { second_part->wait(); }, data(0, pattern(5000, 2))),
+                          acted([last_reply] { last_reply->wait(); }, data(1, "")), status(0)});
+    const auto let_go = qScopeGuard([&] {
+        second_part->open();
+        last_reply->open();
+    });
+
+    ward_window ward("127.61.31.4");
+    ASSERT_TRUE(ward.active);
+    w_quorlin& window = ward.window;
+    auto& patients = control(window, "dw_patinward");
+    auto& records = control(window, "dw_mr_list");
+    ASSERT_EQ(cell(patients, patients.getrow(), "p_id"), "23000001");
+    const long document = records.getrow();
+    const QString his_document = label(window, "st_path").text();
+
+    test_support::ModalScript no_message;   // a message nobody expects fails the test
+    QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+    ASSERT_TRUE(window.reading());
+    EXPECT_TRUE(label(window, "st_start").text().startsWith(QStringLiteral("开始时间:")));
+    QTRY_COMPARE_WITH_TIMEOUT(label(window, "st_read").text(), QStringLiteral("读取中 3,000 字节"), peer_wait_ms);
+
+    // 取消 is there and has the focus; nothing else that would change what is read takes input.
+    EXPECT_TRUE(button(window, "cb_cancel").isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &button(window, "cb_cancel"));
+    click_row(patients, 3);
+    QTest::keyClick(&patients.presenter(), Qt::Key_Down);
+    QTest::keyClick(&records.presenter(), Qt::Key_Up);
+    QTest::keyClick(&records.presenter(), Qt::Key_Return);
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(patients.getrow(), 1);
+    EXPECT_EQ(records.getrow(), document);
+    EXPECT_EQ(label(window, "st_path").text(), his_document);
+
+    // More arrives: the window shows it.
+    second_part->open();
+    QTRY_COMPARE_WITH_TIMEOUT(label(window, "st_read").text(), QStringLiteral("读取中 8,000 字节"), peer_wait_ms);
+
+    // Esc abandons the read while the server still holds its last reply.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.reading());
+    EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("已取消"));
+    EXPECT_TRUE(label(window, "st_end").text().startsWith(QStringLiteral("结束时间:")));
+    EXPECT_EQ(label(window, "st_read").text(), QStringLiteral("已取消读取"));
+    EXPECT_FALSE(button(window, "cb_cancel").isVisible());
+    EXPECT_TRUE(records.isEnabled());
+    EXPECT_TRUE(patients.isEnabled());
+    EXPECT_EQ(patients.getrow(), 1) << "the click made during the read is not applied afterwards";
+    EXPECT_EQ(records.getrow(), document);
+
+    // The next read: 周杰's document from the real vantord. It waits for the abandoned fetch,
+    // which the library must end first, then works.
+    click_row(patients, 3);
+    ASSERT_EQ(patients.getrow(), 3);
+    ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\1.doc"));
+    gu_filesystem.ip = Text("127.61.31.3");
+    QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+    ASSERT_TRUE(window.reading());
+    EXPECT_EQ(label(window, "st_read").text(), QStringLiteral("等待上次读取结束…"));
+    last_reply->open();
+    ASSERT_TRUE(browser_test::wait_for_read_end(window));
+    EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("0   成功"));
+    EXPECT_EQ(label(window, "st_read").text(), QStringLiteral("病历已打开"));
+    ASSERT_TRUE(workstation.wait_for_invocations(1));
+    EXPECT_EQ(file_bytes(workstation.received()), QByteArray("hernia repair"));
+    EXPECT_EQ(file_bytes(workstation.invocations()).count('\n'), 1) << "the abandoned read started no word processor";
+
+    // One conversation with the slow server, played to its end: nothing was replayed.
+    slow.finish();
+    EXPECT_EQ(slow.connections(), 1);
+    const std::vector<std::string> expected = {get_req("E:\\MR\\SURGERY\\01\\00230000\\" +
+                                                       his_document.section(QLatin1Char('\\'), -1).toStdString()),
+                                               data_request(), data_request(), data_request(), close_request()};
+    EXPECT_EQ(slow.messages(), expected);
+    EXPECT_TRUE(no_message.done());
+}
+
+TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
+{
+    const struct {
+        const char* name;
+        std::optional<std::vector<step>> script;   // none: nobody listens
+        int code;
+        QString meaning;
+        QString advice;
+    } cases[] = {
+        {"the connection breaks off", std::vector<step>{status(0), data(0, "abc"), reset()}, -1,
+         QStringLiteral("传输中断"), QStringLiteral("病历传输中断，没有读完。\n请再读一次；多次中断请通知信息科。")},
+        {"nobody serves the documents", std::nullopt, -2, QStringLiteral("病历服务器无法连接"),
+         QStringLiteral("病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。")},
+        {"the server fails", std::vector<step>{status(-2), status(0)}, -3, QStringLiteral("病历服务器出错"),
+         QStringLiteral("病历服务器出错，没能读出这份病历。\n请通知信息科。")},
+        {"the document is not on the server", std::vector<step>{status(-1), status(0)}, -4,
+         QStringLiteral("病历文件不存在"), QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。")},
+    };
+    browser_test::Workstation workstation;
+    workstation.ini_for_ward("2301");
+    workstation.install_word_processor();
+    ward_window ward("127.61.31.5");
+    ASSERT_TRUE(ward.active);
+    w_quorlin& window = ward.window;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<scripted_server> server;
+        if (c.script)
+            server.emplace("127.61.31.5", *c.script);
+        test_support::ModalScript script;
+        script.message(QStringLiteral("读取病历失败"), c.advice, QMessageBox::Warning);
+        QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+        ASSERT_TRUE(browser_test::wait_for_read_end(window));
+        EXPECT_TRUE(script.done());
+        EXPECT_EQ(label(window, "st_result").text(), QString::number(c.code) + QStringLiteral("   失败"));
+        EXPECT_EQ(label(window, "st_read").text(), c.meaning);
+        EXPECT_EQ(label(window, "st_result").toolTip(), c.meaning);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+    }
+    EXPECT_FALSE(QFile::exists(workstation.invocations())) << "no word processor after a failed fetch";
+}
