@@ -1,6 +1,7 @@
 #include "browser/document_fetch.h"
 
 #include "app/globals/mr.h"
+#include "platform/gbk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,16 @@ namespace {
 // Held for the length of each call into the library.
 std::mutex library_turn;
 
+// The local file's name for Qt: GBK bytes on Windows, the file system's own elsewhere.
+QString local_name(const platform::Text& file)
+{
+#ifdef _WIN32
+    return platform::to_qstring(file);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(file.bytes()));
+#endif
+}
+
 }  // namespace
 
 struct document_fetch::State {
@@ -23,39 +34,52 @@ struct document_fetch::State {
     std::exception_ptr failure;        // written before `returned` is posted, read after
     std::mutex owner_lock;
     document_fetch* owner = nullptr;   // cleared (under owner_lock) when the fetch is abandoned
-    std::shared_ptr<void> target;
+    std::shared_ptr<void> target;      // touched on the window's thread alone, or when the state goes
 };
 
 document_fetch::document_fetch(platform::Text host, platform::Text remote, platform::Text local,
                                std::shared_ptr<void> target, QObject* parent)
-    : QObject(parent), state_(std::make_shared<State>()), local_(QFile::decodeName(QByteArray::fromStdString(local.bytes())))
+    : QObject(parent), state_(std::make_shared<State>()), local_(local_name(local))
 {
     state_->owner = this;
     state_->target = std::move(target);
     // The thread shares the state, never this object: it may outlive the window. It is left to
     // itself (a call into the library cannot be cut short); the program ending ends it too.
-    std::thread([state = state_, host = std::move(host), remote = std::move(remote), local = std::move(local)] {
+    std::thread([state = state_, host = std::move(host), remote = std::move(remote), local = std::move(local)]() mutable {
         const std::lock_guard<std::mutex> turn(library_turn);
-        state->turn_came = true;
-        if (state->abandoned)
-            return;
-        short code = -1;
-        try {
-            code = get_file(host, remote, local, 1);
-        } catch (...) {
-            state->failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> owned(state->owner_lock);
-        if (document_fetch* owner = state->owner) {
-            // Run on the window's thread; dropped if the receiver is deleted before it runs.
-            QMetaObject::invokeMethod(
-                owner, [owner, code] {
-                    if (!owner->state_->abandoned)
-                        emit owner->returned(code);
-                },
-                Qt::QueuedConnection);
-        }
+        fetch_in_turn(state, host, remote, local);
+        // What an abandoned fetch wrote goes before the next fetch's turn.
+        state.reset();
     }).detach();
+}
+
+void document_fetch::fetch_in_turn(const std::shared_ptr<State>& state, const platform::Text& host,
+                                   const platform::Text& remote, const platform::Text& local)
+{
+    state->turn_came = true;
+    if (state->abandoned)
+        return;
+    short code = -1;
+    try {
+        code = get_file(host, remote, local, 1);
+    } catch (...) {
+        state->failure = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> owned(state->owner_lock);
+    if (document_fetch* owner = state->owner) {
+        // Run on the window's thread; dropped if the receiver is deleted before it runs.
+        QMetaObject::invokeMethod(
+            owner, [owner, code] {
+                if (!owner->state_->abandoned)
+                    emit owner->returned(code);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void document_fetch::release_target()
+{
+    state_->target.reset();
 }
 
 document_fetch::~document_fetch()

@@ -34,6 +34,9 @@ public:
     // returned() will not come; the thread ends on its own when the library returns.
     void abandon();
 
+    // Once returned() has come: the fetch holds the target no more (its owner decides its fate).
+    void release_target();
+
     // A run-time error of the library's binding (a missing library) is thrown here, on the
     // window's thread, as a call made there would have thrown it.
     void rethrow_failure() const;
@@ -44,6 +47,8 @@ signals:
 
 private:
     struct State;
+    static void fetch_in_turn(const std::shared_ptr<State>& state, const platform::Text& host,
+                              const platform::Text& remote, const platform::Text& local);
     std::shared_ptr<State> state_;
     QString local_;
 };

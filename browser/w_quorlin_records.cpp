@@ -115,6 +115,8 @@ void w_quorlin::read_returned(short code)
     // Deleted once this signal is over.
     document_fetch* fetch = fetch_.release();
     fetch->deleteLater();
+    fetch->release_target();
+    // The read's copy: kept for the word processor when the fetch succeeded, else removed here.
     const std::shared_ptr<mr_view_copy> copy = std::move(read_copy_);
     // The idle lock waits until the read is over, its messages and the word processor's start
     // included.
@@ -129,11 +131,13 @@ void w_quorlin::read_returned(short code)
     if (!report_fetch(read_remote_, code, QString()))
         return;
 
+    // From here on the copy is the word processor's (and stays when none can be reached).
+    const Text file = copies_.keep_shown(std::move(*copy));
     platform::WordProcessor ole_word;
     bool shown = false;
     if (ole_word.connect() >= 0) {
         ole_word.set_visible(true);
-        shown = ole_word.open(copies_.keep_shown(std::move(*copy)), false);
+        shown = ole_word.open(file, false);
     }
     // "成功" is the fetch's; the words beside it say whether the document is on the screen.
     show_read_meaning(shown ? shown_words() : not_shown_words());

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <optional>
@@ -88,13 +89,13 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     workstation.install_word_processor();
     temp_dir server_root;
     store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
-    vantord_process vantord("127.61.31.3", server_root.path().string(), server_root.file("log"));
+    vantord_process vantord("127.61.31.6", server_root.path().string(), server_root.file("log"));
     ASSERT_TRUE(vantord.listening());
 
     // 孙强's document comes in two parts, each held back until the test lets it go.
     auto second_part = std::make_shared<gate>();
     auto last_reply = std::make_shared<gate>();
-    scripted_server slow("127.61.31.4",
+    scripted_server slow("127.61.31.7",
                          {status(0), data(0, pattern(3000, 1)),
                           acted([second_part] { second_part->wait(); }, data(0, pattern(5000, 2))),
                           acted([last_reply] { last_reply->wait(); }, data(1, "")), status(0)});
@@ -103,7 +104,7 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
         last_reply->open();
     });
 
-    ward_window ward("127.61.31.4");
+    ward_window ward("127.61.31.7");
     ASSERT_TRUE(ward.active);
     w_quorlin& window = ward.window;
     auto& patients = control(window, "dw_patinward");
@@ -153,7 +154,7 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     click_row(patients, 3);
     ASSERT_EQ(patients.getrow(), 3);
     ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\1.doc"));
-    gu_filesystem.ip = Text("127.61.31.3");
+    gu_filesystem.ip = Text("127.61.31.6");
     QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
     ASSERT_TRUE(window.reading());
     EXPECT_EQ(label(window, "st_read").text(), QStringLiteral("等待上次读取结束…"));
@@ -164,6 +165,9 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     ASSERT_TRUE(workstation.wait_for_invocations(1));
     EXPECT_EQ(file_bytes(workstation.received()), QByteArray("hernia repair"));
     EXPECT_EQ(file_bytes(workstation.invocations()).count('\n'), 1) << "the abandoned read started no word processor";
+    // The abandoned read's copy went once the library had let it go, before the next fetch.
+    ASSERT_EQ(workstation.copies().size(), 1) << workstation.copies().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(file_bytes(workstation.last_copy()), QByteArray("hernia repair"));
 
     // One conversation with the slow server, played to its end: nothing was replayed.
     slow.finish();
@@ -177,43 +181,71 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
 
 TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
 {
+    browser_test::Workstation workstation;
+    const QString title = QStringLiteral("读取病历失败");
     const struct {
         const char* name;
         std::optional<std::vector<step>> script;   // none: nobody listens
         int code;
         QString meaning;
-        QString advice;
+        QString box_title;
+        QString box_text;
+        std::function<void()> before = [] {};
     } cases[] = {
         {"the connection breaks off", std::vector<step>{status(0), data(0, "abc"), reset()}, -1,
-         QStringLiteral("传输中断"), QStringLiteral("病历传输中断，没有读完。\n请再读一次；多次中断请通知信息科。")},
-        {"nobody serves the documents", std::nullopt, -2, QStringLiteral("病历服务器无法连接"),
+         QStringLiteral("传输中断"), title, QStringLiteral("病历传输中断，没有读完。\n请再读一次；多次中断请通知信息科。")},
+        {"nobody serves the documents", std::nullopt, -2, QStringLiteral("病历服务器无法连接"), title,
          QStringLiteral("病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。")},
-        {"the server fails", std::vector<step>{status(-2), status(0)}, -3, QStringLiteral("病历服务器出错"),
+        {"the server fails", std::vector<step>{status(-2), status(0)}, -3, QStringLiteral("病历服务器出错"), title,
          QStringLiteral("病历服务器出错，没能读出这份病历。\n请通知信息科。")},
         {"the document is not on the server", std::vector<step>{status(-1), status(0)}, -4,
-         QStringLiteral("病历文件不存在"), QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。")},
+         QStringLiteral("病历文件不存在"), title, QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。")},
+        // The copies' folder replaced by a link: no copy, no fetch; the box names the folder.
+        {"the local folder is not ours", std::vector<step>{}, -5, QStringLiteral("本机无法写入病历文件"),
+         QStringLiteral("病历阅读"), QString(),
+         [&] {
+             QDir().rmdir(workstation.copies_folder());
+             QFile::link(QDir::tempPath(), workstation.copies_folder());
+         }},
     };
-    browser_test::Workstation workstation;
     workstation.ini_for_ward("2301");
     workstation.install_word_processor();
-    ward_window ward("127.61.31.5");
+    ward_window ward("127.61.31.8");
     ASSERT_TRUE(ward.active);
     w_quorlin& window = ward.window;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        c.before();
         std::optional<scripted_server> server;
         if (c.script)
-            server.emplace("127.61.31.5", *c.script);
+            server.emplace("127.61.31.8", *c.script);
         test_support::ModalScript script;
-        script.message(QStringLiteral("读取病历失败"), c.advice, QMessageBox::Warning);
+        QString box_text;
+        script.window(QString(), [&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), c.box_title);
+            box_text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
         QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
         ASSERT_TRUE(browser_test::wait_for_read_end(window));
         EXPECT_TRUE(script.done());
+        if (c.box_text.isEmpty())
+            EXPECT_TRUE(box_text.contains(workstation.copies_folder())) << box_text.toStdString();
+        else
+            EXPECT_EQ(box_text, c.box_text);
         EXPECT_EQ(label(window, "st_result").text(), QString::number(c.code) + QStringLiteral("   失败"));
         EXPECT_EQ(label(window, "st_read").text(), c.meaning);
         EXPECT_EQ(label(window, "st_result").toolTip(), c.meaning);
+        EXPECT_TRUE(workstation.copies().isEmpty()) << "a failed read leaves no copy";
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 5000));
+        if (server) {
+            server->finish();
+            EXPECT_EQ(server->connections(), c.code == -5 ? 0 : 1);
+        }
     }
     EXPECT_FALSE(QFile::exists(workstation.invocations())) << "no word processor after a failed fetch";
+    QFile::remove(workstation.copies_folder());
 }
