@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTableView>
 #include <QTest>
 #include <functional>
 #include <future>
@@ -24,6 +23,7 @@
 #include <optional>
 
 using browser_test::cell;
+using browser_test::click_row;
 using browser_test::control;
 using browser_test::file_bytes;
 using browser_test::label;
@@ -50,12 +50,6 @@ private:
     std::shared_future<void> future_ = promise_.get_future().share();
     bool opened_ = false;
 };
-
-void click_row(platform::dataview::Control& list, int row)
-{
-    auto* grid = qobject_cast<QTableView*>(&list.presenter());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row - 1, 1)).center());
-}
 
 QPushButton& button(w_quorlin& window, const char* name)
 {

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 using browser_test::cell;
+using browser_test::click_row;
 using browser_test::control;
 using browser_test::file_bytes;
 using browser_test::label;
@@ -37,13 +38,6 @@ unsigned mode_of(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
-}
-
-void click_row(platform::dataview::Control& list, int row)
-{
-    QTableView* grid = qobject_cast<QTableView*>(&list.presenter());
-    const QModelIndex index = grid->model()->index(row - 1, 1);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <fstream>
@@ -130,6 +132,13 @@ bool wait_for_read_end(const w_quorlin& window, std::chrono::milliseconds limit)
 platform::dataview::Control& control(w_quorlin& window, const char* name)
 {
     return *window.findChild<platform::dataview::Control*>(QString::fromLatin1(name));
+}
+
+void click_row(platform::dataview::Control& list, int row)
+{
+    auto* grid = qobject_cast<QTableView*>(&list.presenter());
+    const QModelIndex index = grid->model()->index(row - 1, 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
 QLabel& label(w_quorlin& window, const char* name)

@@ -68,6 +68,8 @@ void store_on_server(const std::filesystem::path& root, const std::string& relat
 bool wait_for_read_end(const w_quorlin& window, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 platform::dataview::Control& control(w_quorlin& window, const char* name);
+// A click on a row of a grid, as the user makes it.
+void click_row(platform::dataview::Control& list, int row);
 QLabel& label(w_quorlin& window, const char* name);
 // The text of a cell as shown by the program, in UTF-8 ("(NULL)" for an absent value).
 std::string cell(const platform::dataview::Control& control, long row, const char* column);
