@@ -23,6 +23,9 @@ constexpr int progress_interval_ms = 200;
 void w_quorlin::make_read_controls()
 {
     cb_cancel_->hide();
+    // It takes the focus when a read starts: Enter held or pressed again after the one that
+    // started the read must not abandon it. Esc and Space do.
+    cb_cancel_->setAutoDefault(false);
     connect(cb_cancel_, &QPushButton::clicked, this, &w_quorlin::cb_cancel_clicked);
     cancel_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancel_key_->setEnabled(false);

@@ -5,6 +5,7 @@
 #include "browser/lines_sink.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "support/modal.h"
 #include "support/test_database.h"
 
 #include <QApplication>
@@ -59,6 +60,20 @@ struct keyboard : ::testing::Test {
         if (auto* list = qobject_cast<platform::dataview::Control*>(widget))
             return *list->focus_widget();
         return *widget;
+    }
+
+    // A read started by these keys runs to its end (-2 and its message); the window gets its
+    // activation back, as a desktop gives it when a message box closes.
+    void read_by(const QKeySequence& keys)
+    {
+        test_support::ModalScript unreachable;
+        unreachable.message(QStringLiteral("读取病历失败"),
+                            QStringLiteral("病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。"));
+        press(keys);
+        ASSERT_TRUE(browser_test::wait_for_read_end(*window));
+        EXPECT_TRUE(unreachable.done());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
     }
 
     // The control that holds the focus (a list's inner view counts as the list).
@@ -135,10 +150,11 @@ TEST_F(keyboard, a_nurse_reads_and_closes_without_the_mouse)
     const std::string last = cell(records(), 2, "file_no");
     press(QKeySequence(Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab));
     ASSERT_EQ(focused(), "cb_read");
-    press(QKeySequence(Qt::Key_Space));
+    read_by(QKeySequence(Qt::Key_Space));
     ASSERT_EQ(trail.size(), 1u);
     EXPECT_TRUE(trail[0].find(" patient=23000001 visit=1 file=" + last + " ") != std::string::npos) << trail[0];
-    press(QKeySequence(Qt::Key_Return));
+    ASSERT_EQ(focused(), "cb_read") << "the focus comes back where the read started";
+    read_by(QKeySequence(Qt::Key_Return));
     ASSERT_EQ(trail.size(), 2u) << "Enter presses the button too";
     EXPECT_EQ(trail[1].substr(trail[1].find(" user=")), trail[0].substr(trail[0].find(" user=")));
 

@@ -123,6 +123,8 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_F5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // a second Enter does not abandon it
+    ASSERT_TRUE(window.reading());
     EXPECT_EQ(patients.getrow(), 1);
     EXPECT_EQ(records.getrow(), document);
     EXPECT_EQ(label(window, "st_path").text(), his_document);
