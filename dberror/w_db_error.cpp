@@ -13,6 +13,32 @@
 #include <QPushButton>
 #include <QTime>
 
+namespace {
+
+// The text as the box shows it: lines of at most a few thousand characters. The box wraps every
+// line anyway, but lays out one line as a whole, in time that grows faster than its length: a
+// DBParm of a megabyte on one line kept the window from opening for a minute.
+QString shown_text(QString text)
+{
+    constexpr qsizetype longest = 2048;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString shown;
+    shown.reserve(text.size() + text.size() / longest);
+    qsizetype line_start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n')) {
+            line_start = i + 1;
+        } else if (i - line_start >= longest && !text[i].isLowSurrogate()) {
+            shown += QLatin1Char('\n');
+            line_start = i;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+}  // namespace
+
 w_db_error::w_db_error(const err_struct& err_message, QWidget* parent)
     : QDialog(parent), err_text_(err_message.err_text)
 {
@@ -37,7 +63,7 @@ w_db_error::w_db_error(const err_struct& err_message, QWidget* parent)
     mle_message_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     mle_message_->viewport()->setCursor(Qt::ArrowCursor);
     mle_message_->setFocusPolicy(Qt::ClickFocus);   // selectable, not a tab stop
-    mle_message_->setPlainText(platform::from_gbk(err_text_.bytes()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    mle_message_->setPlainText(shown_text(platform::from_gbk(err_text_.bytes())));
 
     cb_ok_ = new QPushButton(QStringLiteral("确定"), this);
     cb_ok_->setObjectName(QStringLiteral("cb_ok"));

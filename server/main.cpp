@@ -4,11 +4,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/signalfd.h>
+#include <atomic>
+#include <thread>
 
 #include "server/audit_log.h"
 #include "server/gbk_name.h"
 #include "server/listener.h"
 #include "server/options.h"
+#include "server/stale_stores.h"
 #include "server/unique_fd.h"
 #include "transfer/codec.h"
 
@@ -93,7 +96,16 @@ int main(int argc, char** argv)
         log.event(s.where, "listening", "root " + opts->root);
         addresses.push_back(s.where);
     }
+    // Beside serving, so that a large root does not keep the wards waiting; stores of this
+    // process are never taken for stale ones.
+    std::atomic<bool> stopping{false};
+    std::thread sweep([root = root.get(), &log, &stopping] {
+        const std::size_t removed = remove_stale_stores(root, log, stopping);
+        log.event("-", "swept", std::to_string(removed) + " stale stores removed");
+    });
     server.serve(stop.get());
+    stopping = true;
+    sweep.join();
     for (const std::string& where : addresses)
         log.event(where, "stopped", "-");
     return 0;

@@ -119,6 +119,26 @@ TEST_F(db_error_window, a_long_message_in_any_language_wraps_and_scrolls)
     EXPECT_TRUE(mle->toPlainText().contains(long_message));
 }
 
+// A DBParm of a megabyte on one line (a mistake in quorlin.ini) still opens the window with all
+// of it there to read; only the lines of the box are shorter than the report's.
+TEST_F(db_error_window, a_megabyte_dbparm_opens_with_all_of_it)
+{
+    std::string dbparm = "ConnectString='DRIVER={PostgreSQL Unicode};";
+    while (dbparm.size() < (1u << 20))
+        dbparm += "Server=db";
+    t.DBParm = Text(dbparm);
+    err_struct err{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("x")))};
+    w_db_error window(err);
+    window.show();
+    QTest::qWait(20);
+    auto* mle = window.findChild<QPlainTextEdit*>(QStringLiteral("mle_message"));
+    ASSERT_NE(mle, nullptr);
+    QString shown = mle->toPlainText();
+    EXPECT_GT(mle->document()->blockCount(), 500);
+    shown.remove(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(dbparm)));
+}
+
 // Clicking 打印 and Enter on the focused 打印 both print the report re-flowed to 60 bytes (the
 // 64-byte DBParm line cut at the blank before the value, the long message at its last blank
 // before byte 61), under a header line, as the job 数据库错误; the window stays open.

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 
 #include "server/vantord_process.h"
 #include "transfer/scripted_server.h"
@@ -150,3 +153,34 @@ TEST_F(vantord_disk, a_fetch_answers_requests_of_any_size_from_its_read_ahead)
 }
 
 }  // namespace
+
+// A store cut off when an earlier server ended (killed, a power cut) leaves its temporary file;
+// the next start removes it, with a line in the trail, and nothing else: not a file of a server
+// still running, nor a file of another kind.
+TEST(vantord_start, removes_the_temporary_files_of_stores_whose_server_is_gone)
+{
+    temp_dir scratch;
+    const fs::path root = scratch.path() / "root";
+    fs::create_directories(root / "D" / "MRDATA" / "78");
+    fs::create_directories(root / "E");
+    // A process number no system gives (above the largest pid_max): its server is gone.
+    const std::string gone = ".vantor-store-4194305-7.part";
+    const std::string alive = ".vantor-store-" + std::to_string(::getpid()) + "-1.part";
+    const fs::path files[] = {root / "D" / "MRDATA" / "78" / gone, root / gone, root / "E" / alive,
+                              root / "E" / ".vantor-store-notes.part", root / "E" / "3.doc.part"};
+    for (const fs::path& f : files)
+        std::ofstream(f) << "half a document";
+    fs::create_directory_symlink(root / "D", root / "E" / "link");
+
+    vantord_process server("127.61.23.12", root.string(), scratch.file("log"));
+    ASSERT_TRUE(server.listening()) << server.log();
+    ASSERT_TRUE(server.wait_for_log("2 stale stores removed")) << server.log();
+    EXPECT_FALSE(fs::exists(files[0]));
+    EXPECT_FALSE(fs::exists(files[1]));
+    for (std::size_t i = 2; i < std::size(files); ++i)
+        EXPECT_TRUE(fs::exists(files[i])) << files[i];
+    const std::string log = server.log();
+    EXPECT_NE(log.find("stale store D/MRDATA/78/" + gone), std::string::npos) << log;
+    EXPECT_NE(log.find("stale store " + gone), std::string::npos) << log;
+    EXPECT_EQ(server.stop(), 0);
+}

@@ -1,0 +1,95 @@
+#include "server/stale_stores.h"
+
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "server/path_mapping.h"
+
+namespace vantord {
+namespace {
+
+bool digits(std::string_view s)
+{
+    if (s.empty() || s.size() > 18)
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool process_gone(long pid)
+{
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void sweep(int folder, const std::string& path, audit_log& log, const std::atomic<bool>& stopping, std::size_t& removed)
+{
+    if (stopping)
+        return;
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return;
+    }
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        long pid = 0;
+        if (S_ISDIR(st.st_mode)) {
+            folders.emplace_back(name);
+        } else if (S_ISREG(st.st_mode) && is_staged_store_name(name, pid) && process_gone(pid)) {
+            if (::unlinkat(folder, entry->d_name, 0) == 0) {
+                ++removed;
+                log.event("-", "removed", "stale store " + path + std::string(name));
+            }
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& name : folders) {
+        const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        sweep(sub, path + name + "/", log, stopping, removed);
+        ::close(sub);
+    }
+}
+
+}  // namespace
+
+bool is_staged_store_name(std::string_view name, long& pid)
+{
+    // The form staged_store gives them: prefix, writer's pid, '-', counter, ".part".
+    static constexpr std::string_view suffix = ".part";
+    if (name.substr(0, staging_prefix.size()) != staging_prefix || name.size() < staging_prefix.size() + suffix.size() ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return false;
+    const std::string_view middle = name.substr(staging_prefix.size(), name.size() - staging_prefix.size() - suffix.size());
+    const auto dash = middle.find('-');
+    if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
+        return false;
+    pid = std::stol(std::string(middle.substr(0, dash)));
+    return true;
+}
+
+std::size_t remove_stale_stores(int root, audit_log& log, const std::atomic<bool>& stopping)
+{
+    std::size_t removed = 0;
+    sweep(root, "", log, stopping, removed);
+    return removed;
+}
+
+}  // namespace vantord
