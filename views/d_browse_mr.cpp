@@ -78,7 +78,7 @@ const Definition& d_browse_mr()
                 header("file_no", u"序号", 9, 110, Align::left, std::nullopt),
                 header("topic", u"病 历 主 题", 128, 645, Align::center, silver),
                 header("creator_id", u"医生", 782, 315, Align::center, silver),
-                field("file_no", 9, 110, Align::center, std::nullopt),
+                designed_for(QStringLiteral("999"), field("file_no", 9, 110, Align::center, std::nullopt)),
                 field("topic", 128, 645, Align::left, std::nullopt),
                 doctor_field(),
             },

@@ -300,8 +300,15 @@ void Control::edited(int column, const QString& text)
             break;
         }
     }
-    store_.set_cell(row, item.column, std::move(value));
+    setitem(row, item.column, std::move(value));
+}
+
+long Control::setitem(long row, std::string_view column, Cell value)
+{
+    if (!store_.set_cell(row, column, std::move(value)))
+        return -1;
     model_->row_changed(row);
+    return 1;
 }
 
 void Control::paintEvent(QPaintEvent* event)

@@ -84,6 +84,10 @@ public:
         return store_.getitemnumber(row, column);
     }
 
+    // Replaces a cell of a row (a column of the view, of the type of its column): -1 for an
+    // unknown column or a row out of range.
+    long setitem(long row, std::string_view column, Cell value);
+
     long setrowfocusindicator(RowFocusIndicator indicator);
     void setscrollbars(bool horizontal, bool vertical);
 

@@ -1,5 +1,6 @@
 #include "platform/dataview/free_form_view.h"
 
+#include "platform/dataview/fit.h"
 #include "platform/dataview/store.h"
 #include "platform/dataview/view_model.h"
 #include "platform/units.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <algorithm>
 
 namespace platform::dataview {
 
@@ -31,12 +33,12 @@ void apply_border(QFrame& frame, Border border)
     }
 }
 
-// An edit mask of '#' places: that many digits.
+// An edit mask of '#' places: that many digits may be typed. It governs the typing alone: a
+// longer value from the database is shown whole, not cut to the mask.
 void apply_mask(QLineEdit& edit, const QString& mask)
 {
     if (mask.isEmpty() || mask.count(u'#') != mask.size())
         return;
-    edit.setMaxLength(static_cast<int>(mask.size()));
     int top = 1;
     for (qsizetype i = 0; i < mask.size(); ++i)
         top *= 10;
@@ -82,13 +84,65 @@ FreeFormView::FreeFormView(ViewModel& model, QWidget* parent) : QWidget(parent),
             wp.setColor(QPalette::Base, p.background.color());
         }
         widget->setPalette(wp);
+        // Font and alignment now already, as the widths are fitted to them.
+        widget->setFont(qt_font(item.font));
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            label->setAlignment(qt_alignment(item.align));
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->setAlignment(qt_alignment(item.align));
         widget->hide();
         widgets_.push_back(widget);
     }
+    fit_widths();
     connect(&model, &QAbstractItemModel::modelReset, this, &FreeFormView::refresh);
     connect(&model, &QAbstractItemModel::dataChanged, this, &FreeFormView::refresh);
     connect(&model, &ViewModel::current_changed, this, &FreeFormView::refresh);
     refresh();
+}
+
+void FreeFormView::fit_widths()
+{
+    const Definition& definition = model_.presentation().store().definition();
+    struct Place {
+        QWidget* widget;
+        QRect designed;
+        int width;
+    };
+    std::vector<Place> places;
+    for (int c = 0; c < static_cast<int>(widgets_.size()); ++c) {
+        QWidget* widget = widgets_[static_cast<std::size_t>(c)];
+        const QRect designed = widget->geometry();
+        int width = designed.width();
+        if (const int text = designed_text_width(definition, model_.item_at(c))) {
+            int room = width;
+            if (const auto* label = qobject_cast<QLabel*>(widget))
+                room = text_room(*label);
+            else if (const auto* edit = qobject_cast<QLineEdit*>(widget))
+                room = text_room(*edit);
+            width = std::max(width, width - room + text);
+        }
+        places.push_back({widget, designed, width});
+    }
+    // Left to right, an object moves right only as far as a wider one before it on its line
+    // needs: a wide designed gap shrinks to a few pixels first, a narrow one (or an overlap)
+    // stays as designed.
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.designed.x() < b.designed.x(); });
+    constexpr int least_gap = 4;
+    std::vector<int> x;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const QRect& d = places[i].designed;
+        int left = d.x();
+        for (std::size_t j = 0; j < i; ++j) {
+            const QRect& before = places[j].designed;
+            const bool same_line = before.top() <= d.bottom() && d.top() <= before.bottom();
+            if (!same_line || before.x() >= d.x())
+                continue;
+            const int gap = std::min(d.x() - (before.x() + before.width()), least_gap);
+            left = std::max(left, x[j] + places[j].width + gap);
+        }
+        x.push_back(left);
+        places[i].widget->setGeometry(left, d.y(), places[i].width, d.height());
+    }
 }
 
 void FreeFormView::refresh()
@@ -111,8 +165,10 @@ void FreeFormView::refresh()
         widget->setFont(model_.data(index, Qt::FontRole).value<QFont>());
         const auto align = model_.data(index, Qt::TextAlignmentRole).value<Qt::Alignment>();
         if (auto* label = qobject_cast<QLabel*>(widget)) {
-            label->setText(text);
             label->setAlignment(align);
+            const QString shown = fitted_text(text, label->font(), text_room(*label));
+            label->setText(shown);
+            label->setToolTip(shown == text ? QString() : text);
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             if (!edit->hasFocus() || edit->text() != text)
                 edit->setText(text);

@@ -1,6 +1,7 @@
 #pragma once
 // The free-form presentation: the display objects of the current row, each at its own place.
-// With no current row it shows nothing.
+// With no current row it shows nothing. A free text too long for its field ends in "…", the
+// whole of it in the field's tooltip.
 
 #include <QWidget>
 #include <vector>
@@ -28,6 +29,10 @@ signals:
     void edited(int column, const QString& text);
 
 private:
+    // Widens each object to its designed content in its font (fit.h), moving the objects after
+    // it on its line where they would overlap.
+    void fit_widths();
+
     ViewModel& model_;
     std::vector<QWidget*> widgets_;   // children; one per model column
     QWidget* first_editable_ = nullptr;

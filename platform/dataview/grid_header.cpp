@@ -65,10 +65,23 @@ void GridHeader::paintEvent(QPaintEvent* event)
         }
 }
 
+void GridHeader::set_box_widths(std::vector<int> widths)
+{
+    box_widths_ = std::move(widths);
+    viewport()->update();
+}
+
+QRect GridHeader::heading_box(int section) const
+{
+    const Item* item = model_.header_of(section);
+    return item ? header_box(*item, section) : QRect();
+}
+
 QRect GridHeader::header_box(const Item& item, int section) const
 {
-    return QRect(sectionViewportPosition(section), y_pixels(item.geometry.y), x_pixels(item.geometry.width),
-                 y_pixels(item.geometry.height));
+    const auto fitted = static_cast<std::size_t>(section);
+    const int width = fitted < box_widths_.size() ? box_widths_[fitted] : x_pixels(item.geometry.width);
+    return QRect(sectionViewportPosition(section), y_pixels(item.geometry.y), width, y_pixels(item.geometry.height));
 }
 
 void GridHeader::paint_header_box(QPainter& painter, int section) const
@@ -89,14 +102,13 @@ void GridHeader::paint_header_text(QPainter& painter, int section) const
     if (!item)
         return;
     const QRect box = header_box(*item, section);
-    // The text goes over the edge and past the box rather than lose its last glyph: a
-    // Chinese text in the designed widths may be a pixel or two wider than its box.
+    // Inside the border, in the box the grid has made wide enough for it.
+    const int inset = item->border == Border::none ? 1 : edge_3d_width + 1;
     painter.save();
     painter.setFont(model_.headerData(section, Qt::Horizontal, Qt::FontRole).value<QFont>());
     painter.setPen(item->color.color());
     const auto align = model_.headerData(section, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
-    painter.drawText(box.adjusted(1, 0, -1, 0), static_cast<int>(align) | Qt::TextDontClip | Qt::TextSingleLine,
-                     item->text);
+    painter.drawText(box.adjusted(inset, 0, -inset, 0), static_cast<int>(align) | Qt::TextSingleLine, item->text);
     painter.restore();
 }
 

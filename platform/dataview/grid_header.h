@@ -1,11 +1,12 @@
 #pragma once
 // The grid's two margins drawn as the definition lays them out, on the view's background:
 // the header row (each header text in its own box: place, background or none, 3D border, font,
-// colour, alignment; a text wider than its box runs on instead of being cut) and the
-// row-indicator margin at the left (the pointing hand at the current row).
+// colour, alignment; the text inside the border) and the row-indicator margin at the left
+// (the pointing hand at the current row).
 
 #include <QHeaderView>
 #include <optional>
+#include <vector>
 
 namespace platform::dataview {
 
@@ -22,6 +23,12 @@ public:
     // otherwise the header texts are measured once for the same sections, header data and font.
     QSize sizeHint() const override;
 
+    // The heading boxes' widths in pixels, by section, as the grid has fitted them to their
+    // texts (until set: the designed widths).
+    void set_box_widths(std::vector<int> widths);
+    // Where the heading of a section is drawn, border included (empty when it has none).
+    QRect heading_box(int section) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -34,6 +41,7 @@ private:
 
     ViewModel& model_;
     mutable std::optional<QSize> measured_;   // the texts' measure across; reset when it may change
+    std::vector<int> box_widths_;
 };
 
 }  // namespace platform::dataview

@@ -1,8 +1,11 @@
 #include "platform/dataview/grid_view.h"
 
+#include "platform/dataview/cell_delegate.h"
+#include "platform/dataview/fit.h"
 #include "platform/dataview/grid_header.h"
 #include "platform/dataview/store.h"
 #include "platform/dataview/view_model.h"
+#include "platform/edge_3d.h"
 #include "platform/units.h"
 
 #include <QAbstractButton>
@@ -14,9 +17,10 @@
 
 namespace platform::dataview {
 
-GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
+GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent), model_(model)
 {
-    setHorizontalHeader(new GridHeader(Qt::Horizontal, model, this));
+    header_ = new GridHeader(Qt::Horizontal, model, this);
+    setHorizontalHeader(header_);
     setVerticalHeader(new GridHeader(Qt::Vertical, model, this));
     setModel(&model);
     const Layout& p = model.presentation().store().definition().layout;
@@ -27,7 +31,8 @@ GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);   // a long text is cut at the field's edge
+    setItemDelegate(new CellDelegate(this));
+    setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
     // The corner above the row-indicator margin is the view's background, as the margins are.
@@ -58,18 +63,50 @@ GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent)
     rows->setSectionsClickable(false);
     rows->hide();
 
-    // Each column reaches to where the next field starts, so the gaps of the layout stay.
-    const int columns = model.columnCount();
+    fit_columns();
+}
+
+void GridView::fit_columns()
+{
+    const Definition& definition = model_.presentation().store().definition();
+    // A cell's text keeps the margin on either side and the grid line to its right.
+    const int margin = cell_text_margin(this);
+    const int line = showGrid() ? 1 : 0;
+    const int columns = model_.columnCount();
+    std::vector<int> boxes(static_cast<std::size_t>(columns), 0);
     for (int c = 0; c < columns; ++c) {
-        const Geometry& g = model.item_at(c).geometry;
+        const Item& field = model_.item_at(c);
+        const Geometry& g = field.geometry;
+        // A field grows to show its designed content whole, its heading to hold its text
+        // inside the border; both by the same pixels, and the columns after it move along.
+        int grow = 0;
+        if (const int text = designed_text_width(definition, field))
+            grow = std::max(0, text + 2 * margin + line - x_pixels(g.width));
+        int box = 0;
+        if (const Item* heading = model_.header_of(c)) {
+            box = x_pixels(heading->geometry.width);
+            const int inset = heading->border == Border::none ? 1 : edge_3d_width + 1;
+            grow = std::max(grow, designed_text_width(definition, *heading) + 2 * inset - box);
+        }
+        // Each column reaches to where the next field starts, so the gaps of the layout stay.
         int width = x_pixels(g.width);
         if (c + 1 < columns) {
-            const Geometry& next = model.item_at(c + 1).geometry;
+            const Geometry& next = model_.item_at(c + 1).geometry;
             if (next.x > g.x)
                 width = x_pixels(next.x) - x_pixels(g.x);
         }
-        setColumnWidth(c, std::max(1, width));
+        setColumnWidth(c, std::max(1, width + grow));
+        boxes[static_cast<std::size_t>(c)] = box + grow;
     }
+    header_->set_box_widths(std::move(boxes));
+}
+
+void GridView::changeEvent(QEvent* event)
+{
+    // Another style draws cells with other margins: the columns are measured again.
+    if (event->type() == QEvent::StyleChange)
+        fit_columns();
+    QTableView::changeEvent(event);
 }
 
 void GridView::keyboardSearch(const QString&)

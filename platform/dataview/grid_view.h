@@ -1,6 +1,8 @@
 #pragma once
 // The grid presentation: a header row of texts over one line per row, columns placed by the
-// definition's x positions and widths.
+// definition's x positions and widths, each widened as far as its designed content needs in
+// the face actually used (fit.h). A free text too long for its cell ends in "…", the whole of
+// it in the cell's tooltip.
 //
 // A read-only list, moved through by rows: Up/Down, PgUp/PgDn and Home/End (with or without
 // Ctrl) move the current row; Left/Right scroll the columns; Tab and Shift+Tab leave the grid
@@ -11,6 +13,7 @@
 
 namespace platform::dataview {
 
+class GridHeader;
 class ViewModel;
 
 class GridView : public QTableView {
@@ -23,6 +26,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void fit_columns();
+
+    ViewModel& model_;
+    GridHeader* header_;
 };
 
 }  // namespace platform::dataview

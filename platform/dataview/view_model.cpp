@@ -1,5 +1,6 @@
 #include "platform/dataview/view_model.h"
 
+#include "platform/dataview/fit.h"
 #include "platform/dataview/store.h"
 #include "platform/units.h"
 
@@ -14,22 +15,12 @@ namespace {
 
 Qt::Alignment alignment(Align align)
 {
-    switch (align) {
-    case Align::right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case Align::center:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Align::left:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignVCenter;
+    return qt_alignment(align);
 }
 
 QFont font_of(const Item& item)
 {
-    QFont font(item.font.family);
-    font.setPointSize(item.font.points);
-    return font;
+    return qt_font(item.font);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // borders and colours, the tab order, and the menu.
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "platform/dataview/free_form_view.h"
+#include "platform/dataview/view_model.h"
+#include "platform/fonts.h"
 #include "platform/units.h"
 #include "support/lowered_edge.h"
 
@@ -109,6 +112,34 @@ TEST(w_quorlin_layout, the_data_views_have_a_sunken_border)
     for (const char* name : {"dw_patinfo", "dw_patinward", "dw_mr_list"}) {
         SCOPED_TRACE(name);
         test_support::expect_lowered_edge(control(window, name).grab().toImage());
+    }
+}
+
+// Widened to what they show in this workstation's faces, the details keep their order on each
+// line and stay inside their panel.
+TEST(w_quorlin_layout, the_details_stay_in_their_panel_in_their_order)
+{
+    platform::install_font_substitutes();
+    w_quorlin window;
+    window.show();
+    auto& details = control(window, "dw_patinfo");
+    const platform::dataview::FreeFormView& form = *details.free_form();
+    const auto& model = details.model();
+    for (int a = 0; a < model.columnCount(); ++a) {
+        const QRect place = form.object_widget(a)->geometry();
+        EXPECT_TRUE(form.rect().contains(place)) << model.item_at(a).name;
+        for (int b = 0; b < model.columnCount(); ++b) {
+            const auto& designed_a = model.item_at(a).geometry;
+            const auto& designed_b = model.item_at(b).geometry;
+            const QRect other = form.object_widget(b)->geometry();
+            const bool same_line = place.top() <= other.bottom() && other.top() <= place.bottom();
+            if (same_line && designed_a.x < designed_b.x) {
+                EXPECT_LT(place.x(), other.x()) << model.item_at(a).name << " before " << model.item_at(b).name;
+                if (designed_a.x + designed_a.width <= designed_b.x) {
+                    EXPECT_LE(place.right(), other.left()) << model.item_at(a).name << " over " << model.item_at(b).name;
+                }
+            }
+        }
     }
 }
 

@@ -8,14 +8,22 @@
 
 #include "platform/dataview/control.h"
 #include "platform/dataview/display_format.h"
+#include "platform/dataview/fit.h"
 #include "platform/dataview/free_form_view.h"
+#include "platform/dataview/grid_header.h"
 #include "platform/dataview/grid_view.h"
 #include "platform/dataview/view_model.h"
+#include "platform/edge_3d.h"
+#include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/units.h"
 #include "support/test_database.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -480,6 +489,120 @@ TEST_F(ViewControls, PatientPanelShowsTheAgeInYearsAndMonths)
     ASSERT_EQ(panel.retrieve({Text("1201"), 3LL}), 0);
     for (int c = 0; c < panel.model().columnCount(); ++c)
         EXPECT_TRUE(form.object_widget(c)->isHidden()) << panel.model().item_at(c).name;
+}
+
+// What a view is designed to show reads whole in the face the workstation has: the widest date
+// and time, a five-digit bed number, the longest code-table texts, every heading inside its
+// raised border and every label. A free text too long for its field (a long name, a long
+// diagnosis) ends in "…", the whole of it in the field's tooltip.
+TEST_F(ViewControls, EveryDesignedValueReadsWholeInTheFaceUsed)
+{
+    platform::install_font_substitutes();   // the faces the program draws in
+    const Cell widest_time = wall_clock(QDate(2028, 12, 28), QTime(23, 58, 58));
+    // Text cells refer to their characters until the store has copied them.
+    std::deque<QString> texts;
+    const auto text = [&texts](QString characters) {
+        const QString& kept = texts.emplace_back(std::move(characters));
+        return Cell{CellText{reinterpret_cast<const char16_t*>(kept.utf16()), kept.size()}};
+    };
+    const QString long_text = QStringLiteral("冠状动脉粥样硬化性心脏病伴不稳定型心绞痛及陈旧性下壁心肌梗死心功能三级");
+    struct Value {
+        const char* column;
+        Cell cell;
+        bool designed;   // must show whole; else free text, which may be cut with "…"
+    };
+    struct View {
+        const Definition& (*definition)();
+        std::vector<platform::SqlArg> arguments;
+        std::vector<Value> values;
+    };
+    const std::vector<View> views = {
+        {&views::d_pat_inward_all, {}, {
+             {"bed_no", Decimal{88888, 0}, true},
+             {"cinp_no", text(QStringLiteral("888888")), true},
+             {"cadmission_date_time", widest_time, true},
+             {"cadm_ward_date_time", widest_time, true},
+             {"cpatient_condition", text(QStringLiteral("1")), true},
+             {"cnursing_class", text(QStringLiteral("0")), true},
+             {"cname", text(QStringLiteral("欧阳娜娜")), false},
+             {"cdoctor_in_charge", text(QStringLiteral("欧阳建国")), false},
+             {"dept_code", text(QStringLiteral("12")), false}}},
+        {&views::d_pat_info, {Text("1201"), 1LL}, {
+             {"pats_in_hospital_bed_no", Decimal{88888, 0}, true},
+             {"pats_in_hospital_patient_id", text(QStringLiteral("8888888888")), true},
+             {"age_months", 71.9, true},   // 5 years and 11.9 months
+             {"pat_master_index_name", text(QStringLiteral("欧阳娜娜")), false},
+             {"pat_master_index_sex", text(QStringLiteral("未知")), false},
+             {"pats_in_hospital_diagnosis", text(long_text), false},
+             {"pats_in_hospital_doctor_in_charge", text(QStringLiteral("欧阳建国")), false}}},
+        {&views::d_pat_info, {Text("1201"), 1LL}, {{"age_months", 1260.0, true}}},   // 105 years
+        {&views::d_browse_mr, {Text("12345678"), 3LL}, {
+             {"file_no", Decimal{888, 0}, true},
+             {"topic", text(long_text), false},
+             {"creator_id", text(QStringLiteral("DOCTOR1")), false}}},
+        {&views::d_dddw_user, {}, {{"user_name", text(QStringLiteral("欧阳建国")), false}, {"db_user", text(QStringLiteral("SURGEON1234567890")), false}}},
+        {&views::d_ward_vs_dept, {}, {{"dept_dict_dept_name", text(long_text), false}}},
+    };
+    const auto whole_pixels = [](const QString& text, const QFont& font) {
+        return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text) - 1e-6));
+    };
+    for (const View& view : views) {
+        Control control(view.definition());
+        SCOPED_TRACE(control.definition().name);
+        control.settransobject(sqlca());
+        ASSERT_GE(control.retrieve(view.arguments), 1);
+        std::map<std::string, bool> designed;
+        for (const Value& v : view.values) {
+            ASSERT_EQ(control.setitem(1, v.column, v.cell), 1) << v.column;
+            designed[v.column] = v.designed;
+        }
+        control.resize(1200, 400);
+        control.show();
+        const ViewModel& model = control.model();
+        for (int c = 0; c < model.columnCount(); ++c) {
+            const Item& item = model.item_at(c);
+            SCOPED_TRACE(item.name);
+            // Texts of the definition, code tables and dates are designed; other values are
+            // designed where the table says so.
+            const bool whole = item.kind == ItemKind::text || designed[item.column] || designed[item.name];
+            const QModelIndex index = model.index(0, c);
+            if (GridView* grid = control.grid()) {
+                // As the style draws a cell: its text between a margin on either side.
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QRect cell = grid->visualRect(index);
+                const int room = cell.width() - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+                if (whole_pixels(text, index.data(Qt::FontRole).value<QFont>()) > room) {
+                    EXPECT_FALSE(whole) << text.toStdString() << " cut in " << room << " pixels";
+                    EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
+                    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+                    QApplication::sendEvent(grid->viewport(), &help);
+                    EXPECT_EQ(QToolTip::text(), text);
+                    QToolTip::hideText();
+                }
+                if (const Item* heading = model.header_of(c)) {
+                    const QRect box = static_cast<GridHeader*>(grid->horizontalHeader())->heading_box(c);
+                    EXPECT_LE(whole_pixels(heading->text, qt_font(heading->font)), box.width() - 2 * platform::edge_3d_width - 2)
+                        << heading->text.toStdString() << " over its border";
+                }
+                continue;
+            }
+            QWidget* widget = control.free_form()->object_widget(c);
+            if (widget->isHidden())
+                continue;
+            const QString text = index.data(Qt::EditRole).toString();
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                EXPECT_EQ(edit->text(), text);
+                EXPECT_TRUE(fits(text, edit->font(), text_room(*edit))) << text.toStdString();
+                continue;
+            }
+            auto& label = *qobject_cast<QLabel*>(widget);
+            if (label.text() == text && fits(text, label.font(), text_room(label)))
+                continue;
+            EXPECT_FALSE(whole) << text.toStdString() << " cut";
+            EXPECT_TRUE(label.text().endsWith(QChar(u'…'))) << label.text().toStdString();
+            EXPECT_EQ(label.toolTip(), text);
+        }
+    }
 }
 
 }  // namespace
