@@ -43,6 +43,9 @@ lock_panel::lock_panel(const platform::Transaction& profile, const Text& db_user
     st_locked_->setObjectName(QStringLiteral("st_locked"));
     st_user_ = new QLabel(QStringLiteral("用户：") + who, this);
     st_user_->setObjectName(QStringLiteral("st_user"));
+    st_documents_ = new QLabel(QStringLiteral("已打开的病历文档均已关闭；解锁后请重新阅读病历。"), this);
+    st_documents_->setObjectName(QStringLiteral("st_documents"));
+    st_documents_->hide();
     st_password_ = new QLabel(QStringLiteral("口  令"), this);
     st_password_->setObjectName(QStringLiteral("st_password"));
     sle_password_ = new QLineEdit(this);
@@ -57,19 +60,21 @@ lock_panel::lock_panel(const platform::Transaction& profile, const Text& db_user
     grid->setColumnStretch(0, 1);
     grid->addWidget(st_locked_, 1, 1, 1, 2);
     grid->addWidget(st_user_, 2, 1, 1, 2);
-    grid->addWidget(st_password_, 3, 1);
-    grid->addWidget(sle_password_, 3, 2);
-    grid->addWidget(cb_unlock_, 4, 2, Qt::AlignRight);
+    grid->addWidget(st_documents_, 3, 1, 1, 2);
+    grid->addWidget(st_password_, 4, 1);
+    grid->addWidget(sle_password_, 4, 2);
+    grid->addWidget(cb_unlock_, 5, 2, Qt::AlignRight);
     grid->setColumnStretch(3, 1);
-    grid->setRowStretch(5, 1);
+    grid->setRowStretch(6, 1);
 
     connect(cb_unlock_, &QPushButton::clicked, this, &lock_panel::cb_unlock_clicked);
     connect(sle_password_, &QLineEdit::returnPressed, this, &lock_panel::cb_unlock_clicked);
 }
 
-void lock_panel::begin()
+void lock_panel::begin(bool documents_closed)
 {
     failures_ = 0;
+    st_documents_->setVisible(documents_closed);
     sle_password_->clear();
     sle_password_->setFocus();
 }

@@ -3,7 +3,8 @@
 // logged-in user and asks for the password, which is checked by a connection of its own with
 // the profile of the program's connection, closed again at once (the program's connection is
 // not touched). A refused password is reported as at the login; after the third refusal the
-// panel says so as the login does and gives up: the program is to end.
+// panel says so as the login does and gives up: the program is to end. When the lock closed the
+// documents the program had open in the word processor, the panel says so.
 
 #include "platform/text.h"
 #include "platform/transaction.h"
@@ -20,8 +21,9 @@ public:
     lock_panel(const platform::Transaction& profile, const platform::Text& db_user,
                const platform::Text& operator_name, QWidget* parent = nullptr);
 
-    // A new lock: the password box empty and focused, no failures yet.
-    void begin();
+    // A new lock: the password box empty and focused, no failures yet; `documents_closed`: the
+    // lock closed the documents on screen (a read after unlocking opens one again).
+    void begin(bool documents_closed = false);
     short failures() const { return failures_; }
 
 signals:
@@ -38,6 +40,7 @@ private:
     short failures_ = 0;
     QLabel* st_locked_;
     QLabel* st_user_;
+    QLabel* st_documents_;
     QLabel* st_password_;
     QLineEdit* sle_password_;
     QPushButton* cb_unlock_;

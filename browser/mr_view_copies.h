@@ -59,6 +59,7 @@ public:
     platform::Text keep_shown(mr_view_copy&& copy);
     // No window can show a kept copy any more (the program's documents were closed): they go.
     void remove_shown();
+    bool any_shown() const { return !shown_.empty(); }
 
     // The private folder of the copies.
     static QString folder();

@@ -35,7 +35,8 @@ QFont arial_10()
 
 }  // namespace
 
-w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent)
+w_quorlin::w_quorlin(QWidget* parent)
+    : QMainWindow(parent), word_processor_(mr_view_copies::folder() + QStringLiteral("/office"))
 {
     setObjectName(QStringLiteral("w_quorlin"));
     setWindowTitle(QStringLiteral("病历阅读"));
@@ -44,6 +45,9 @@ w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent)
     make_controls();
     make_ward_helpers();
     install_outage_notice(sqlca);
+    // Once the user has closed the word processor, no window shows a copy any more.
+    connect(&word_processor_, &platform::WordProcessorInstance::documents_closed, this,
+            [this] { copies_.remove_shown(); });
     resize(platform::x_pixels(width_units), platform::y_pixels(height_units));
 }
 

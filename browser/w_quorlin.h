@@ -11,6 +11,7 @@
 #include "platform/idle_watch.h"
 #include "platform/text.h"
 #include "platform/transaction.h"
+#include "platform/word_processor.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -132,8 +133,11 @@ private:
     bool locked_ = false;
     bool reading_ = false;
 
-    // The local copy of every read (removes what an earlier run left behind when the window is made).
+    // The local copy of every read (removes what an earlier run left behind when the window is made),
+    // and the program's own word processor that shows them. Declared in this order, so that the
+    // documents are closed before their copies are removed.
     mr_view_copies copies_;
+    platform::WordProcessorInstance word_processor_;
 
     // The read under way (w_quorlin_reading.cpp): its fetch, the idle lock held off meanwhile,
     // where the focus goes back to, what it reads and its copy (shared with the fetch, which

@@ -133,7 +133,7 @@ void w_quorlin::read_returned(short code)
 
     // From here on the copy is the word processor's (and stays when none can be reached).
     const Text file = copies_.keep_shown(std::move(*copy));
-    platform::WordProcessor ole_word;
+    platform::WordProcessor ole_word(word_processor_);
     bool shown = false;
     if (ole_word.connect() >= 0) {
         ole_word.set_visible(true);

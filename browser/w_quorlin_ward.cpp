@@ -58,6 +58,10 @@ void w_quorlin::lock()
 {
     if (locked_ || reading_)
         return;
+    // The documents on screen go first: a patient's record must not stay open beside the lock.
+    const bool documents_open = word_processor_.running() || copies_.any_shown();
+    word_processor_.close_documents();
+    copies_.remove_shown();
     patient_search_->keys().finish();
     QWidget* area = centralWidget();
     QWidget* focus = QApplication::focusWidget();
@@ -80,7 +84,7 @@ void w_quorlin::lock()
     lock_panel_->setGeometry(area->rect());
     lock_panel_->show();
     lock_panel_->raise();
-    lock_panel_->begin();
+    lock_panel_->begin(documents_open);
 }
 
 void w_quorlin::unlock()

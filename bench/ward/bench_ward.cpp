@@ -493,6 +493,7 @@ int main(int argc, char** argv)
         platform::dataview::Store record_store(views::d_browse_mr()), detail_store(views::d_pat_info());
         std::vector<QStringList> change_groups;
         const QString floor_file = scratch.filePath(QStringLiteral("floor_view"));
+        platform::WordProcessorInstance floor_word_processor(scratch.filePath(QStringLiteral("office")));
         for (int r = 0; r < rounds; ++r) {
             double ms = 0;
             window = log_in(password, &ms);
@@ -572,7 +573,7 @@ int main(int argc, char** argv)
                          platform::Text(floor_file.toStdString()), 1);
                 parts.fetch.push_back(ms_since(part, 0));
                 part.restart();
-                platform::WordProcessor word;
+                platform::WordProcessor word(floor_word_processor);
                 if (word.connect() >= 0)
                     word.open(platform::Text(floor_file.toStdString()), false);
                 parts.word.push_back(ms_since(part, 0));

@@ -14,6 +14,7 @@
 #include "transfer/temp_dir.h"
 
 #include <QFileInfo>
+#include <QUrl>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,7 +61,7 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
     script.window(QStringLiteral("w_login"), [](QWidget* w) {
         test_support::log_in(w, QString::fromStdString(test_db::user()), QString::fromStdString(test_db::password()));
     });
-    const std::unique_ptr<w_quorlin> window = mr_open();
+    std::unique_ptr<w_quorlin> window = mr_open();
     ASSERT_TRUE(script.done());
     ASSERT_NE(window, nullptr);
     gu_filesystem.ip = Text("127.61.31.1");   // the seed names 127.0.0.1; the test's server listens here
@@ -136,11 +137,16 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
 
     ASSERT_TRUE(workstation.wait_for_invocations(1));
     EXPECT_EQ(file_bytes(workstation.received()), expected);
-    EXPECT_EQ(file_bytes(workstation.invocations()), "--nologo --view " + copy.toUtf8() + "\n")
-        << "started once, for the read that succeeded";
+    const QByteArray profile = QUrl::fromLocalFile(workstation.copies_folder() + "/office").toEncoded();
+    EXPECT_EQ(file_bytes(workstation.invocations()),
+              "-env:UserInstallation=" + profile + " --nologo --norestore --view " + copy.toUtf8() + "\n")
+        << "started once, for the read that succeeded, with a profile of the program's own";
+    EXPECT_TRUE(workstation.word_processor_running());
 
-    window->close();
+    window.reset();
     mr_close();
+    EXPECT_FALSE(workstation.word_processor_running()) << "the program's word processor ends with it";
+    EXPECT_EQ(workstation.copies(), QStringList()) << "no copy outlives the run";
 }
 
 TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)

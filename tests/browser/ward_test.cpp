@@ -333,3 +333,69 @@ TEST_F(ward, the_idle_lock_waits_for_a_read_in_progress)
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
     QTRY_VERIFY_WITH_TIMEOUT(window->locked(), 10000);
 }
+
+TEST_F(ward, the_lock_closes_the_documents_on_screen_and_a_read_after_unlocking_opens_one_again)
+{
+    vantor_test::temp_dir server_root;
+    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
+    vantor_test::vantord_process server("127.61.33.3", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(server.listening());
+    workstation.install_word_processor();
+    open("2301", "[security]\r\nidlelock=10\r\n");
+    gu_filesystem.ip = Text("127.61.33.3");
+    patients().setrow(3);   // 周杰
+    auto* cb_read = window->findChild<QPushButton*>(QStringLiteral("cb_read"));
+
+    // Locked with nothing open: the panel does not speak of documents.
+    window->lock();
+    auto* panel = window->findChild<lock_panel*>();
+    ASSERT_NE(panel, nullptr);
+    auto* st_documents = panel->findChild<QLabel*>(QStringLiteral("st_documents"));
+    ASSERT_NE(st_documents, nullptr);
+    EXPECT_FALSE(st_documents->isVisible());
+    auto unlock = [&] {
+        auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("sle_password"));
+        edit->setText(QString::fromStdString(test_db::password()));
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_FALSE(window->locked());
+    };
+    unlock();
+
+    QTest::mouseClick(cb_read, Qt::LeftButton);
+    ASSERT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
+    ASSERT_TRUE(workstation.wait_for_invocations(1));
+    ASSERT_TRUE(workstation.word_processor_running());
+    ASSERT_EQ(workstation.copies().size(), 1);
+
+    window->lock();
+    EXPECT_TRUE(window->locked());
+    EXPECT_FALSE(workstation.word_processor_running()) << "the patient's document is not left open beside the lock";
+    EXPECT_EQ(workstation.copies(), QStringList());
+    EXPECT_TRUE(st_documents->isVisible());
+    EXPECT_EQ(st_documents->text(), QStringLiteral("已打开的病历文档均已关闭；解锁后请重新阅读病历。"));
+
+    unlock();
+    QTest::mouseClick(cb_read, Qt::LeftButton);
+    EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
+    ASSERT_TRUE(workstation.wait_for_invocations(2));
+    EXPECT_TRUE(workstation.word_processor_running()) << "a new instance for the read after the lock";
+    EXPECT_EQ(browser_test::file_bytes(workstation.received(2)), QByteArray("周杰: hernia repair"));
+}
+
+TEST_F(ward, the_user_closing_the_word_processor_removes_the_copies_it_showed)
+{
+    vantor_test::temp_dir server_root;
+    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
+    vantor_test::vantord_process server("127.61.33.4", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(server.listening());
+    workstation.install_word_processor();
+    open("2301");
+    gu_filesystem.ip = Text("127.61.33.4");
+    patients().setrow(3);   // 周杰
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    ASSERT_TRUE(workstation.wait_for_invocations(1));
+    ASSERT_EQ(workstation.copies().size(), 1);
+
+    workstation.end_word_processor();
+    QTRY_VERIFY_WITH_TIMEOUT(workstation.copies().isEmpty(), 10000);
+}

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 
 namespace browser_test {
@@ -53,19 +54,43 @@ void Workstation::install_word_processor()
     QFile file(script);
     file.open(QIODevice::WriteOnly);
     const QByteArray records = records_.path().toUtf8();
+    // The first start with a profile is that profile's instance and stays until it is ended; a
+    // later start hands its document to the running instance and ends at once.
     file.write("#!/bin/sh\n"
                "PATH=/usr/bin:/bin\n"
                "cd '" + records + "' || exit 1\n"
                "for a in \"$@\"; do last=$a; done\n"
-               "if ! grep -qxF -e \"$last\" open 2>/dev/null; then\n"
+               "take() {\n"
+               "  grep -qxF -e \"$last\" open 2>/dev/null && return\n"
                "  printf '%s\\n' \"$last\" >> open\n"
-               "  n=$(wc -l < open)\n"
+               "  n=$(( $(cat count 2>/dev/null || echo 0) + 1 )); echo $n > count\n"
                "  cp \"$last\" received.part && cp received.part \"received-$n\" && mv received.part received\n"
+               "}\n"
+               "if [ -s instance ] && kill -0 \"$(cat instance)\" 2>/dev/null; then\n"
+               "  take; printf '%s\\n' \"$*\" >> invocations; exit 0\n"
                "fi\n"
-               "printf '%s\\n' \"$*\" >> invocations\n");
+               ": > open\n"
+               "take\n"
+               "echo $$ > instance\n"
+               "printf '%s\\n' \"$*\" >> invocations\n"
+               "trap 'exit 0' TERM\n"
+               "while :; do sleep 0.1; done\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", tools_.path().toUtf8() + ":/usr/bin:/bin");
+}
+
+bool Workstation::word_processor_running() const
+{
+    const long pid = file_bytes(records_.filePath(QStringLiteral("instance"))).trimmed().toLong();
+    return pid > 1 && ::kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+void Workstation::end_word_processor() const
+{
+    const long pid = file_bytes(records_.filePath(QStringLiteral("instance"))).trimmed().toLong();
+    if (pid > 1)
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
 bool Workstation::wait_for_invocations(int count, std::chrono::milliseconds limit) const

@@ -31,15 +31,20 @@ public:
     void ini_without_wardcode();
     void ini_for_start_up(const std::string& wardcode);
 
-    // Puts a stand-in soffice first on PATH. Like the real one, it reads a path only the first
-    // time it is given: a path it has open already is raised, not read again. It copies each new
-    // file it is given to received() (the latest) and received(n) (the n-th new one, from 1), and
-    // appends its arguments as one line to invocations().
+    // Puts a stand-in soffice first on PATH. Like the real one, the first start is an instance
+    // that stays (until ended), later starts hand their document to it and end, and a path the
+    // instance has open already is only raised, not read again. It copies each new file it
+    // reads to received() (the latest) and received(n) (the n-th, from 1), and appends its
+    // arguments as one line to invocations().
     void install_word_processor();
     QString received() const { return records_.filePath(QStringLiteral("received")); }
     QString received(int n) const { return records_.filePath(QStringLiteral("received-%1").arg(n)); }
     QString invocations() const { return records_.filePath(QStringLiteral("invocations")); }
     // Waits (bounded) until the stand-in has run `count` times in all.
+    // Whether the stand-in's instance is running (not yet ended and reaped).
+    bool word_processor_running() const;
+    // Ends the stand-in's instance as a user closing its last window does.
+    void end_word_processor() const;
     bool wait_for_invocations(int count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
     // The program's folder of local copies, the copies in it (full paths, oldest first) and the
