@@ -74,7 +74,7 @@ void Workstation::install_word_processor()
                "echo $$ > instance\n"
                "printf '%s\\n' \"$*\" >> invocations\n"
                "trap 'exit 0' TERM\n"
-               "while :; do sleep 0.1; done\n");
+               "while kill -0 $PPID 2>/dev/null; do sleep 0.1; done\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", tools_.path().toUtf8() + ":/usr/bin:/bin");

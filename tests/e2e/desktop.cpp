@@ -1,8 +1,10 @@
 #include "e2e/desktop.h"
 
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #ifndef QUORLIN_SCREENSHOT_PATH
@@ -61,6 +63,19 @@ QString Desktop::wait_for_new_window(const QString& title, const std::set<QStrin
     return {};
 }
 
+QString Desktop::wait_for_window_matching(const QString& pattern, int timeout_ms) const
+{
+    const QDeadlineTimer deadline(timeout_ms);
+    do {
+        const QStringList ids = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!ids.isEmpty())
+            return ids.first();
+        QThread::msleep(200);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
 QStringList Desktop::titles() const
 {
     QStringList out;
@@ -77,6 +92,12 @@ void Desktop::focus(const QString& window) const
     const QDeadlineTimer deadline(5000);
     while (run({QStringLiteral("getwindowfocus")}).trimmed() != window && !deadline.hasExpired())
         QThread::msleep(50);
+}
+
+void Desktop::raise(const QString& window) const
+{
+    run({QStringLiteral("windowraise"), window});
+    focus(window);
 }
 
 void Desktop::key(const QString& keys) const
@@ -103,6 +124,29 @@ bool Desktop::screenshot(const QString& file) const
     p.setProcessEnvironment(with_display(display_));
     p.start(QStringLiteral(QUORLIN_SCREENSHOT_PATH), {file});
     return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+double Desktop::dark_share() const
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("screen.png"));
+    QImage image;
+    if (!screenshot(file) || !image.load(file) || image.isNull())
+        return -1;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    qint64 dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(line[x]) < 40)
+                ++dark;
+        }
+    }
+    return static_cast<double>(dark) / (static_cast<double>(image.width()) * image.height());
 }
 
 }  // namespace e2e

@@ -19,10 +19,15 @@ public:
     // It gets the input focus, as the window a user clicks into.
     QString wait_for_new_window(const QString& title, const std::set<QString>& known, int timeout_ms) const;
     QString wait_for_window(const QString& title, int timeout_ms) const { return wait_for_new_window(title, {}, timeout_ms); }
+    // The first visible window whose title matches the regular expression `pattern`, once it
+    // shows (empty on time-out); it is not given the focus.
+    QString wait_for_window_matching(const QString& pattern, int timeout_ms) const;
     // The titles of every visible window, for saying what was on the screen instead.
     QStringList titles() const;
 
     void focus(const QString& window) const;
+    // Brings the window to the front, as a user clicking its title bar does.
+    void raise(const QString& window) const;
     // Keys as xdotool names them ("Return", "Tab", "Down", "shift+Tab").
     void key(const QString& keys) const;
     void type(const QString& text) const;
@@ -31,6 +36,8 @@ public:
 
     // The whole screen as a PNG.
     bool screenshot(const QString& file) const;
+    // The share (0 to 1) of the screen's pixels that are near black, or -1 without a picture.
+    double dark_share() const;
 
 private:
     QString run(const QStringList& arguments, int* exit_code = nullptr) const;

@@ -9,12 +9,28 @@ namespace e2e {
 
 namespace {
 
-// Copies the last argument (the document) to opened/N before anything else can change it.
+// Behaves as the real one where it matters: the first start is the instance and stays (until it
+// is ended, or the program that started it is gone); a later start hands its document over and
+// ends; a path the instance has open already is only raised, not read again. Each document it
+// reads is copied to opened/N before anything else can change it.
 constexpr const char* stand_in_soffice = R"sh(#!/bin/sh
 for document; do :; done
-dir=$(dirname "$0")/../opened
-n=$(ls "$dir" | wc -l)
-cp -- "$document" "$dir/$((n + 1)).tmp" && mv -- "$dir/$((n + 1)).tmp" "$dir/$((n + 1))"
+dir=$(dirname "$0")/..
+take() {
+  grep -qxF -e "$document" "$dir/open" 2>/dev/null && return
+  printf '%s\n' "$document" >> "$dir/open"
+  n=$(ls "$dir/opened" | wc -l)
+  cp -- "$document" "$dir/opened/$((n + 1)).tmp" && mv -- "$dir/opened/$((n + 1)).tmp" "$dir/opened/$((n + 1))"
+}
+if [ -s "$dir/instance" ] && kill -0 "$(cat "$dir/instance")" 2>/dev/null; then
+  take
+  exit 0
+fi
+: > "$dir/open"
+take
+echo $$ > "$dir/instance"
+trap 'exit 0' TERM
+while kill -0 $PPID 2>/dev/null; do sleep 0.2; done
 )sh";
 
 }  // namespace
@@ -38,6 +54,21 @@ QuorlinProcess::~QuorlinProcess()
         process_.kill();
         process_.waitForFinished(5000);
     }
+}
+
+void QuorlinProcess::use_real_word_processor()
+{
+    QFile::remove(QDir(dir_.path()).filePath(QStringLiteral("bin/soffice")));
+}
+
+QString QuorlinProcess::cache_folder() const
+{
+    return QDir(dir_.path()).filePath(QStringLiteral("cache"));
+}
+
+void QuorlinProcess::terminate()
+{
+    process_.terminate();
 }
 
 QString QuorlinProcess::run_folder() const

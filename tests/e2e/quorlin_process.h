@@ -2,7 +2,7 @@
 // The built quorlin as a user starts it: a separate process on an X display (the xcb platform),
 // in a folder of its own that holds quorlin.ini, with HOME and the per-user folders inside the
 // test's temporary folder, and a stand-in `soffice` first on PATH that keeps a copy of every
-// file it is asked to open.
+// document it reads (unless the real word processor is asked for).
 
 #include <QProcess>
 #include <QString>
@@ -22,6 +22,12 @@ public:
     // The folder quorlin runs in; write quorlin.ini here before start().
     QString run_folder() const;
     void start(const QString& program, const QString& display);
+    // The word processor found on the system's PATH instead of the stand-in (before start()).
+    void use_real_word_processor();
+    // XDG_CACHE_HOME of the program's user.
+    QString cache_folder() const;
+    // Asks it to end, as the system does at log-out (SIGTERM).
+    void terminate();
     // The exit code once it has ended by itself within the time; -1 when it is still running
     // (it is then killed) or crashed.
     int wait_for_exit(int timeout_ms);

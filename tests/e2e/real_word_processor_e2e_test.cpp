@@ -1,0 +1,113 @@
+// The reading road once with the real word processor: the built quorlin on a real X server, the
+// real PostgreSQL test server, a real vantord and LibreOffice as installed on the system. Two
+// reads of two patients: each opens a window of its own copy, and what the screen shows after
+// the second is the second patient's document (a page of text, then a page that is a dark block).
+// At the end of the run the word processor and the copies are gone.
+#include "e2e/e2e_fixture.h"
+#include "e2e/record_server.h"
+#include "support/test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+
+namespace {
+
+constexpr const char* server_address = "127.61.10.1";   // mr_work_path.ip_addr of record_server
+
+// Ward 2301: bed 1 孙强 (his last document is current), bed 3 周杰.
+constexpr const char* sun_qiang_admission = "E:\\MR\\SURGERY\\01\\00230000\\1.doc";
+constexpr const char* sun_qiang_operation = "E:\\MR\\SURGERY\\01\\00230000\\2.doc";
+constexpr const char* zhou_jie_admission = "E:\\MR\\SURGERY\\23\\23000001\\1.doc";
+constexpr const char* page_of_text = "{\\rtf1\\ansi Sun Qiang: operation note. A page of plain text.\\par}";
+constexpr const char* dark_block =
+    "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;}\\trowd\\trrh6000\\clcbpat1\\cellx9000"
+    "\\pard\\intbl Zhou Jie\\cell\\row\\pard\\par}";
+
+// LibreOffice names a window after its document; a copy is named mr_view-RUN-N, N from 1.
+QString window_of_copy(int n)
+{
+    return QStringLiteral("^mr_view-[0-9a-f]+-%1 .*LibreOffice").arg(n);
+}
+
+class RealWordProcessor : public e2e::Session {
+protected:
+    void SetUp() override
+    {
+        e2e::Session::SetUp();
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            << "no soffice on PATH: scripts/install-deps installs LibreOffice";
+        ASSERT_TRUE(server_.listening()) << server_.log();
+        ASSERT_EQ(server_.store(sun_qiang_admission, page_of_text), 0);
+        ASSERT_EQ(server_.store(sun_qiang_operation, page_of_text), 0);
+        ASSERT_EQ(server_.store(zhou_jie_admission, dark_block), 0);
+        test_db::write_ini(quorlin.run_folder().toStdString(), test_db::Database::record_server, "2301");
+        quorlin.use_real_word_processor();
+    }
+    void TearDown() override
+    {
+        // Whatever went wrong, the program's word processor does not outlive the test.
+        QFile instance(copies() + QStringLiteral("/office.instance"));
+        if (instance.open(QIODevice::ReadOnly)) {
+            const long group = instance.readAll().trimmed().toLong();
+            if (group > 1)
+                ::kill(static_cast<pid_t>(-group), SIGKILL);
+        }
+    }
+
+    QString copies() const { return quorlin.cache_folder() + QStringLiteral("/quorlin"); }
+    QByteArray copy_bytes(int n) const
+    {
+        const QStringList names = QDir(copies()).entryList({QStringLiteral("mr_view-*-%1").arg(n)}, QDir::Files);
+        if (names.size() != 1)
+            return QByteArray("(no copy ") + QByteArray::number(n) + ")";
+        QFile file(QDir(copies()).filePath(names.first()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    }
+
+    e2e::RecordServer server_{server_address};
+};
+
+TEST_F(RealWordProcessor, TheSecondPatientsReadShowsTheSecondPatientsDocument)
+{
+    start();
+    const QString main_window = log_in(QString::fromStdString(test_db::password()));
+    ASSERT_FALSE(main_window.isEmpty());
+
+    // 孙强: the first start of the program's own LibreOffice, with a fresh profile.
+    desktop.click(main_window, read_button_x, read_button_y);
+    const QString first = desktop.wait_for_window_matching(window_of_copy(1), 180000);
+    ASSERT_FALSE(first.isEmpty()) << failed_step("first document");
+    QThread::sleep(3);   // drawn
+    const double dark_after_first = desktop.dark_share();
+    EXPECT_GE(dark_after_first, 0) << failed_step("first screenshot");
+    RecordProperty("dark_after_first", std::to_string(dark_after_first));
+    EXPECT_LT(dark_after_first, 0.05) << failed_step("a page of text");
+
+    // 病历阅读 to the front, bed 3 (周杰), a double-click in the record list reads his document.
+    desktop.raise(main_window);
+    desktop.click(main_window, patient_list_x, empty_rows_y);
+    desktop.key(QStringLiteral("Down"));
+    desktop.key(QStringLiteral("Down"));
+    desktop.click(main_window, record_list_x, empty_rows_y, 2);
+    const QString second = desktop.wait_for_window_matching(window_of_copy(2), 120000);
+    ASSERT_FALSE(second.isEmpty()) << failed_step("second document");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(copy_bytes(2), QByteArray(dark_block)) << "the window shows the copy holding 周杰's document";
+    QThread::sleep(3);
+    const double dark_after_second = desktop.dark_share();
+    RecordProperty("dark_after_second", std::to_string(dark_after_second));
+    EXPECT_GT(dark_after_second, 0.12) << "the screen shows 周杰's dark page, not 孙强's text; "
+                                       << failed_step("the second patient's document on screen");
+
+    // The end of the run closes the program's word processor and removes the copies.
+    quorlin.terminate();
+    EXPECT_EQ(quorlin.wait_for_exit(60000), 0) << failed_step("ending");
+    EXPECT_TRUE(desktop.wait_for_window_matching(QStringLiteral("LibreOffice"), 1).isEmpty())
+        << failed_step("no document window left");
+    EXPECT_EQ(QDir(copies()).entryList({QStringLiteral("mr_view*")}, QDir::AllEntries | QDir::System), QStringList());
+}
+
+}  // namespace
