@@ -7,10 +7,12 @@
 #include "browser/workstation.h"
 #include "login/login_ui.h"
 #include "platform/dataview/view_model.h"
+#include "platform/file_size_signal.h"
 #include "platform/gbk.h"
 #include "server/vantord_process.h"
 #include "support/modal.h"
 #include "support/test_database.h"
+#include "transfer/scripted_server.h"
 #include "transfer/temp_dir.h"
 
 #include <QFileInfo>
@@ -18,9 +20,12 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using browser_test::cell;
@@ -235,5 +240,119 @@ TEST(reading, the_second_patients_read_shows_the_second_patients_document)
     EXPECT_EQ(file_bytes(workstation.received(2)), QByteArray("周杰: hernia repair"))
         << "the word processor was given a path it had not seen, holding the second patient's document";
     EXPECT_EQ(file_bytes(workstation.received()), QByteArray("周杰: hernia repair"));
+    sqlca.disconnect();
+}
+
+namespace {
+
+// A ward window on 周杰's bed (ward 2301, bed 3) whose reads go to `server`.
+struct ReadingWindow {
+    explicit ReadingWindow(const char* server)
+    {
+        workstation.ini_for_ward("2301");
+        workstation.install_word_processor();
+        test_db::use(sqlca, test_db::Database::hospital);
+        sqlca.connect();
+        gu_filesystem.ip = Text(server);
+        window.open_event();
+        window.show();
+        control(window, "dw_patinward").setrow(3);
+    }
+    ~ReadingWindow() { sqlca.disconnect(); }
+    QString read()
+    {
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+        return label(window, "st_result").text();
+    }
+
+    browser_test::Workstation workstation;
+    w_quorlin window;
+};
+
+}  // namespace
+
+TEST(reading, a_fetch_cut_off_half_way_leaves_no_copy_behind)
+{
+    const std::string name = "E:\\MR\\SURGERY\\23\\23000001\\1.doc";
+    qint64 partial = -1;
+    std::unique_ptr<ReadingWindow> ward;
+    // The server sends two blocks and then drops the connection; the copy is looked at when the
+    // first has been written.
+    const std::string block = vantor_test::pattern(16384);
+    vantor_test::scripted_server server(
+        "127.61.31.4",
+        {vantor_test::status(0), vantor_test::data(0, block),
+         vantor_test::acted([&] { partial = QFileInfo(ward->workstation.last_copy()).size(); }, vantor_test::data(0, block)),
+         vantor_test::reset()});
+    ward = std::make_unique<ReadingWindow>("127.61.31.4");
+    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+    EXPECT_EQ(ward->read(), QStringLiteral("-1   失败"));
+    server.finish();
+    EXPECT_EQ(partial, 16384) << "half the document had reached its copy";
+    EXPECT_EQ(ward->workstation.copies(), QStringList()) << "and the copy is gone";
+    EXPECT_FALSE(QFile::exists(ward->workstation.invocations())) << "nothing was opened";
+}
+
+TEST(reading, a_document_beyond_the_file_size_limit_fails_its_read_and_the_program_lives)
+{
+    platform::ignore_file_size_signal();
+    vantor_test::temp_dir server_root;
+    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", std::string(256 * 1024, 'z'));
+    vantor_test::vantord_process server("127.61.31.5", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(server.listening());
+    ReadingWindow ward("127.61.31.5");
+    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString result = ward.read();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+
+    EXPECT_EQ(result, QStringLiteral("-1   失败"));
+    EXPECT_EQ(ward.workstation.copies(), QStringList());
+    EXPECT_EQ(ward.read(), QStringLiteral("0   成功")) << "without the limit the same read works";
+}
+
+TEST(reading, a_record_number_beyond_16_bits_names_no_document)
+{
+    // An SQLite copy of the hospital, which keeps numbers of any size: 周杰's document 1 renumbered
+    // 40000, and a document -25536 (40000 wrapped round to 16 bits) that is another one's.
+    vantor_test::temp_dir folder;
+    const QString file = QString::fromStdString(folder.file("hospital.sqlite"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test_db::sqlite_file()), file));
+    {
+        QSqlDatabase edit = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sixteen_bits"));
+        edit.setDatabaseName(file);
+        ASSERT_TRUE(edit.open());
+        QSqlQuery query(edit);
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE mr_file_index SET file_no = 40000 WHERE patient_id = '2300000123'")));
+        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO mr_file_index (patient_id, visit_id, file_no, topic, file_name) "
+                                              "VALUES ('2300000123', 4, -25536, 'other', 'other.doc')")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sixteen_bits"));
+
+    browser_test::Workstation workstation;
+    workstation.ini_for_ward("2301");
+    test_db::use(sqlca, test_db::Database::sqlite);
+    sqlca.DBParm = Text("ConnectString='DRIVER=SQLite3;Database=" + file.toStdString() + ";NoCreat=1'");
+    sqlca.connect();
+    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+    {
+        w_quorlin window;
+        window.open_event();
+        control(window, "dw_patinward").setrow(3);   // 周杰
+        auto& records = control(window, "dw_mr_list");
+        ASSERT_EQ(records.rowcount(), 2);
+        for (long row = 1; row <= 2; ++row) {
+            records.setrow(row);
+            const std::string file_no = cell(records, row, "file_no");
+            const QString expected = file_no == "40000" ? QString() : QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\other.doc");
+            EXPECT_EQ(label(window, "st_path").text(), expected) << "file_no " << file_no;
+            EXPECT_EQ(platform::to_qstring(gs_remote_file), expected) << "file_no " << file_no;
+        }
+    }
     sqlca.disconnect();
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <sys/resource.h>
+
 namespace e2e {
 
 namespace {
@@ -59,6 +61,16 @@ QuorlinProcess::~QuorlinProcess()
 void QuorlinProcess::use_real_word_processor()
 {
     QFile::remove(QDir(dir_.path()).filePath(QStringLiteral("bin/soffice")));
+}
+
+void QuorlinProcess::limit_file_size(long long bytes)
+{
+    process_.setChildProcessModifier([bytes] {
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
 }
 
 QString QuorlinProcess::cache_folder() const

@@ -24,6 +24,8 @@ public:
     void start(const QString& program, const QString& display);
     // The word processor found on the system's PATH instead of the stand-in (before start()).
     void use_real_word_processor();
+    // Starts it under a file-size limit (ulimit -f), in bytes (before start()).
+    void limit_file_size(long long bytes);
     // XDG_CACHE_HOME of the program's user.
     QString cache_folder() const;
     // Asks it to end, as the system does at log-out (SIGTERM).

@@ -6,6 +6,9 @@
 #include "e2e/record_server.h"
 #include "support/test_database.h"
 
+#include <QDir>
+#include <QThread>
+
 namespace {
 
 constexpr const char* server_address = "127.61.10.1";   // mr_work_path.ip_addr of record_server
@@ -54,6 +57,32 @@ TEST_F(Road, LogInReadTheFirstPatientThenAnother)
     ASSERT_TRUE(quorlin.wait_for_opened(2, 30000)) << failed_step("second read");
     EXPECT_EQ(opened(2), QByteArray(zhou_jie_admission.bytes)) << failed_step("second document");
     EXPECT_TRUE(quorlin.running()) << failed_step("still running");
+}
+
+TEST_F(Road, ADocumentBeyondTheFileSizeLimitFailsItsReadAndTheProgramLives)
+{
+    // 孙强's current document is four times the limit the program runs under.
+    const std::string large(256 * 1024, 'z');
+    ASSERT_EQ(server_.store(sun_qiang_operation.remote, large.c_str()), 0);
+    quorlin.limit_file_size(64 * 1024);
+    start();
+    const QString main_window = log_in(QString::fromStdString(test_db::password()));
+    ASSERT_FALSE(main_window.isEmpty());
+
+    desktop.click(main_window, read_button_x, read_button_y);
+    QThread::sleep(2);
+    ASSERT_TRUE(quorlin.running()) << failed_step("alive after the read");
+    EXPECT_TRUE(quorlin.opened_documents().isEmpty()) << "nothing is opened of a read that failed";
+    EXPECT_EQ(QDir(quorlin.cache_folder() + QStringLiteral("/quorlin")).entryList({QStringLiteral("mr_view*")}, QDir::Files),
+              QStringList()) << "and nothing of it is left";
+
+    // The same window reads another patient's (small) document as usual.
+    desktop.click(main_window, patient_list_x, empty_rows_y);
+    desktop.key(QStringLiteral("Down"));
+    desktop.key(QStringLiteral("Down"));
+    desktop.click(main_window, record_list_x, empty_rows_y, 2);
+    ASSERT_TRUE(quorlin.wait_for_opened(1, 30000)) << failed_step("read after the failure");
+    EXPECT_EQ(opened(1), QByteArray(zhou_jie_admission.bytes));
 }
 
 }  // namespace
