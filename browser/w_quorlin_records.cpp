@@ -116,8 +116,11 @@ void w_quorlin::read_returned(short code)
     document_fetch* fetch = fetch_.release();
     fetch->deleteLater();
     fetch->release_target();
-    // The read's copy: kept for the word processor when the fetch succeeded, else removed here.
-    const std::shared_ptr<mr_view_copy> copy = std::move(read_copy_);
+    // The read's copy: kept for the word processor when the fetch succeeded, else removed here,
+    // before anything is said about the failure.
+    std::shared_ptr<mr_view_copy> copy = std::move(read_copy_);
+    if (code != 0)
+        copy.reset();
     // The idle lock waits until the read is over, its messages and the word processor's start
     // included.
     struct release_at_end {

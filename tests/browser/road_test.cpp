@@ -259,9 +259,13 @@ struct ReadingWindow {
         control(window, "dw_patinward").setrow(3);
     }
     ~ReadingWindow() { sqlca.disconnect(); }
+    // Reads the current document; a failure's message box is answered.
     QString read()
     {
+        test_support::ModalScript failure;
+        failure.window(QString(), [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
         QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+        EXPECT_TRUE(browser_test::wait_for_read_end(window));
         return label(window, "st_result").text();
     }
 

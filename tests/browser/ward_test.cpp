@@ -362,6 +362,7 @@ TEST_F(ward, the_lock_closes_the_documents_on_screen_and_a_read_after_unlocking_
     unlock();
 
     QTest::mouseClick(cb_read, Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     ASSERT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
     ASSERT_TRUE(workstation.wait_for_invocations(1));
     ASSERT_TRUE(workstation.word_processor_running());
@@ -376,6 +377,7 @@ TEST_F(ward, the_lock_closes_the_documents_on_screen_and_a_read_after_unlocking_
 
     unlock();
     QTest::mouseClick(cb_read, Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
     ASSERT_TRUE(workstation.wait_for_invocations(2));
     EXPECT_TRUE(workstation.word_processor_running()) << "a new instance for the read after the lock";
@@ -393,6 +395,7 @@ TEST_F(ward, the_user_closing_the_word_processor_removes_the_copies_it_showed)
     gu_filesystem.ip = Text("127.61.33.4");
     patients().setrow(3);   // 周杰
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     ASSERT_TRUE(workstation.wait_for_invocations(1));
     ASSERT_EQ(workstation.copies().size(), 1);
 

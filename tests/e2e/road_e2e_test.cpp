@@ -7,7 +7,6 @@
 #include "support/test_database.h"
 
 #include <QDir>
-#include <QThread>
 
 namespace {
 
@@ -70,11 +69,13 @@ TEST_F(Road, ADocumentBeyondTheFileSizeLimitFailsItsReadAndTheProgramLives)
     ASSERT_FALSE(main_window.isEmpty());
 
     desktop.click(main_window, read_button_x, read_button_y);
-    QThread::sleep(2);
+    const QString failure = expect_window("failure told", QStringLiteral("读取病历失败"));
+    ASSERT_FALSE(failure.isEmpty());
     ASSERT_TRUE(quorlin.running()) << failed_step("alive after the read");
     EXPECT_TRUE(quorlin.opened_documents().isEmpty()) << "nothing is opened of a read that failed";
     EXPECT_EQ(QDir(quorlin.cache_folder() + QStringLiteral("/quorlin")).entryList({QStringLiteral("mr_view*")}, QDir::Files),
               QStringList()) << "and nothing of it is left";
+    desktop.key(QStringLiteral("Return"));
 
     // The same window reads another patient's (small) document as usual.
     desktop.click(main_window, patient_list_x, empty_rows_y);
