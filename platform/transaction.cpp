@@ -3,6 +3,7 @@
 #include "platform/busy_pointer.h"
 #include "platform/gbk.h"
 #include "platform/odbc_state.h"
+#include "platform/prepared_statements.h"
 #include "platform/statement_thread.h"
 
 #include <QAtomicInteger>
@@ -382,6 +383,7 @@ Transaction::Opened Transaction::open_connection(StatementEnd& end)
     }
     connection_name_ = name.toStdString();
     thread_ = std::make_unique<StatementThread>();
+    prepared_ = std::make_shared<PreparedStatements>();
 
     // Opened on the connection's own thread, where all its statements run.
     auto dialect = std::make_shared<Dialect>(Dialect::unknown);
@@ -414,12 +416,16 @@ void Transaction::drop_connection(bool abandoned)
     QSqlDatabase db = QSqlDatabase::database(name, false);
     connection_name_.clear();
     dialect_ = Dialect::unknown;
+    // Its prepared statements go first, on its thread, while it is still open.
+    std::shared_ptr<PreparedStatements> prepared = std::move(prepared_);
     if (abandoned) {
         // The driver still has the thread: the connection is closed and let go there once it
         // returns, and never here, where Qt would pull the driver out from under it.
-        StatementThread::abandon(std::move(thread_), [db, name]() mutable {
+        StatementThread::abandon(std::move(thread_), [db, name, prepared]() mutable {
             if (process_ending)
                 return;
+            if (prepared)
+                prepared->clear();
             db.close();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
@@ -427,7 +433,13 @@ void Transaction::drop_connection(bool abandoned)
         return;
     }
     if (thread_ && db.isValid())
-        thread_->run([db]() mutable { db.close(); }, limit_of(QueryTimeout));
+        thread_->run(
+            [db, prepared]() mutable {
+                if (prepared)
+                    prepared->clear();
+                db.close();
+            },
+            limit_of(QueryTimeout));
     thread_.reset();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
@@ -478,8 +490,15 @@ bool Transaction::attempt(const Statement& statement, StatementEnd& end)
     auto shared_end = std::make_shared<StatementEnd>();
     QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connection_name_), false);
     const QString probe = dialect_ == Dialect::oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
+    const std::shared_ptr<PreparedStatements> prepared = prepared_;
     const bool answered = thread_->run(
-        [statement, db, shared_end, probe]() mutable { *shared_end = confirmed(statement(db), db, probe); },
+        [statement, db, shared_end, probe, prepared]() mutable {
+            const PreparedStatements::Scope scope(*prepared);
+            *shared_end = confirmed(statement(db), db, probe);
+            // A failure may leave a statement half done: none is kept past one.
+            if (failed(*shared_end))
+                prepared->clear();
+        },
         limit_of(QueryTimeout));
     if (!answered) {
         db = QSqlDatabase();
@@ -592,29 +611,29 @@ long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args
 
     const bool ok = run([statement, values, targets, found](QSqlDatabase& db) {
         *found = Found{};
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        // Exact decimals arrive as the database writes them, not through a double.
-        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!query.prepare(statement))
-            return failure_of(query);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        if (!query.exec())
-            return failure_of(query);
-        if (!query.next()) {
-            if (failed(StatementEnd{query.lastError(), {}}))
-                return failure_of(query);
+        QSqlQuery own;
+        QSqlQuery* const query = prepared_query(db, statement, own);
+        if (!query)
+            return failure_of(own);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            query->bindValue(static_cast<int>(i), values[i]);
+        if (!query->exec())
+            return failure_of(*query);
+        if (!query->next()) {
+            if (failed(StatementEnd{query->lastError(), {}}))
+                return failure_of(*query);
+            query->finish();
             return StatementEnd{};
         }
-        const int columns = query.record().count();
+        const int columns = query->record().count();
         if (columns < static_cast<int>(targets))
             return statement_error(QStringLiteral("The statement gives %1 columns for %2 targets").arg(columns).arg(targets));
         found->values.reserve(targets);
         for (int i = 0; i < static_cast<int>(targets); ++i)
-            found->values.push_back(value_text(query.value(i)));
-        if (query.next())
+            found->values.push_back(value_text(query->value(i)));
+        if (query->next())
             return statement_error(QStringLiteral("The statement found more than one row where it expects one"));
+        query->finish();
         found->row = true;
         return StatementEnd{};
     });

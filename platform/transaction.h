@@ -53,6 +53,7 @@ struct StatementEnd {
 };
 
 class StatementThread;
+class PreparedStatements;
 
 class Transaction {
 public:
@@ -134,6 +135,8 @@ private:
 
     std::string connection_name_;   // Qt SQL's name of the connection; "" when none
     std::unique_ptr<StatementThread> thread_;
+    // The connection's prepared statements (prepared_statements.h), used on its thread only.
+    std::shared_ptr<PreparedStatements> prepared_;
     Dialect dialect_ = Dialect::unknown;
     bool connected_ = false;   // connected by the login (and not disconnected since)
     bool lost_ = false;        // connected, but its connection went and is to be made again

@@ -82,43 +82,48 @@ int main(int argc, char** argv)
             hospital = text_of(q.value(0));
     }
 
-    QSqlQuery q(sqlca.database());
-    q.setForwardOnly(true);
-    if (!q.exec(QString::fromLatin1(documents_query))) {
-        std::fprintf(stderr, "quorlin-demo-documents: %s\n", q.lastError().text().toLocal8Bit().constData());
-        return 1;
-    }
     int stored = 0, refused = 0;
-    while (q.next()) {
-        documents::RecordFacts f;
-        f.hospital = hospital;
-        f.patient_id = text_of(q.value(0));
-        f.visit_id = q.value(1).toInt();
-        f.file_no = q.value(2).toInt();
-        f.topic = text_of(q.value(3));
-        f.name = text_of(q.value(4));
-        f.sex = text_of(q.value(5));
-        f.diagnosis = text_of(q.value(6));
-        f.doctor = text_of(q.value(7));
-        f.written = text_of(q.value(8));
-        f.department = text_of(q.value(9));
-
-        const platform::Text remote = f_get_remote_file_name(platform::to_text(f.patient_id),
-                                                             static_cast<short>(f.visit_id),
-                                                             static_cast<short>(f.file_no));
-        if (remote.is_null() || remote.is_empty() || !write_file(document, documents::record_document_rtf(f))) {
-            ++refused;
-            continue;
+    {
+        QSqlQuery q(sqlca.database());
+        q.setForwardOnly(true);
+        if (!q.exec(QString::fromLatin1(documents_query))) {
+            std::fprintf(stderr, "quorlin-demo-documents: %s\n", q.lastError().text().toLocal8Bit().constData());
+            return 1;
         }
-        const int result = put_file(server.c_str(), document.toLocal8Bit().constData(), remote.c_str(), 1);
-        if (result == 0) {
-            ++stored;
-        } else {
-            ++refused;
-            std::fprintf(stderr, "quorlin-demo-documents: %s: put_file %d\n",
-                         platform::to_qstring(remote).toLocal8Bit().constData(), result);
+        while (q.next()) {
+            documents::RecordFacts f;
+            f.hospital = hospital;
+            f.patient_id = text_of(q.value(0));
+            f.visit_id = q.value(1).toInt();
+            f.file_no = q.value(2).toInt();
+            f.topic = text_of(q.value(3));
+            f.name = text_of(q.value(4));
+            f.sex = text_of(q.value(5));
+            f.diagnosis = text_of(q.value(6));
+            f.doctor = text_of(q.value(7));
+            f.written = text_of(q.value(8));
+            f.department = text_of(q.value(9));
+
+            const platform::Text remote = f_get_remote_file_name(platform::to_text(f.patient_id),
+                                                                 static_cast<short>(f.visit_id),
+                                                                 static_cast<short>(f.file_no));
+            if (remote.is_null() || remote.is_empty() || !write_file(document, documents::record_document_rtf(f))) {
+                ++refused;
+                continue;
+            }
+            const int result = put_file(server.c_str(), document.toLocal8Bit().constData(), remote.c_str(), 1);
+            if (result == 0) {
+                ++stored;
+            } else {
+                ++refused;
+                std::fprintf(stderr, "quorlin-demo-documents: %s: put_file %d\n",
+                             platform::to_qstring(remote).toLocal8Bit().constData(), result);
+            }
         }
     }
+    // Closed here, as the program closes it at its end: the connection's prepared statements
+    // go with it, which a driver may insist on before it lets a connection end.
+    sqlca.disconnect();
     QFile::remove(document);
     std::printf("%d documents stored on %s%s\n", stored, server.c_str(),
                 refused ? (", " + std::to_string(refused) + " refused").c_str() : "");

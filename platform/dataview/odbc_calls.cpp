@@ -20,7 +20,8 @@ std::optional<OdbcCalls> bound_calls()
     OdbcCalls c{};
     if (bind(c.alloc_handle, "SQLAllocHandle") && bind(c.free_handle, "SQLFreeHandle") &&
         bind(c.set_stmt_attr, "SQLSetStmtAttr") && bind(c.bind_parameter, "SQLBindParameter") &&
-        bind(c.exec_direct, "SQLExecDirectW") && bind(c.num_result_cols, "SQLNumResultCols") &&
+        bind(c.exec_direct, "SQLExecDirectW") && bind(c.prepare, "SQLPrepareW") && bind(c.execute, "SQLExecute") &&
+        bind(c.free_stmt, "SQLFreeStmt") && bind(c.num_result_cols, "SQLNumResultCols") &&
         bind(c.describe_col, "SQLDescribeColW") && bind(c.bind_col, "SQLBindCol") && bind(c.fetch, "SQLFetch"))
         return c;
     return std::nullopt;

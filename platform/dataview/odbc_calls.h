@@ -18,6 +18,9 @@ struct OdbcCalls {
     decltype(&SQLSetStmtAttr) set_stmt_attr;
     decltype(&SQLBindParameter) bind_parameter;
     decltype(&SQLExecDirectW) exec_direct;
+    decltype(&SQLPrepareW) prepare;
+    decltype(&SQLExecute) execute;
+    decltype(&SQLFreeStmt) free_stmt;
     decltype(&SQLNumResultCols) num_result_cols;
     decltype(&SQLDescribeColW) describe_col;
     decltype(&SQLBindCol) bind_col;

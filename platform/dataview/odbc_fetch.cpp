@@ -2,11 +2,13 @@
 
 #include "platform/dataview/odbc_calls.h"
 #include "platform/dataview/result_columns.h"
+#include "platform/prepared_statements.h"
 
 #include <QSqlDriver>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace platform::dataview {
@@ -202,6 +204,19 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
     return Cell{texts.add(text)};
 }
 
+// A statement handle with what stays bound to it: the targets of its row-array attributes, its
+// parameters' storage and its columns' buffers (bound once its first execution described them).
+struct Fetch final : PreparedStatements::Kept {
+    Fetch(const OdbcCalls& odbc, SQLHDBC connection) : statement(odbc, connection), row_status(block_rows, SQL_ROW_SUCCESS) {}
+    Statement statement;
+    SQLULEN fetched = 0;
+    std::vector<SQLUSMALLINT> row_status;
+    std::vector<Parameter> parameters;
+    std::vector<Binding> bindings;
+};
+
+constexpr const char* kept_kind = "block fetch";
+
 }  // namespace
 
 std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QString& sql,
@@ -222,59 +237,85 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
     if (!calls)
         return std::nullopt;
     const OdbcCalls& odbc = *calls;
-    Statement statement(odbc, connection);
-    if (statement.get() == SQL_NULL_HSTMT)
+
+    // Within a statement of the transaction the connection keeps the statement prepared, with its
+    // buffers bound; elsewhere it is executed once and let go.
+    PreparedStatements* const kept = PreparedStatements::current();
+    Fetch* fetch = kept ? dynamic_cast<Fetch*>(kept->kept(kept_kind, sql)) : nullptr;
+    std::unique_ptr<Fetch> made;
+    if (!fetch) {
+        made = std::make_unique<Fetch>(odbc, connection);
+        fetch = made.get();
+        const SQLHSTMT s = fetch->statement.get();
+        if (s == SQL_NULL_HSTMT ||
+            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
+            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROWS_FETCHED_PTR, &fetch->fetched, 0)) ||
+            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROW_STATUS_PTR, fetch->row_status.data(), 0)))
+            return std::nullopt;
+        if (kept && !SQL_SUCCEEDED(odbc.prepare(s, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                                                static_cast<SQLINTEGER>(sql.size()))))
+            return std::nullopt;
+    }
+    // Whatever fails, a kept statement is let go with it and the next retrieval prepares anew.
+    auto decline = [&]() -> std::optional<std::size_t> {
+        if (!made)
+            kept->forget(kept_kind, sql);
         return std::nullopt;
-    SQLULEN fetched = 0;
-    std::vector<SQLUSMALLINT> row_status(block_rows, SQL_ROW_SUCCESS);
-    if (!SQL_SUCCEEDED(odbc.set_stmt_attr(statement.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
-        !SQL_SUCCEEDED(odbc.set_stmt_attr(statement.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)) ||
-        !SQL_SUCCEEDED(odbc.set_stmt_attr(statement.get(), SQL_ATTR_ROW_STATUS_PTR, row_status.data(), 0)))
-        return std::nullopt;
-    std::vector<Parameter> parameter_storage;
-    if (!bind_parameters(odbc, statement.get(), parameters, parameter_storage))
-        return std::nullopt;
-    if (!SQL_SUCCEEDED(odbc.exec_direct(statement.get(), const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
-                                      static_cast<SQLINTEGER>(sql.size()))))
-        return std::nullopt;
-    SQLSMALLINT result_columns = 0;
-    if (!SQL_SUCCEEDED(odbc.num_result_cols(statement.get(), &result_columns)) ||
-        result_columns < static_cast<SQLSMALLINT>(columns.size()))
-        return std::nullopt;
-    const auto described = describe_columns(odbc, statement.get(), columns.size());
-    if (!described || !result_columns_match(*described, columns))
-        return std::nullopt;   // Qt SQL's road reports the difference
-    std::vector<Binding> bindings;
-    if (!bind_columns(odbc, statement.get(), columns, *described, bindings))
-        return std::nullopt;
+    };
+    const SQLHSTMT statement = fetch->statement.get();
+    if (!bind_parameters(odbc, statement, parameters, fetch->parameters))
+        return decline();
+    const SQLRETURN executed =
+        kept ? odbc.execute(statement)
+             : odbc.exec_direct(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                                static_cast<SQLINTEGER>(sql.size()));
+    if (!SQL_SUCCEEDED(executed))
+        return decline();
+    if (fetch->bindings.empty()) {
+        SQLSMALLINT result_columns = 0;
+        if (!SQL_SUCCEEDED(odbc.num_result_cols(statement, &result_columns)) ||
+            result_columns < static_cast<SQLSMALLINT>(columns.size()))
+            return decline();
+        const auto described = describe_columns(odbc, statement, columns.size());
+        if (!described || !result_columns_match(*described, columns))
+            return decline();   // Qt SQL's road reports the difference
+        if (!bind_columns(odbc, statement, columns, *described, fetch->bindings)) {
+            fetch->bindings.clear();
+            return decline();
+        }
+    }
 
     const std::size_t first = cells.size();
     std::size_t rows = 0;
     for (;;) {
-        const SQLRETURN r = odbc.fetch(statement.get());
+        const SQLRETURN r = odbc.fetch(statement);
         if (r == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(r)) {
             cells.resize(first);
-            return std::nullopt;
+            return decline();
         }
-        cells.reserve(cells.size() + fetched * columns.size());
-        for (SQLULEN row = 0; row < fetched; ++row) {
-            if (row_status[row] == SQL_ROW_ERROR) {
+        cells.reserve(cells.size() + fetch->fetched * columns.size());
+        for (SQLULEN row = 0; row < fetch->fetched; ++row) {
+            if (fetch->row_status[row] == SQL_ROW_ERROR) {
                 cells.resize(first);
-                return std::nullopt;
+                return decline();
             }
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                auto value = read_cell(bindings[c], row, columns[c], texts);
+                auto value = read_cell(fetch->bindings[c], row, columns[c], texts);
                 if (!value) {
                     cells.resize(first);
-                    return std::nullopt;
+                    return decline();
                 }
                 cells.push_back(std::move(*value));
             }
             ++rows;
         }
     }
+    // The cursor is closed; the statement stays prepared with its buffers for the next time.
+    odbc.free_stmt(statement, SQL_CLOSE);
+    if (made && kept)
+        kept->keep(kept_kind, sql, std::move(made));
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/dataview/row_ref.h"
 #include "platform/dataview/sql_values.h"
 #include "platform/gbk.h"
+#include "platform/prepared_statements.h"
 
 #include <memory>
 
@@ -62,14 +63,13 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
                 return StatementEnd{};
             }
         }
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        // Exact decimals arrive as the database writes them, not through a double.
-        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!query.prepare(statement))
-            return Transaction::failure_of(query);
-        for (const QVariant& parameter : parameters)
-            query.addBindValue(parameter);
+        QSqlQuery own;
+        QSqlQuery* const prepared = prepared_query(db, statement, own);
+        if (!prepared)
+            return Transaction::failure_of(own);
+        QSqlQuery& query = *prepared;
+        for (std::size_t i = 0; i < parameters.size(); ++i)
+            query.bindValue(static_cast<int>(i), parameters[i]);
         if (!query.exec())
             return Transaction::failure_of(query);
         const QSqlRecord record = query.record();
@@ -91,6 +91,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
             *fetched = Fetched{};
             return end;
         }
+        query.finish();
         return StatementEnd{};
     });
     if (!ok)
