@@ -9,6 +9,7 @@
 #include "browser/document_fetch.h"
 #include "browser/mr_view_copies.h"
 #include "platform/idle_watch.h"
+#include "platform/input_gate.h"
 #include "platform/text.h"
 #include "platform/transaction.h"
 #include "platform/word_processor.h"
@@ -146,6 +147,7 @@ private:
     QLabel* st_read_;
     QShortcut* cancel_key_ = nullptr;
     QTimer* read_progress_ = nullptr;
+    std::unique_ptr<platform::InputGate> read_gate_;
     std::unique_ptr<document_fetch> fetch_;
     std::optional<platform::IdleWatch::Hold> read_hold_;
     QPointer<QWidget> focus_before_read_;

@@ -7,6 +7,7 @@
 #include "browser/document_fetch.h"
 #include "browser/read_words.h"
 #include "platform/dataview/control.h"
+#include "platform/input_gate.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,6 +31,8 @@ void w_quorlin::make_read_controls()
     cancel_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancel_key_->setEnabled(false);
     connect(cancel_key_, &QShortcut::activated, this, &w_quorlin::cb_cancel_clicked);
+    read_gate_ = std::make_unique<platform::InputGate>(
+        std::vector<QPointer<QWidget>>{dw_patinward_, dw_mr_list_});
     read_progress_ = new QTimer(this);
     read_progress_->setInterval(progress_interval_ms);
     connect(read_progress_, &QTimer::timeout, this, &w_quorlin::show_read_progress);
@@ -39,7 +42,8 @@ void w_quorlin::begin_read()
 {
     reading_ = true;
     read_hold_.emplace(*idle_);
-    // The focus goes to "取消" first: a list that loses it while disabled would pass it on.
+    // The focus goes to "取消": keys meant for the lists would be dropped, and a button that
+    // loses it while disabled would pass it on.
     focus_before_read_ = QApplication::focusWidget();
     cb_cancel_->show();
     cb_cancel_->setFocus(Qt::OtherFocusReason);
@@ -48,13 +52,17 @@ void w_quorlin::begin_read()
     read_progress_->start();
 }
 
-// What would change the document read, or start another read: the lists, "病人列表" and
-// "阅读病历". Disabled, they drop every click and key, so none is applied once the read is over.
+// What would change the document read, or start another read, takes no input: every click
+// and key is dropped, so none is applied once the read is over. The lists keep their look (a
+// quick read makes nothing flicker; the busy pointer is over them), the buttons are disabled.
 void w_quorlin::take_read_inputs(bool enabled)
 {
-    for (QWidget* input : {static_cast<QWidget*>(dw_patinward_), static_cast<QWidget*>(dw_mr_list_),
-                           static_cast<QWidget*>(cb_retrieve_), static_cast<QWidget*>(cb_read_)})
-        input->setEnabled(enabled);
+    if (enabled)
+        read_gate_->open();
+    else
+        read_gate_->shut();
+    cb_retrieve_->setEnabled(enabled);
+    cb_read_->setEnabled(enabled);
 }
 
 void w_quorlin::show_read_progress()
