@@ -2,7 +2,6 @@
 // controls and never through a list's cells, only the row keys move a current row, the buttons
 // are pressed with Space or Enter, and the window can be closed without the mouse.
 #include "app/mr.h"
-#include "browser/lines_sink.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
 #include "support/modal.h"
@@ -17,7 +16,6 @@
 
 using browser_test::cell;
 using browser_test::control;
-using platform::Text;
 
 namespace {
 
@@ -31,17 +29,8 @@ struct keyboard : ::testing::Test {
     void SetUp() override
     {
         workstation.ini_for_ward("2301");
-        test_db::use(sqlca, test_db::Database::hospital);
-        sqlca.connect();
-        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
-        g_db_user = Text("DOCTOR1");
-        gu_filesystem.ip = Text("127.61.33.20");
-        window = std::make_unique<w_quorlin>();
-        window->set_access_trail(std::make_unique<browser_test::lines_sink>(trail));
-        window->open_event();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        window = browser_test::open_ward_window(trail, "127.61.33.20");
+        ASSERT_NE(window, nullptr);
         ASSERT_EQ(patients().rowcount(), 4);
         ASSERT_EQ(records().rowcount(), 2);
     }
@@ -175,6 +164,21 @@ TEST_F(keyboard, a_nurse_reads_and_closes_without_the_mouse)
     ASSERT_EQ(focused(), "cb_1");
     press(QKeySequence(Qt::Key_Space));
     EXPECT_FALSE(window->isVisible());
+}
+
+// While a read runs, "取消" shows: it comes after "阅读病历".
+TEST_F(keyboard, cancel_comes_after_read_in_the_tab_order)
+{
+    QWidget& cancel = named("cb_cancel");
+    cancel.show();
+    named("cb_read").setFocus(Qt::TabFocusReason);
+    press(QKeySequence(Qt::Key_Tab));
+    EXPECT_EQ(focused(), "cb_cancel");
+    press(QKeySequence(Qt::Key_Tab));
+    EXPECT_EQ(focused(), "dw_patinward");
+    press(QKeySequence(Qt::SHIFT | Qt::Key_Backtab, Qt::SHIFT | Qt::Key_Backtab));
+    EXPECT_EQ(focused(), "cb_read");
+    cancel.hide();
 }
 
 TEST_F(keyboard, f10_and_alt_reach_the_menu_whose_exit_closes_the_window)

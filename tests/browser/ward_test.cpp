@@ -1,7 +1,6 @@
 // The main window on a busy ward, against the test hospital and a real vantord: type-to-find in
 // the patient list, Enter and F5, the idle lock, and the access trail of every read.
 #include "app/mr.h"
-#include "browser/lines_sink.h"
 #include "browser/lock_panel.h"
 #include "browser/patient_search.h"
 #include "browser/w_quorlin.h"
@@ -42,18 +41,9 @@ struct ward : ::testing::Test {
             ASSERT_TRUE(ini.open(QIODevice::Append));
             ini.write(more_ini.data(), static_cast<qint64>(more_ini.size()));
         }
-        test_db::use(sqlca, test_db::Database::hospital);
-        sqlca.connect();
-        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
-        g_db_user = Text("DOCTOR1");
-        g_operator = test_db::gbk("王建国");
-        gu_filesystem.ip = Text("127.61.33.9");   // nobody listens there unless a test starts vantord
-        window = std::make_unique<w_quorlin>();
-        window->set_access_trail(std::make_unique<browser_test::lines_sink>(trail));
-        window->open_event();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        // Nobody listens on 127.61.33.9 unless a test starts vantord there.
+        window = browser_test::open_ward_window(trail, "127.61.33.9");
+        ASSERT_NE(window, nullptr);
     }
     void TearDown() override
     {

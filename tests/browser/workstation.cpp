@@ -1,5 +1,7 @@
 #include "browser/workstation.h"
 
+#include "app/mr.h"
+#include "browser/lines_sink.h"
 #include "browser/w_quorlin.h"
 #include "platform/gbk.h"
 #include "support/test_database.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace browser_test {
 
@@ -152,6 +155,29 @@ bool wait_for_read_end(const w_quorlin& window, std::chrono::milliseconds limit)
         QThread::msleep(2);
     }
     return !window.reading();
+}
+
+std::unique_ptr<w_quorlin> open_ward_window(std::vector<std::string>& trail, const char* server_ip)
+{
+    test_db::use(sqlca, test_db::Database::hospital);
+    sqlca.connect();
+    if (!sqlca.is_connected()) {
+        ADD_FAILURE() << sqlca.SQLErrText.bytes();
+        return nullptr;
+    }
+    g_db_user = platform::Text("DOCTOR1");
+    g_operator = test_db::gbk("王建国");
+    gu_filesystem.ip = platform::Text(server_ip);
+    auto window = std::make_unique<w_quorlin>();
+    window->set_access_trail(std::make_unique<lines_sink>(trail));
+    window->open_event();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get(), 5000)) {
+        ADD_FAILURE() << "the window was not activated";
+        return nullptr;
+    }
+    return window;
 }
 
 platform::dataview::Control& control(w_quorlin& window, const char* name)
