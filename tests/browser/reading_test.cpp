@@ -1,7 +1,8 @@
 // A read while the window stays alive: against a server that sends slowly the lists take no
 // click and no key, progress grows, Esc abandons the read (nothing shown, nothing replayed) and
-// the next read waits for the abandoned fetch, then works against the real vantord. Every failed
-// fetch shows the code as the status line always did, with its meaning and a message beside it.
+// the next read waits for the abandoned fetch, then works against the real vantord; a window
+// closed during a read shows nothing and leaves no copy. Every failed fetch shows the code as
+// the status line always did, with its meaning and a message beside it.
 #include "app/mr.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
@@ -244,4 +245,28 @@ TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
     }
     EXPECT_FALSE(QFile::exists(workstation.invocations())) << "no word processor after a failed fetch";
     QFile::remove(workstation.copies_folder());
+}
+
+TEST(reading_live, a_window_closed_during_a_read_shows_nothing_and_leaves_no_copy)
+{
+    browser_test::Workstation workstation;
+    workstation.ini_for_ward("2301");
+    workstation.install_word_processor();
+    auto last_reply = std::make_shared<gate>();
+    scripted_server slow("127.61.31.9", {status(0), data(0, pattern(2000, 3)),
+                                         acted([last_reply] { last_reply->wait(); }, data(1, "")), status(0)});
+    const auto let_go = qScopeGuard([&] { last_reply->open(); });
+    {
+        ward_window ward("127.61.31.9");
+        ASSERT_TRUE(ward.active);
+        QTest::mouseClick(&button(ward.window, "cb_read"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(label(ward.window, "st_read").text(), QStringLiteral("读取中 2,000 字节"), peer_wait_ms);
+        ASSERT_EQ(workstation.copies().size(), 1);
+    }   // the window goes while the library still waits for the server
+    last_reply->open();
+    slow.finish();
+    EXPECT_EQ(slow.messages().back(), close_request()) << "the fetch ran to its end on its own";
+    // The fetch's thread lets the copy go once the library has returned.
+    QTRY_VERIFY_WITH_TIMEOUT(workstation.copies().isEmpty(), peer_wait_ms);
+    EXPECT_FALSE(QFile::exists(workstation.invocations())) << "nothing was shown";
 }
