@@ -3,6 +3,7 @@
 #include "platform/gbk.h"
 #include "platform/gbk_bytes.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdlib>
 #include <fstream>
@@ -131,7 +132,18 @@ std::optional<std::string_view> find_value(std::string_view content, std::string
 
 }  // namespace
 
-std::optional<fs::path> find_profile_file(const Text& file)
+fs::path system_profile_folder()
+{
+#ifdef _WIN32
+    if (QCoreApplication::instance())
+        return fs::path(QCoreApplication::applicationDirPath().toStdU16String());
+    return {};
+#else
+    return "/etc/quorlin";
+#endif
+}
+
+std::optional<fs::path> find_profile_file(const Text& file, const fs::path& last_folder)
 {
     if (file.is_null() || file.is_empty())
         return std::nullopt;
@@ -145,10 +157,8 @@ std::optional<fs::path> find_profile_file(const Text& file)
         return here / name;
 
     const char* search = std::getenv("PATH");
-    if (search == nullptr)
-        return std::nullopt;
-    std::string_view folders(search);
-    for (;;) {
+    std::string_view folders(search == nullptr ? "" : search);
+    while (search != nullptr) {
         const auto end = folders.find(path_list_separator);
         const std::string_view folder = folders.substr(0, end);
         if (!folder.empty()) {
@@ -160,6 +170,8 @@ std::optional<fs::path> find_profile_file(const Text& file)
             break;
         folders.remove_prefix(end + 1);
     }
+    if (!last_folder.empty() && is_file(last_folder / name))
+        return last_folder / name;
     return std::nullopt;
 }
 

@@ -156,6 +156,26 @@ TEST_F(ProfileFiles, NameWithoutFolderIsLookedForInTheWorkingDirectoryThenOnPath
     EXPECT_EQ(platform::find_profile_file(Text("other.ini")), std::nullopt);
 }
 
+TEST_F(ProfileFiles, TheSystemFolderComesLast)
+{
+    const fs::path site = write("etc/quorlin/quorlin.ini", "[DataBase]\nservername=SITE\n").parent_path();
+    const fs::path on_path = folder("bin");
+    fs::current_path(folder("cwd"));
+    setenv("PATH", on_path.string().c_str(), 1);
+
+    EXPECT_EQ(platform::find_profile_file(Text("quorlin.ini"), site), site / "quorlin.ini");
+    unsetenv("PATH");
+    EXPECT_EQ(platform::find_profile_file(Text("quorlin.ini"), site), site / "quorlin.ini");
+    setenv("PATH", on_path.string().c_str(), 1);
+    write("bin/quorlin.ini", "");
+    EXPECT_EQ(platform::find_profile_file(Text("quorlin.ini"), site), on_path / "quorlin.ini");
+    write("cwd/quorlin.ini", "");
+    EXPECT_EQ(platform::find_profile_file(Text("quorlin.ini"), site), fs::current_path() / "quorlin.ini");
+#ifndef _WIN32
+    EXPECT_EQ(platform::system_profile_folder(), fs::path("/etc/quorlin"));
+#endif
+}
+
 TEST_F(ProfileFiles, NameWithFolderIsUsedAsIs)
 {
     const fs::path on_path = write("bin/etc/quorlin.ini", "[DataBase]\nservername=ORCL\n").parent_path().parent_path();
