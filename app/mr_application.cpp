@@ -6,11 +6,26 @@
 #include "platform/gbk_literal.h"
 #include "platform/message_box.h"
 
+#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
 
-mr_application::mr_application(int& argc, char** argv) : QApplication(argc, argv) {}
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void register_app_resources()
+{
+    Q_INIT_RESOURCE(app);
+}
+
+mr_application::mr_application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The record sheet of the desktop entry on every window (Windows takes it from the .exe).
+    register_app_resources();
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/app/quorlin-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+}
 
 bool mr_application::notify(QObject* receiver, QEvent* event)
 {

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Draws quorlin.ico, the program's icon on Windows: a record sheet with a red cross, at 16, 32
-and 48 pixels, 32 bits a pixel. Run once; the icon is kept in the tree."""
+"""Draws the program's icon, a record sheet with a red cross: quorlin.ico for Windows (16, 32
+and 48 pixels, 32 bits a pixel) and PNGs for the Linux desktop (16, 32, 48, 64, 128 and 256
+pixels, as quorlin-N.png). Run once; the icons are kept in the tree.
+    make_icon.py [ICO [PNG_FOLDER]]"""
+import os
 import struct
 import sys
+import zlib
 
 WHITE, GREY, RED, NAVY, CLEAR = (255, 255, 255, 255), (128, 128, 128, 255), (210, 0, 0, 255), \
     (0, 0, 128, 255), (0, 0, 0, 0)
@@ -43,6 +47,14 @@ def bitmap(n):
     return header + colours + mask
 
 
+def png(n):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    rows = b''.join(b'\0' + bytes(v for pixel in row for v in pixel) for row in draw(n))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', n, n, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows, 9)) + chunk(b'IEND', b''))
+
+
 sizes = [16, 32, 48]
 images = [bitmap(n) for n in sizes]
 out = struct.pack('<HHH', 0, 1, len(sizes))
@@ -53,3 +65,7 @@ for n, image in zip(sizes, images):
 out += b''.join(images)
 with open(sys.argv[1] if len(sys.argv) > 1 else 'quorlin.ico', 'wb') as f:
     f.write(out)
+png_folder = sys.argv[2] if len(sys.argv) > 2 else '.'
+for n in (16, 32, 48, 64, 128, 256):
+    with open(os.path.join(png_folder, 'quorlin-%d.png' % n), 'wb') as f:
+        f.write(png(n))
