@@ -5,7 +5,18 @@
 
 namespace platform {
 
-ExternalLibrary::ExternalLibrary(QString name) : name_(std::move(name)) {}
+ExternalLibrary::ExternalLibrary(QString name, int major_version)
+    : name_(std::move(name)), major_version_(major_version)
+{
+}
+
+void ExternalLibrary::name_file(const QString& path)
+{
+    if (major_version_ >= 0)
+        library_.setFileNameAndVersion(path, major_version_);
+    else
+        library_.setFileName(path);
+}
 
 bool ExternalLibrary::load()
 {
@@ -14,15 +25,15 @@ bool ExternalLibrary::load()
     // Beside the executable first: the copy installed with the program wins over any other.
     if (QCoreApplication::instance()) {
         const QDir programs(QCoreApplication::applicationDirPath());
-        library_.setFileName(programs.filePath(name_));
+        name_file(programs.filePath(name_));
         if (library_.load())
             return true;
         // Installed: the programs in bin/, the library in lib/ beside it.
-        library_.setFileName(programs.filePath(QStringLiteral("../lib/") + name_));
+        name_file(programs.filePath(QStringLiteral("../lib/") + name_));
         if (library_.load())
             return true;
     }
-    library_.setFileName(name_);
+    name_file(name_);
     if (library_.load())
         return true;
     error_ = library_.errorString();

@@ -12,7 +12,9 @@ namespace platform {
 class ExternalLibrary {
 public:
     // `name` without prefix or suffix: "vantor" is libvantor.so here, vantor.dll on Windows.
-    explicit ExternalLibrary(QString name);
+    // With a major version, the name here is the library's SONAME, libvantor.so.1 (Windows
+    // keeps the plain name).
+    explicit ExternalLibrary(QString name, int major_version = -1);
     ExternalLibrary(const ExternalLibrary&) = delete;
     ExternalLibrary& operator=(const ExternalLibrary&) = delete;
 
@@ -31,7 +33,10 @@ public:
 private:
     bool load();
 
+    void name_file(const QString& path);
+
     QString name_;
+    int major_version_;
     QLibrary library_;
     QString error_;
 };

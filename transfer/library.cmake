@@ -58,6 +58,8 @@ function(vantor_add_library name)
       target_link_options(${name} PRIVATE -static-libgcc -static-libstdc++)
     endif()
   elseif(NOT APPLE)
+    # libvantor.so.1 by its SONAME; the version follows the project's.
+    set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION 1)
     # Only the three operations are visible, and no C++ runtime is pulled in.
     target_link_options(${name} PRIVATE
       -Wl,--version-script=${dir}/exports.map -Wl,--as-needed -Wl,-z,defs)

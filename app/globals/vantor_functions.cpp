@@ -13,7 +13,8 @@ using transfer_function = int(const char*, const char*, const char*, int);
 
 platform::ExternalLibrary& vantor()
 {
-    static platform::ExternalLibrary library(QStringLiteral("vantor"));
+    // libvantor.so.1, the name the library's package provides (vantor.dll on Windows).
+    static platform::ExternalLibrary library(QStringLiteral("vantor"), 1);
     return library;
 }
 

@@ -13,7 +13,7 @@ using platform::Text;
 
 TEST(vantor_functions, without_the_library_every_call_is_a_run_time_error_naming_it)
 {
-    ASSERT_FALSE(QLibrary(QStringLiteral("vantor")).load()) << "a libvantor is installed on this machine";
+    ASSERT_FALSE(QLibrary(QStringLiteral("vantor"), 1).load()) << "a libvantor is installed on this machine";
     struct Case {
         const char* what;
         short (*call)();
