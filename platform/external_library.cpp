@@ -28,10 +28,13 @@ bool ExternalLibrary::load()
         name_file(programs.filePath(name_));
         if (library_.load())
             return true;
-        // Installed: the programs in bin/, the library in lib/ beside it.
-        name_file(programs.filePath(QStringLiteral("../lib/") + name_));
-        if (library_.load())
-            return true;
+        // Installed: the programs in bin/, the library in lib/ beside it, or the program's own
+        // modules in lib/quorlin/ (the Debian package's place for them).
+        for (const char* folder : {"../lib/", "../lib/quorlin/"}) {
+            name_file(programs.filePath(QString::fromLatin1(folder) + name_));
+            if (library_.load())
+                return true;
+        }
     }
     name_file(name_);
     if (library_.load())

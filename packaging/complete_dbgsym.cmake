@@ -1,0 +1,25 @@
+# CPack's -dbgsym packages, made Debian's kind: each one's documents are its package's (a link,
+# as debhelper makes it), and its md5sums name its own files (CPack lists them by the paths of its
+# staging folder). Run by CPack after it has made the packages (CPACK_POST_BUILD_SCRIPTS).
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT package MATCHES "/([^/_]+)-dbgsym_[^/]*\\.ddeb$")
+    continue()
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  set(tree ${package}.tree)
+  file(REMOVE_RECURSE ${tree})
+  execute_process(COMMAND dpkg-deb -R ${package} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+  file(MAKE_DIRECTORY ${tree}/usr/share/doc)
+  file(CREATE_LINK ${name} ${tree}/usr/share/doc/${name}-dbgsym SYMBOLIC)
+  file(GLOB_RECURSE files RELATIVE ${tree} LIST_DIRECTORIES false ${tree}/usr/lib/*)
+  list(SORT files)
+  set(sums "")
+  foreach(f IN LISTS files)
+    file(MD5 ${tree}/${f} md5)
+    string(APPEND sums "${md5}  ${f}\n")
+  endforeach()
+  file(WRITE ${tree}/DEBIAN/md5sums "${sums}")
+  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build ${tree} ${package}
+                  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE ${tree})
+endforeach()
