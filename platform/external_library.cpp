@@ -5,6 +5,17 @@
 
 namespace platform {
 
+namespace {
+
+// The program's own modules, where its Debian package keeps them.
+#ifdef QUORLIN_LIBRARY_ARCHITECTURE
+constexpr const char* own_modules = "../lib/" QUORLIN_LIBRARY_ARCHITECTURE "/quorlin/";
+#else
+constexpr const char* own_modules = "../lib/quorlin/";
+#endif
+
+}  // namespace
+
 ExternalLibrary::ExternalLibrary(QString name, int major_version)
     : name_(std::move(name)), major_version_(major_version)
 {
@@ -29,8 +40,8 @@ bool ExternalLibrary::load()
         if (library_.load())
             return true;
         // Installed: the programs in bin/, the library in lib/ beside it, or the program's own
-        // modules in lib/quorlin/ (the Debian package's place for them).
-        for (const char* folder : {"../lib/", "../lib/quorlin/"}) {
+        // modules in lib/<triplet>/quorlin/.
+        for (const char* folder : {"../lib/", own_modules}) {
             name_file(programs.filePath(QString::fromLatin1(folder) + name_));
             if (library_.load())
                 return true;

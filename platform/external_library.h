@@ -1,8 +1,8 @@
 #pragma once
 // A shared library whose functions are bound by name at their first use. The library is looked
 // for in the folder of the executable first, then in ../lib beside it (the installed layout), then
-// in ../lib/quorlin (the program's own modules, as its package installs them), then wherever the
-// system looks for libraries. Nothing is loaded until a function is asked for, so a
+// in ../lib/<triplet>/quorlin (the program's own modules, as its package installs them), then
+// wherever the system looks for libraries. Nothing is loaded until a function is asked for, so a
 // missing library troubles only the caller that needs it.
 
 #include <QLibrary>

@@ -96,7 +96,7 @@ TEST_F(Packages, EachRoleHoldsItsOwnFiles)
 {
     for (const Contents& c : std::vector<Contents>{
              {"quorlin",
-              {QStringLiteral("usr/bin/quorlin*"), QStringLiteral("usr/lib/quorlin/libquorlin_printer.so"),
+              {QStringLiteral("usr/bin/quorlin*"), lib + QStringLiteral("quorlin/libquorlin_printer.so"),
                QStringLiteral("usr/share/applications/quorlin.desktop"),
                QStringLiteral("usr/share/icons/hicolor/16x16/apps/quorlin.png"), QStringLiteral("usr/share/icons/hicolor/48x48/apps/quorlin.png"),
                QStringLiteral("usr/share/icons/hicolor/256x256/apps/quorlin.png"), QStringLiteral("usr/share/man/man1/quorlin.1.gz"),
