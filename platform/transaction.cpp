@@ -523,32 +523,37 @@ bool Transaction::run(const Statement& statement)
     BusyPointer busy;
     StatementEnd end;
     if (lost_) {
-        const Opened opened = open_connection(end);
-        if (opened != Opened::yes)
-            return record(end, opened == Opened::unanswered ? Outage::timed_out : Outage::connection_lost);
-        lost_ = false;
+        if (const Outage outage = reopen(end); outage != Outage::none)
+            return record(end, outage);
     }
-    if (!attempt(statement, end))
-        return record(end, Outage::timed_out);
-    if (failed(end) && is_connection_lost(end)) {
-        // Made again with the login's own profile, and the statement once more.
-        drop_connection(false);
-        lost_ = true;
-        StatementEnd opening;
-        const Opened opened = open_connection(opening);
-        if (opened != Opened::yes)
-            return record(failed(opening) ? opening : end,
-                          opened == Opened::unanswered ? Outage::timed_out : Outage::connection_lost);
-        lost_ = false;
+    for (int attempts = 1;; ++attempts) {
         if (!attempt(statement, end))
             return record(end, Outage::timed_out);
-        if (failed(end) && is_connection_lost(end)) {
+        if (!failed(end) || !is_connection_lost(end))
+            return record(end, Outage::none);
+        // Made again with the login's own profile, and the statement once more.
+        const Outage outage = attempts == 2 ? Outage::connection_lost : reopen(end);
+        if (outage != Outage::none) {
             drop_connection(false);
             lost_ = true;
-            return record(end, Outage::connection_lost);
+            return record(end, outage);
         }
     }
-    return record(end, Outage::none);
+}
+
+Outage Transaction::reopen(StatementEnd& end)
+{
+    drop_connection(false);
+    lost_ = true;
+    StatementEnd opening;
+    const Opened opened = open_connection(opening);
+    if (opened == Opened::yes) {
+        lost_ = false;
+        return Outage::none;
+    }
+    if (failed(opening))
+        end = opening;
+    return opened == Opened::unanswered ? Outage::timed_out : Outage::connection_lost;
 }
 
 bool Transaction::record(const StatementEnd& end, Outage outage)

@@ -124,6 +124,9 @@ private:
     // The one place a connection is made, by connect() and again after it was lost.
     enum class Opened { yes, no, unanswered };
     Opened open_connection(StatementEnd& end);
+    // Makes a lost connection again: Outage::none once it is back, else why not (end then
+    // holds the failure to connect, where there was one).
+    Outage reopen(StatementEnd& end);
     void set_unanswered();
     // Drops the connection; one whose thread is still held by the driver is left to end there.
     void drop_connection(bool abandoned);

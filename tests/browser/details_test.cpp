@@ -7,7 +7,6 @@
 #include "support/test_database.h"
 
 #include <QGroupBox>
-#include <QProcess>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -21,17 +20,9 @@ namespace {
 // SQL as the cluster's superuser on the hospital database.
 void as_admin(const std::string& sql)
 {
-    if (sql.empty())
-        return;
-    QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));   // the workstation's is narrowed
-    psql.setProcessEnvironment(env);
-    psql.start(QString::fromLocal8Bit(qgetenv("QUORLIN_PG_CLUSTER")),
-               {QStringLiteral("psql"), QString::fromLocal8Bit(qgetenv("QUORLIN_OUTAGE_DB_STATE")), QStringLiteral("-d"),
-                QString::fromStdString(test_db::database_name(test_db::Database::hospital)), QStringLiteral("-c"),
-                QString::fromStdString(sql)});
-    ASSERT_TRUE(psql.waitForFinished(60000) && psql.exitCode() == 0) << sql << ": " << psql.readAllStandardError().toStdString();
+    if (!sql.empty()) {
+        ASSERT_EQ(test_db::outage_cluster("psql", {"-d", test_db::database_name(test_db::Database::hospital), "-c", sql}), "");
+    }
 }
 
 const QString list_title = QStringLiteral("病人列表");

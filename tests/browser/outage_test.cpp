@@ -9,7 +9,6 @@
 #include "support/test_database.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,15 +55,9 @@ struct outage : ::testing::Test {
     // scripts/pg-cluster halt or resume on this test's own cluster.
     void cluster(const char* command, bool may_fail = false)
     {
-        QProcess script;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));   // the workstation's is narrowed
-        script.setProcessEnvironment(env);
-        script.start(QString::fromLocal8Bit(qgetenv("QUORLIN_PG_CLUSTER")),
-                     {QString::fromLatin1(command), QString::fromLocal8Bit(qgetenv("QUORLIN_OUTAGE_DB_STATE"))});
-        const bool ended = script.waitForFinished(120000);
+        const std::string failed = test_db::outage_cluster(command);
         if (!may_fail) {
-            ASSERT_TRUE(ended && script.exitCode() == 0) << command << ": " << script.readAllStandardError().toStdString();
+            ASSERT_EQ(failed, "");
         }
     }
 

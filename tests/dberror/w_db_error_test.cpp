@@ -102,41 +102,40 @@ TEST_F(db_error_window, shows_the_report_until_enter_presses_ok)
     EXPECT_EQ(t.SQLCode, 100) << "the transaction keeps its error state";
 }
 
-TEST_F(db_error_window, a_long_message_in_any_language_wraps_and_scrolls)
+// A long message in any language wraps and scrolls, and so does a DBParm of a megabyte on one
+// line (a mistake in quorlin.ini), which must not keep the window from opening: all of each is
+// there to read, nothing hidden to the right.
+TEST_F(db_error_window, a_long_text_wraps_and_scrolls_with_all_of_it_there)
 {
     QString long_message;
     for (int i = 0; i < 60; ++i)
         long_message += QStringLiteral("无法连接到数据库服务器");   // no blank anywhere
-    t.SQLErrText = platform::to_text(long_message);
-    err_struct err{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("x")))};
-    w_db_error window(err);
-    window.show();
-    QTest::qWait(20);
-    auto* mle = window.findChild<QPlainTextEdit*>(QStringLiteral("mle_message"));
-    ASSERT_NE(mle, nullptr);
-    EXPECT_EQ(mle->horizontalScrollBar()->maximum(), 0) << "nothing hidden to the right";
-    EXPECT_GT(mle->verticalScrollBar()->maximum(), 0) << "the rest is reached by scrolling";
-    EXPECT_TRUE(mle->toPlainText().contains(long_message));
-}
-
-// A DBParm of a megabyte on one line (a mistake in quorlin.ini) still opens the window with all
-// of it there to read; only the lines of the box are shorter than the report's.
-TEST_F(db_error_window, a_megabyte_dbparm_opens_with_all_of_it)
-{
     std::string dbparm = "ConnectString='DRIVER={PostgreSQL Unicode};";
     while (dbparm.size() < (1u << 20))
         dbparm += "Server=db";
-    t.DBParm = Text(dbparm);
-    err_struct err{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("x")))};
-    w_db_error window(err);
-    window.show();
-    QTest::qWait(20);
-    auto* mle = window.findChild<QPlainTextEdit*>(QStringLiteral("mle_message"));
-    ASSERT_NE(mle, nullptr);
-    QString shown = mle->toPlainText();
-    EXPECT_GT(mle->document()->blockCount(), 500);
-    shown.remove(QLatin1Char('\n'));
-    EXPECT_TRUE(shown.contains(QString::fromLatin1(dbparm)));
+    const struct {
+        const char* what;
+        Text message;
+        Text dbparm;
+        QString shown;
+    } cases[] = {
+        {"a message without blanks", platform::to_text(long_message), t.DBParm, long_message},
+        {"a megabyte DBParm", t.SQLErrText, Text(dbparm), QString::fromLatin1(dbparm)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.SQLErrText = c.message;
+        t.DBParm = c.dbparm;
+        err_struct err{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("x")))};
+        w_db_error window(err);
+        window.show();
+        QTest::qWait(20);
+        auto* mle = window.findChild<QPlainTextEdit*>(QStringLiteral("mle_message"));
+        ASSERT_NE(mle, nullptr);
+        EXPECT_EQ(mle->horizontalScrollBar()->maximum(), 0) << "nothing hidden to the right";
+        EXPECT_GT(mle->verticalScrollBar()->maximum(), 0) << "the rest is reached by scrolling";
+        EXPECT_TRUE(mle->toPlainText().remove(QLatin1Char('\n')).contains(c.shown));
+    }
 }
 
 // Clicking 打印 and Enter on the focused 打印 both print the report re-flowed to 60 bytes (the

@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 
+#include <QProcess>
 #include <QString>
 
 #include <cstdio>
@@ -85,6 +86,23 @@ std::filesystem::path write_ini(const std::filesystem::path& folder, Database da
 platform::Text gbk(std::string_view utf8)
 {
     return platform::to_text(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+std::string outage_cluster(const std::string& command, const std::vector<std::string>& arguments)
+{
+    QStringList all{QString::fromStdString(command), QString::fromStdString(setting("QUORLIN_OUTAGE_DB_STATE"))};
+    for (const std::string& argument : arguments)
+        all << QString::fromStdString(argument);
+    QProcess script;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));   // a test may have narrowed its own
+    script.setProcessEnvironment(env);
+    script.start(QString::fromStdString(setting("QUORLIN_PG_CLUSTER")), all);
+    if (!script.waitForFinished(120000))
+        return command + ": did not end";
+    if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        return command + ": " + script.readAllStandardError().toStdString() + " (failed)";
+    return {};
 }
 
 }  // namespace test_db

@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_db {
 
@@ -84,6 +85,11 @@ void use(platform::Transaction& transaction, Database database = Database::hospi
 // userid and logid (the login), dbparm ConnectString='…'; [dept] wardcode. Returns its path.
 std::filesystem::path write_ini(const std::filesystem::path& folder, Database database = Database::hospital,
                                 std::string_view wardcode = "1201", const std::string& login = user());
+
+// scripts/pg-cluster on the cluster of the tests declared OUTAGE_DATABASE, which they may stop,
+// restart and change: the command ("halt", "resume", "psql") and what follows it. "" when it
+// succeeded, else what it said on standard error.
+std::string outage_cluster(const std::string& command, const std::vector<std::string>& arguments = {});
 
 // A UTF-8 literal as the GBK text sqlca returns.
 platform::Text gbk(std::string_view utf8);
