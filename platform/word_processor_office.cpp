@@ -91,6 +91,8 @@ struct WordProcessorInstance::State {
     // Ends whole process groups: politely, then, after a few seconds, by force.
     static void end_groups(std::vector<pid_t> groups, State* reaper)
     {
+        // Never 0 or 1: kill(-0) would end our own group, kill(-1) every process we may signal.
+        groups.erase(std::remove_if(groups.begin(), groups.end(), [](pid_t g) { return g <= 1; }), groups.end());
         for (int force = 0; force < 2 && !groups.empty(); ++force) {
             for (pid_t group : groups)
                 ::kill(-group, force ? SIGKILL : SIGTERM);

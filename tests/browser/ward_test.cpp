@@ -12,11 +12,15 @@
 #include "transfer/temp_dir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
+#include <csignal>
 #include <gtest/gtest.h>
 
 using browser_test::cell;
@@ -391,4 +395,34 @@ TEST_F(ward, the_user_closing_the_word_processor_removes_the_copies_it_showed)
 
     workstation.end_word_processor();
     QTRY_VERIFY_WITH_TIMEOUT(workstation.copies().isEmpty(), 10000);
+}
+
+TEST(word_processor_left_behind, a_killed_runs_instance_is_ended_at_the_next_start_and_no_other_process)
+{
+    browser_test::Workstation workstation;
+    workstation.ini_for_ward("2301");
+    const QString profile = workstation.copies_folder() + QStringLiteral("/office");
+    const QString url = QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(QDir().mkpath(workstation.copies_folder()));
+    // What the instance file names: the program's word processor (its command line names the
+    // profile), or a process that merely took over the number.
+    for (const bool ours : {true, false}) {
+        QProcess left;
+        left.start(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("/bin/sleep 60; :"),
+                                              ours ? QStringLiteral("-env:UserInstallation=") + url : QStringLiteral("other")});
+        ASSERT_TRUE(left.waitForStarted(5000));
+        // Until setsid has made its session and started the shell.
+        QTRY_VERIFY_WITH_TIMEOUT(browser_test::file_bytes(QStringLiteral("/proc/%1/cmdline").arg(left.processId())).startsWith("/bin/sh"), 5000);
+        QFile instance(profile + QStringLiteral(".instance"));
+        ASSERT_TRUE(instance.open(QIODevice::WriteOnly));
+        instance.write(QByteArray::number(left.processId()));
+        instance.close();
+        {
+            w_quorlin window;
+            EXPECT_EQ(left.waitForFinished(ours ? 15000 : 500), ours) << (ours ? "ended" : "left alone");
+        }
+        if (left.state() != QProcess::NotRunning && left.processId() > 1)
+            ::kill(static_cast<pid_t>(-left.processId()), SIGKILL);
+        left.waitForFinished(5000);
+    }
 }
