@@ -328,16 +328,29 @@ TEST_F(ward, the_idle_lock_waits_for_a_read_in_progress)
     QTRY_VERIFY_WITH_TIMEOUT(window->locked(), 10000);
 }
 
-TEST_F(ward, the_lock_closes_the_documents_on_screen_and_a_read_after_unlocking_opens_one_again)
-{
+namespace {
+
+// The ward's window on 周杰's bed, his one document on a real vantord, the stand-in word processor.
+struct ward_reading : ward {
+    void open_on_zhou_jie(const char* address, const std::string& more_ini = "")
+    {
+        store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
+        server = std::make_unique<vantor_test::vantord_process>(address, server_root.path().string(), server_root.file("log"));
+        ASSERT_TRUE(server->listening());
+        workstation.install_word_processor();
+        open("2301", more_ini);
+        gu_filesystem.ip = Text(address);
+        patients().setrow(3);
+    }
     vantor_test::temp_dir server_root;
-    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
-    vantor_test::vantord_process server("127.61.33.3", server_root.path().string(), server_root.file("log"));
-    ASSERT_TRUE(server.listening());
-    workstation.install_word_processor();
-    open("2301", "[security]\r\nidlelock=10\r\n");
-    gu_filesystem.ip = Text("127.61.33.3");
-    patients().setrow(3);   // 周杰
+    std::unique_ptr<vantor_test::vantord_process> server;
+};
+
+}  // namespace
+
+TEST_F(ward_reading, the_lock_closes_the_documents_on_screen_and_a_read_after_unlocking_opens_one_again)
+{
+    open_on_zhou_jie("127.61.33.3", "[security]\r\nidlelock=10\r\n");
     auto* cb_read = window->findChild<QPushButton*>(QStringLiteral("cb_read"));
 
     // Locked with nothing open: the panel does not speak of documents.
@@ -378,16 +391,9 @@ TEST_F(ward, the_lock_closes_the_documents_on_screen_and_a_read_after_unlocking_
     EXPECT_EQ(browser_test::file_bytes(workstation.received(2)), QByteArray("周杰: hernia repair"));
 }
 
-TEST_F(ward, the_user_closing_the_word_processor_removes_the_copies_it_showed)
+TEST_F(ward_reading, the_user_closing_the_word_processor_removes_the_copies_it_showed)
 {
-    vantor_test::temp_dir server_root;
-    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
-    vantor_test::vantord_process server("127.61.33.4", server_root.path().string(), server_root.file("log"));
-    ASSERT_TRUE(server.listening());
-    workstation.install_word_processor();
-    open("2301");
-    gu_filesystem.ip = Text("127.61.33.4");
-    patients().setrow(3);   // 周杰
+    open_on_zhou_jie("127.61.33.4");
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     ASSERT_TRUE(workstation.wait_for_invocations(1));
