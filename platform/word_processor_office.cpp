@@ -22,6 +22,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -116,7 +117,8 @@ struct WordProcessorInstance::State {
     }
 
     // An instance of this profile left running by a run that was killed shows documents nobody
-    // can close: it is ended. Only a process whose command line names the profile counts.
+    // can close: it is ended. Only a process whose command line names the profile counts, and
+    // not one that another run of the program (same executable, still there) started.
     void end_left_behind()
     {
         QFile file(instance_file);
@@ -124,12 +126,23 @@ struct WordProcessorInstance::State {
             return;
         const pid_t group = static_cast<pid_t>(file.readAll().trimmed().toLong());
         file.close();
-        QFile::remove(instance_file);
-        QFile command_line(QStringLiteral("/proc/%1/cmdline").arg(group));
-        if (group <= 1 || !command_line.open(QIODevice::ReadOnly) ||
-            !command_line.readAll().contains(profile_url().toUtf8()))
+        if (group <= 1 || !proc_file(group, "cmdline").contains(profile_url().toUtf8()))
             return;
+        // /proc/N/stat: "N (name) state ppid ..."; the name may hold spaces and parentheses.
+        const QByteArray stat = proc_file(group, "stat");
+        const QList<QByteArray> after_name = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        const pid_t parent = after_name.size() > 1 ? static_cast<pid_t>(after_name[1].toLong()) : 0;
+        if (parent > 1 && parent != ::getpid() &&
+            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(parent)) == QFile::symLinkTarget(QStringLiteral("/proc/self/exe")))
+            return;
+        QFile::remove(instance_file);
         end_groups({group}, nullptr);
+    }
+
+    static QByteArray proc_file(pid_t pid, const char* name)
+    {
+        QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QString profile_url() const { return QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded); }
