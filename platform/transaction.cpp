@@ -347,7 +347,6 @@ void Transaction::set_unanswered()
 
 Transaction::Opened Transaction::open_connection(StatementEnd& end)
 {
-    dialect_ = Dialect::unknown;
     const std::optional<QString> driver = driver_for(DBMS);
     if (!driver) {
         std::string known = "odbc";
@@ -415,7 +414,7 @@ void Transaction::drop_connection(bool abandoned)
     const QString name = QString::fromStdString(connection_name_);
     QSqlDatabase db = QSqlDatabase::database(name, false);
     connection_name_.clear();
-    dialect_ = Dialect::unknown;
+    // The dialect stays: a connection made again reaches the same database.
     // Its prepared statements go first, on its thread, while it is still open.
     std::shared_ptr<PreparedStatements> prepared = std::move(prepared_);
     if (abandoned) {
@@ -432,14 +431,25 @@ void Transaction::drop_connection(bool abandoned)
         });
         return;
     }
-    if (thread_ && db.isValid())
-        thread_->run(
+    if (thread_ && db.isValid()) {
+        const bool closed = thread_->run(
             [db, prepared]() mutable {
                 if (prepared)
                     prepared->clear();
                 db.close();
             },
             limit_of(QueryTimeout));
+        if (!closed) {
+            // A server that does not answer even its goodbye: let go as above.
+            StatementThread::abandon(std::move(thread_), [db, name]() mutable {
+                if (process_ending)
+                    return;
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name);
+            });
+            return;
+        }
+    }
     thread_.reset();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);

@@ -107,6 +107,8 @@ TEST_F(outage, ADatabaseStillDownIsToldOncePerActionAndTheNextActionTriesAgain)
         EXPECT_EQ(script.seen().size(), 1);
         EXPECT_EQ(details().rowcount(), 0);
         EXPECT_EQ(records().rowcount(), 0);
+        // The statements that will try again are still the texts of this database's dialect.
+        EXPECT_EQ(sqlca.dialect(), platform::Dialect::postgresql);
         // "病人列表": the list, the department lookup and the row change's statements.
         press_patient_list();
         EXPECT_TRUE(script.done()) << script.seen().join(QStringLiteral(", ")).toStdString();
