@@ -148,7 +148,7 @@ const Definition& d_pat_inward_all()
                 header("cnursing_class", u"护理", 2107, 133),
                 department_field(),
                 designed_for(QStringLiteral("99999"), field("bed_no", 370, 133, Align::right)),
-                field("cname", 512, 197),
+                designed_for(QStringLiteral(u"王秀英"), field("cname", 512, 197)),   // three characters, as most names
                 designed_for(QStringLiteral("999999"), field("cinp_no", 718, 283)),
                 date_field("cadmission_date_time", 1010, 315),
                 date_field("cadm_ward_date_time", 1335, 375),

@@ -103,13 +103,14 @@ struct Item {
     std::optional<DropDown> dropdown{};
     RowVisible visible_rule{};         // always visible when unset
     bool editable = false;
-    // The widest value a number field is designed to show (each digit stands for any digit);
-    // its width grows to show it whole. Empty: a text of its own, its code table or its date
-    // format says it, or the field holds free text, which is cut with "…" when it is too long.
+    // The widest value the field is designed to show (each digit stands for any digit): a
+    // number, or a name of the usual length; its width grows to show it whole. Empty: a text of
+    // its own, its code table or its date format says it, or the field holds free text, which
+    // is cut with "…" when it is too long.
     QString widest{};
 };
 
-// The item, designed to show numbers as wide as `widest` (Item::widest).
+// The item, designed to show values as wide as `widest` (Item::widest).
 inline Item designed_for(QString widest, Item item)
 {
     item.widest = std::move(widest);

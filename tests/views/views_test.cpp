@@ -527,6 +527,7 @@ TEST_F(ViewControls, EveryDesignedValueReadsWholeInTheFaceUsed)
              {"cname", text(QStringLiteral("欧阳娜娜")), false},
              {"cdoctor_in_charge", text(QStringLiteral("欧阳建国")), false},
              {"dept_code", text(QStringLiteral("12")), false}}},
+        {&views::d_pat_inward_all, {}, {{"cname", text(QStringLiteral("李秀英")), true}}},   // most names
         {&views::d_pat_info, {Text("1201"), 1LL}, {
              {"pats_in_hospital_bed_no", Decimal{88888, 0}, true},
              {"pats_in_hospital_patient_id", text(QStringLiteral("8888888888")), true},
