@@ -59,7 +59,9 @@ bool group_alive(pid_t group)
     return group > 0 && (::kill(-group, 0) == 0 || errno == EPERM);
 }
 
-// Settings of the program's own profile before its first start: no tips, no first-start pages.
+// The settings of the program's own profile, written afresh whenever no instance runs: no tips,
+// no first-start pages, and no list of recent documents (it would keep a picture of each one's
+// first page in the profile).
 const char profile_settings[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
@@ -67,6 +69,10 @@ const char profile_settings[] =
     "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"ShowTipOfTheDay\" oor:op=\"fuse\">"
     "<value>false</value></prop></item>\n"
     "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"FirstRun\" oor:op=\"fuse\">"
+    "<value>false</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/History\"><prop oor:name=\"PickListSize\" oor:op=\"fuse\">"
+    "<value>0</value></prop></item>\n"
+    "<item oor:path=\"/org.openoffice.Office.Common/History\"><prop oor:name=\"RecentDocsThumbnail\" oor:op=\"fuse\">"
     "<value>false</value></prop></item>\n"
     "</oor:items>\n";
 
@@ -118,25 +124,27 @@ struct WordProcessorInstance::State {
 
     // An instance of this profile left running by a run that was killed shows documents nobody
     // can close: it is ended. Only a process whose command line names the profile counts, and
-    // not one that another run of the program (same executable, still there) started.
-    void end_left_behind()
+    // not one that another run of the program (same executable, still there) started. True
+    // when such a run holds the profile.
+    bool end_left_behind()
     {
         QFile file(instance_file);
         if (!file.open(QIODevice::ReadOnly))
-            return;
+            return false;
         const pid_t group = static_cast<pid_t>(file.readAll().trimmed().toLong());
         file.close();
         if (group <= 1 || !proc_file(group, "cmdline").contains(profile_url().toUtf8()))
-            return;
+            return false;
         // /proc/N/stat: "N (name) state ppid ..."; the name may hold spaces and parentheses.
         const QByteArray stat = proc_file(group, "stat");
         const QList<QByteArray> after_name = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         const pid_t parent = after_name.size() > 1 ? static_cast<pid_t>(after_name[1].toLong()) : 0;
         if (parent > 1 && parent != ::getpid() &&
             QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(parent)) == QFile::symLinkTarget(QStringLiteral("/proc/self/exe")))
-            return;
+            return true;
         QFile::remove(instance_file);
         end_groups({group}, nullptr);
+        return false;
     }
 
     static QByteArray proc_file(pid_t pid, const char* name)
@@ -147,13 +155,14 @@ struct WordProcessorInstance::State {
 
     QString profile_url() const { return QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded); }
 
-    void seed_profile()
+    // Only while no instance runs: a running one writes its own settings back when it ends.
+    void reset_profile()
     {
         const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
-        if (QFile::exists(settings) || !QDir().mkpath(QFileInfo(settings).path()))
+        if (!QDir().mkpath(QFileInfo(settings).path()))
             return;
         QFile file(settings);
-        if (file.open(QIODevice::WriteOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(profile_settings);
     }
 };
@@ -162,7 +171,9 @@ WordProcessorInstance::WordProcessorInstance(const QString& profile_folder) : st
 {
     state_->profile = QDir::cleanPath(profile_folder);
     state_->instance_file = state_->profile + QStringLiteral(".instance");
-    state_->end_left_behind();
+    // What an earlier run's instance wrote into the profile goes too.
+    if (!state_->end_left_behind() && QFileInfo::exists(state_->profile))
+        state_->reset_profile();
     state_->watch.setInterval(500);
     connect(&state_->watch, &QTimer::timeout, this, [this] {
         State& s = *state_;
@@ -175,6 +186,7 @@ WordProcessorInstance::WordProcessorInstance(const QString& profile_folder) : st
                 s.remember_instance();
             } else {
                 QFile::remove(s.instance_file);
+                s.reset_profile();
                 emit documents_closed();
             }
         }
@@ -199,10 +211,13 @@ void WordProcessorInstance::close_documents()
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    const bool had_instance = s.instance > 0;
     s.children.clear();
     s.instance = -1;
     s.watch.stop();
     QFile::remove(s.instance_file);
+    if (had_instance)
+        s.reset_profile();
 }
 
 struct WordProcessor::Connection {
@@ -231,7 +246,7 @@ bool WordProcessor::open(const Text& file, bool)
     WordProcessorInstance::State& s = *owner_.state_;
     const bool first = !group_alive(s.instance);
     if (first)
-        s.seed_profile();
+        s.reset_profile();
     const pid_t child = start_detached(QFile::encodeName(connection_->program).toStdString(),
                                        {"-env:UserInstallation=" + s.profile_url().toStdString(), "--nologo",
                                         "--norestore", "--view", file.bytes()});

@@ -108,6 +108,12 @@ TEST_F(RealWordProcessor, TheSecondPatientsReadShowsTheSecondPatientsDocument)
     EXPECT_TRUE(desktop.wait_for_window_matching(QStringLiteral("LibreOffice"), 1).isEmpty())
         << failed_step("no document window left");
     EXPECT_EQ(QDir(copies()).entryList({QStringLiteral("mr_view*")}, QDir::AllEntries | QDir::System), QStringList());
+    // Nor does the program's profile keep a list of them, or a picture of their first pages.
+    QFile settings(copies() + QStringLiteral("/office/user/registrymodifications.xcu"));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray kept = settings.readAll();
+    EXPECT_FALSE(kept.contains("mr_view")) << kept.toStdString();
+    EXPECT_FALSE(kept.contains("Thumbnail\" oor:op=\"fuse\"><value>iVBOR")) << "no picture of a document";
 }
 
 }  // namespace
