@@ -22,6 +22,7 @@ bool check_password(const platform::Transaction& profile, const Text& password)
     fresh.Database = profile.Database;
     fresh.UserID = profile.UserID;
     fresh.DBParm = profile.DBParm;
+    fresh.QueryTimeout = profile.QueryTimeout;
     fresh.SQLCode = 1;
     const bool connected = connect_db(fresh, profile.LogID, password);
     fresh.disconnect();
