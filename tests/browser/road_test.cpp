@@ -3,6 +3,7 @@
 // server's bytes in the local file and in the word processor, and a read that fails.
 #include "app/mr.h"
 #include "app/mr_events.h"
+#include "browser/file_mode.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
 #include "login/login_ui.h"
@@ -36,15 +37,9 @@ using browser_test::label;
 using browser_test::store_on_server;
 using platform::Text;
 
-namespace {
+using browser_test::mode_of;
 
-unsigned mode_of(const QString& path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
-}
+namespace {
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // folder or a name that is not ours is refused and nothing outside the folder is touched; copies
 // go with their read unless kept, kept ones when the documents are closed, and what an earlier run
 // left at the next start.
+#include "browser/file_mode.h"
 #include "browser/mr_view_copies.h"
 #include "platform/private_folder.h"
 
@@ -13,15 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+using browser_test::mode_of;
 
-unsigned mode_of(const QString& path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
-}
+namespace {
 
 QByteArray bytes_of(const QString& path)
 {
