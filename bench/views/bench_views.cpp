@@ -5,7 +5,8 @@
 //     and query, every value of every row read as text through a row-array cursor;
 //   - libpq (PostgreSQL, for reference), every value looked at.
 // The order of the measurements turns from round to round. Run through bench/views/run.
-//   bench_views PORT DATABASE USER PSQL [SQLITE_FILE SQLITE3]   (password in QUORLIN_BENCH_PASSWORD)
+//   bench_views PORT DATABASE USER PSQL [SQLITE_FILE SQLITE3]   (password in QUORLIN_BENCH_PASSWORD;
+//   QUORLIN_BENCH_ROUNDS, default 21)
 #include "floor_process.h"
 
 #include "views/d_pat_inward_all.h"
@@ -208,7 +209,7 @@ int main(int argc, char** argv)
     const QString user = QString::fromLocal8Bit(argv[3]);
     const QString psql = QString::fromLocal8Bit(argv[4]);
     const QByteArray password = qgetenv("QUORLIN_BENCH_PASSWORD");
-    const int rounds = 21;
+    const int rounds = qEnvironmentVariableIsSet("QUORLIN_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("QUORLIN_BENCH_ROUNDS") : 21;
 
     const QString pg = QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + port + QStringLiteral(";Database=") + database;
     const Database postgresql{"PostgreSQL through ODBC", pg,

@@ -1,7 +1,7 @@
 #pragma once
 // One value of a retrieved row, typed by its column: NULL, text, exact decimal, floating-point
-// number or date-time. Text is held as the driver hands it (UTF-16) in its store's text block
-// (text_block.h) and leaves the store as GBK.
+// number or date-time. Text is held as UTF-16 (converted once from what the driver hands over) in
+// its store's text block (text_block.h) and leaves the store as GBK.
 
 #include <QDateTime>
 #include <QString>

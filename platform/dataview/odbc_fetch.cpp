@@ -86,6 +86,7 @@ bool bind_parameters(const OdbcCalls& odbc, SQLHSTMT statement, const std::vecto
 // A column bound for a block of rows: its values side by side, with their length indicators.
 struct Binding {
     SQLSMALLINT c_type = SQL_C_WCHAR;
+    bool utf8 = false;   // SQL_C_CHAR text as UTF-8 (a decimal's SQL_C_CHAR is ASCII digits)
     SQLLEN width = 0;   // bytes per value
     std::vector<unsigned char> values;
     std::vector<SQLLEN> indicators;
@@ -122,7 +123,7 @@ bool result_columns_match(const std::vector<Described>& described, const std::ve
 }
 
 bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<Column>& columns,
-                  const std::vector<Described>& described, std::vector<Binding>& bindings)
+                  const std::vector<Described>& described, bool utf8_text, std::vector<Binding>& bindings)
 {
     bindings.resize(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -147,8 +148,14 @@ bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<C
             SQLULEN size = described[c].size;
             if (size == 0 || size > longest_text)
                 size = longest_text;
-            b.c_type = SQL_C_WCHAR;
-            b.width = static_cast<SQLLEN>((size + 1) * sizeof(SQLWCHAR));
+            if (utf8_text) {   // the narrowest the driver gives whole: converted once, into the block
+                b.c_type = SQL_C_CHAR;
+                b.utf8 = true;
+                b.width = static_cast<SQLLEN>(size * 4 + 1);
+            } else {
+                b.c_type = SQL_C_WCHAR;
+                b.width = static_cast<SQLLEN>((size + 1) * sizeof(SQLWCHAR));
+            }
             break;
         }
         }
@@ -182,6 +189,8 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
     case SQL_C_CHAR: {
         if (indicator < 0 || indicator >= b.width)
             return std::nullopt;
+        if (b.utf8)
+            return Cell{texts.add_utf8(QByteArrayView(reinterpret_cast<const char*>(value), indicator))};
         const std::string_view ascii(reinterpret_cast<const char*>(value), static_cast<std::size_t>(indicator));
         char16_t wide[ascii_width];
         for (std::size_t i = 0; i < ascii.size(); ++i)
@@ -216,6 +225,48 @@ struct Fetch final : PreparedStatements::Kept {
 };
 
 constexpr const char* kept_kind = "block fetch";
+
+// Whether this connection's driver hands text read as SQL_C_CHAR over as UTF-8, whole: what a
+// driver gives as narrow text depends on it, its settings and the process's locale, so it is
+// asked once per connection, with a text beyond ASCII that no other encoding writes alike.
+struct NarrowText final : PreparedStatements::Kept {
+    explicit NarrowText(bool is_utf8) : utf8(is_utf8) {}
+    bool utf8;
+};
+
+constexpr const char* narrow_text_kind = "narrow text";
+
+bool probe_utf8(const OdbcCalls& odbc, SQLHDBC connection)
+{
+    Statement statement(odbc, connection);
+    if (statement.get() == SQL_NULL_HSTMT)
+        return false;
+    static const char16_t sent[] = u"中é";
+    static constexpr char expected[] = "\xe4\xb8\xad\xc3\xa9";
+    SQLLEN sent_length = 2 * sizeof(SQLWCHAR);
+    char got[32] = {};
+    SQLLEN got_length = 0;
+    static const char16_t probe[] = u"SELECT ?";
+    const bool answered =
+        SQL_SUCCEEDED(odbc.bind_parameter(statement.get(), 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 2, 0,
+                                          const_cast<char16_t*>(sent), sent_length, &sent_length)) &&
+        SQL_SUCCEEDED(odbc.exec_direct(statement.get(), const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(probe)), SQL_NTS)) &&
+        SQL_SUCCEEDED(odbc.bind_col(statement.get(), 1, SQL_C_CHAR, got, sizeof got, &got_length)) &&
+        SQL_SUCCEEDED(odbc.fetch(statement.get()));
+    return answered && got_length == static_cast<SQLLEN>(sizeof expected - 1) && std::memcmp(got, expected, sizeof expected - 1) == 0;
+}
+
+// Outside a statement of the transaction there is no connection to remember it for: wide text.
+bool text_arrives_as_utf8(const OdbcCalls& odbc, SQLHDBC connection, PreparedStatements* kept)
+{
+    if (!kept)
+        return false;
+    if (const auto* known = dynamic_cast<const NarrowText*>(kept->kept(narrow_text_kind, QString())))
+        return known->utf8;
+    const bool utf8 = probe_utf8(odbc, connection);
+    kept->keep(narrow_text_kind, QString(), std::make_unique<NarrowText>(utf8));
+    return utf8;
+}
 
 }  // namespace
 
@@ -279,7 +330,7 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
         const auto described = describe_columns(odbc, statement, columns.size());
         if (!described || !result_columns_match(*described, columns))
             return decline();   // Qt SQL's road reports the difference
-        if (!bind_columns(odbc, statement, columns, *described, fetch->bindings)) {
+        if (!bind_columns(odbc, statement, columns, *described, text_arrives_as_utf8(odbc, connection, kept), fetch->bindings)) {
             fetch->bindings.clear();
             return decline();
         }

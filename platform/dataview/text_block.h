@@ -5,6 +5,7 @@
 
 #include "platform/dataview/cell.h"
 
+#include <QByteArrayView>
 #include <QStringView>
 #include <memory>
 #include <vector>
@@ -21,9 +22,12 @@ public:
 
     // A copy of `text` in the block; valid until clear() or the block's end.
     CellText add(QStringView text);
+    // UTF-8 text converted into the block (once, straight into its place).
+    CellText add_utf8(QByteArrayView bytes);
     void clear();
 
 private:
+    char16_t* room(qsizetype n);   // n characters at the end of the last chunk
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
     qsizetype used_ = 0;       // in the last chunk
     qsizetype capacity_ = 0;   // of the last chunk
