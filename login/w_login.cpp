@@ -12,6 +12,7 @@
 #include "platform/units.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -51,7 +52,15 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
         return l;
     };
     auto edit = [this](const char* name, QRect place) {
+        // An edit box lays out its empty text once while it is made, in the application's
+        // default font, before it takes the dialog's: a font engine (the default Sans) that
+        // nothing on this screen shows, loaded at every start. Made while the dialog's font is
+        // the default, it lays out in that one from the start. Set on the application object
+        // alone, so no window is told of the change or of its undoing.
+        const QFont application = QGuiApplication::font();
+        QGuiApplication::setFont(font());
         auto* e = new select_all_edit(this);
+        QGuiApplication::setFont(application);
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(place);
         e->setFont(platform::song_ti(12));
