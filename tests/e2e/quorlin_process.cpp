@@ -121,7 +121,17 @@ int QuorlinProcess::wait_for_exit(int timeout_ms)
 QString QuorlinProcess::output() const
 {
     output_ += process_.readAll();
-    return QString::fromLocal8Bit(output_);
+    QString said = QString::fromLocal8Bit(output_);
+    // A program that is gone, or never came, says so too.
+    if (process_.state() == QProcess::NotRunning) {
+        if (process_.error() == QProcess::FailedToStart)
+            said += QStringLiteral(" [did not start: ") + process_.errorString() + QLatin1Char(']');
+        else if (process_.exitStatus() == QProcess::CrashExit)
+            said += QStringLiteral(" [ended by a signal]");
+        else
+            said += QStringLiteral(" [exited with ") + QString::number(process_.exitCode()) + QLatin1Char(']');
+    }
+    return said;
 }
 
 QStringList QuorlinProcess::opened_documents() const
