@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +58,23 @@ inline void answer(long rows, const std::string& error, std::chrono::steady_cloc
     else
         std::printf("ok %ld %.4f\n", rows, ms);
     std::fflush(stdout);
+}
+
+// Says "ready", then answers each command on standard input until it ends with what
+// `run(command, error)` gives: the rows read, or -1 with `error` set.
+template <class Run>
+void serve(Run&& run)
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const Command command = parse(line);
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        const long rows = run(command, error);
+        answer(rows, error, start);
+    }
 }
 
 }  // namespace floor_client

@@ -6,8 +6,6 @@
 
 #include <libpq-fe.h>
 
-#include <iostream>
-#include <map>
 #include <vector>
 #include <string>
 
@@ -61,32 +59,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_libpq_client: cannot connect: %s\n", PQerrorMessage(connection));
         return 1;
     }
-    std::cout << "ready" << std::endl;
-    std::map<std::string, int> arity;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const floor_client::Command command = floor_client::parse(line);
-        const auto start = std::chrono::steady_clock::now();
-        long rows = -1;
-        std::string error;
-        if (command.verb == "prepare") {
-            PGresult* r = PQprepare(connection, command.name.c_str(), numbered_markers(command.sql).c_str(), 0, nullptr);
-            rows = read_rows(r, error) < 0 ? -1 : 0;
-            arity[command.name] = static_cast<int>(command.types.size());
-        } else if (command.verb == "run") {
+    floor_client::serve([&](const floor_client::Command& command, std::string& error) -> long {
+        if (command.verb == "prepare")
+            return read_rows(PQprepare(connection, command.name.c_str(), numbered_markers(command.sql).c_str(), 0, nullptr), error) < 0
+                       ? -1
+                       : 0;
+        if (command.verb == "run") {
             std::vector<const char*> values;
             for (const auto& a : command.arguments)
                 values.push_back(a ? a->c_str() : nullptr);
-            rows = read_rows(PQexecPrepared(connection, command.name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+            return read_rows(PQexecPrepared(connection, command.name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
                                             nullptr, 0),
                              error);
-        } else if (command.verb == "direct") {
-            rows = read_rows(PQexec(connection, command.sql.c_str()), error);
-        } else {
-            error = "unknown command";
         }
-        floor_client::answer(rows, error, start);
-    }
+        if (command.verb == "direct")
+            return read_rows(PQexec(connection, command.sql.c_str()), error);
+        error = "unknown command";
+        return -1;
+    });
     PQfinish(connection);
     return 0;
 }

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -199,37 +198,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_odbc_client: cannot connect: %s\n", diagnostic(SQL_HANDLE_DBC, connection).c_str());
         return 1;
     }
-    std::cout << "ready" << std::endl;
-
     std::map<std::string, std::unique_ptr<Statement>> prepared;
     Statement direct(connection, "");
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        const floor_client::Command command = floor_client::parse(line);
-        const auto start = std::chrono::steady_clock::now();
-        long rows = -1;
-        std::string error;
+    floor_client::serve([&](const floor_client::Command& command, std::string& error) -> long {
         if (command.verb == "prepare") {
             auto statement = std::make_unique<Statement>(connection, command.types);
-            rows = statement->prepare(command.sql) ? 0 : -1;
+            const long rows = statement->prepare(command.sql) ? 0 : -1;
             error = statement->error();
             prepared[command.name] = std::move(statement);
-        } else if (command.verb == "run") {
-            const auto it = prepared.find(command.name);
-            if (it != prepared.end()) {
-                rows = it->second->run(command.arguments, nullptr);
-                error = it->second->error();
-            } else {
-                error = "no statement " + command.name;
-            }
-        } else if (command.verb == "direct") {
-            rows = direct.run({}, &command.sql);
-            error = direct.error();
-        } else {
-            error = "unknown command";
+            return rows;
         }
-        floor_client::answer(rows, error, start);
-    }
+        if (command.verb == "run") {
+            const auto it = prepared.find(command.name);
+            if (it == prepared.end()) {
+                error = "no statement " + command.name;
+                return -1;
+            }
+            const long rows = it->second->run(command.arguments, nullptr);
+            error = it->second->error();
+            return rows;
+        }
+        if (command.verb == "direct") {
+            const long rows = direct.run({}, &command.sql);
+            error = direct.error();
+            return rows;
+        }
+        error = "unknown command";
+        return -1;
+    });
     prepared.clear();
     SQLDisconnect(connection);
     SQLFreeHandle(SQL_HANDLE_DBC, connection);
