@@ -326,9 +326,7 @@ void Transaction::connect()
     switch (open_connection(end)) {
     case Opened::yes:
         connected_ = true;
-        SQLCode = 0;
-        SQLDBCode = 0;
-        SQLErrText = Text();
+        clear_status();
         break;
     case Opened::no:
         if (failed(end))
@@ -461,9 +459,7 @@ void Transaction::disconnect()
     connected_ = false;
     lost_ = false;
     dialect_ = Dialect::unknown;
-    SQLCode = 0;
-    SQLDBCode = 0;
-    SQLErrText = Text();
+    clear_status();
 }
 
 bool Transaction::is_connected() const
@@ -481,6 +477,13 @@ QSqlDatabase Transaction::database() const
     if (!connected_ || connection_name_.empty())
         return QSqlDatabase();
     return QSqlDatabase::database(QString::fromStdString(connection_name_), false);
+}
+
+void Transaction::clear_status()
+{
+    SQLCode = 0;
+    SQLDBCode = 0;
+    SQLErrText = Text();
 }
 
 void Transaction::set_error(long db_code, const Text& message)
@@ -581,9 +584,7 @@ bool Transaction::record(const StatementEnd& end, Outage outage)
     }
     if (failed(end))
         return false;
-    SQLCode = 0;
-    SQLDBCode = 0;
-    SQLErrText = Text();
+    clear_status();
     return true;
 }
 

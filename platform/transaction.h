@@ -114,6 +114,8 @@ public:
     QSqlDatabase database() const;
     // SQLErrText of a statement tried without a connection.
     static constexpr const char* not_connected_text = "No database connection is open";
+    // The status of a success: SQLCode 0, SQLDBCode 0, no SQLErrText.
+    void clear_status();
     // Records a failure in SQLCode (-1), SQLDBCode and SQLErrText.
     void set_error(long db_code, const Text& message);
     // Records a database error: its own code (0 or -1 when it gives none) and its message, with
