@@ -62,7 +62,7 @@ bool session::reply(std::uint16_t answered, std::int32_t status)
 bool session::request_lost()
 {
     if (in_.timed_out())
-        log_.event(peer_, "timed-out", "no complete message in time");
+        log_.event(peer_, outcome::timed_out, "no complete message in time");
     return false;
 }
 
@@ -89,7 +89,7 @@ bool session::serve_put()
         return request_lost();
 
     if (root_.read_only) {
-        log_.operation(peer_, "put", name, 0, "-1 read-only");
+        log_.operation(peer_, "put", name, 0, outcome::refused_read_only);
         return reply(put_request, -1);
     }
     staged_store store;
@@ -155,7 +155,7 @@ bool session::serve_put()
         } else if (type == close_request) {
             // Gone before the client hears back, so a store it saw fail leaves nothing behind.
             store.discard();
-            log_.operation(peer_, "put", name, store.bytes(), "abandoned");
+            log_.operation(peer_, "put", name, store.bytes(), outcome::abandoned);
             reply(close_request, 0);
             return false;
         } else {
@@ -204,7 +204,7 @@ bool session::serve_get()
             return false;
         }
         if (type == close_request) {
-            log_.operation(peer_, "get", name, sent, "abandoned");
+            log_.operation(peer_, "get", name, sent, outcome::abandoned);
             reply(close_request, 0);
             return false;
         }
@@ -219,12 +219,12 @@ bool session::serve_get()
         }
         if (!readable || !next.fill()) {
             // A data_reply cannot say "failed" without the client asking on forever.
-            log_.operation(peer_, "get", name, sent, "read-error");
+            log_.operation(peer_, "get", name, sent, outcome::read_error);
             return false;
         }
         auto answer = next.reply(wanted == 0 || wanted > block_size ? block_size : wanted);
         if (!write_all(fd_, answer.data(), answer.size(), after(in_.limits().whole))) {
-            log_.operation(peer_, "get", name, sent, "cut-off");
+            log_.operation(peer_, "get", name, sent, outcome::cut_off);
             return false;
         }
         std::size_t got = next.sent();
@@ -244,7 +244,7 @@ bool session::serve_delete()
         return false;
 
     if (root_.read_only) {
-        log_.operation(peer_, "delete", name, 0, "-1 read-only");
+        log_.operation(peer_, "delete", name, 0, outcome::refused_read_only);
         return reply(delete_request, -1);
     }
     int status = -1;

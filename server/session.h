@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "server/audit_log.h"
+#include "server/outcome_words.h"
 #include "server/unique_fd.h"
 #include "server/wire.h"
 
@@ -35,7 +37,10 @@ private:
     // Logs a request that did not arrive whole in time; false, to end the session.
     bool request_lost();
     // How a transfer in progress ended when the client's next message did not come.
-    const char* lost() const { return in_.timed_out() ? "timed-out" : "cut-off"; }
+    std::string_view lost() const
+    {
+        return in_.timed_out() ? outcome::timed_out : outcome::cut_off;
+    }
     void malformed(const std::string& why);
 
     int fd_;  // owned by whoever runs the session
