@@ -2,6 +2,7 @@
 
 #include "app/globals/mr.h"
 #include "platform/gbk.h"
+#include "transfer/vantor.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,7 +60,7 @@ void document_fetch::fetch_in_turn(const std::shared_ptr<State>& state, const pl
     state->turn_came = true;
     if (state->abandoned)
         return;
-    short code = -1;
+    short code = VANTOR_ERR_TRANSFER;
     try {
         code = get_file(host, remote, local, 1);
     } catch (...) {

@@ -10,9 +10,9 @@
 // How a read uses them:
 //     mr_view_copy copy = copies.make();            // before the fetch, on the window's thread
 //     if (!copy.made())                             // the folder or the file is not ours: no fetch;
-//         ... code -5 ("cannot write the local file"), and copy.refusal() tells the user why
+//         ... VANTOR_ERR_LOCAL_FILE ("cannot write the local file"), and copy.refusal() tells the user why
 //     code = get_file(ip, remote, copy.file(), 1);  // may run on another thread; the file is new and empty
-//     if (code == 0)
+//     if (code == VANTOR_OK)
 //         file = copies.keep_shown(std::move(copy)); // from here on it belongs to the word processor
 //     // any other end (a failure, an abandoned read): let the copy go, its file is removed with it
 

@@ -1,5 +1,7 @@
 #include "browser/read_words.h"
 
+#include "transfer/vantor.h"
+
 #include <QLocale>
 
 namespace {
@@ -12,11 +14,11 @@ struct code_words {
 
 // get_file's codes as the ward meets them.
 constexpr code_words fetch_codes[] = {
-    {-1, u"传输中断", u"病历传输中断，没有读完。\n请再读一次；多次中断请通知信息科。"},
-    {-2, u"病历服务器无法连接", u"病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。"},
-    {-3, u"病历服务器出错", u"病历服务器出错，没能读出这份病历。\n请通知信息科。"},
-    {-4, u"病历文件不存在", u"病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"},
-    {-5, u"本机无法写入病历文件", u"本机无法写入病历文件（磁盘已满，或本机的病历文件夹不可用）。\n请通知信息科。"},
+    {VANTOR_ERR_TRANSFER, u"传输中断", u"病历传输中断，没有读完。\n请再读一次；多次中断请通知信息科。"},
+    {VANTOR_ERR_CONNECT, u"病历服务器无法连接", u"病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。"},
+    {VANTOR_ERR_SERVER, u"病历服务器出错", u"病历服务器出错，没能读出这份病历。\n请通知信息科。"},
+    {VANTOR_ERR_REFUSED, u"病历文件不存在", u"病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"},
+    {VANTOR_ERR_LOCAL_FILE, u"本机无法写入病历文件", u"本机无法写入病历文件（磁盘已满，或本机的病历文件夹不可用）。\n请通知信息科。"},
 };
 
 }  // namespace

@@ -11,10 +11,10 @@ struct read_words {
     QString advice;    // the message box of a failed fetch: what went wrong and who can help
 };
 
-// A fetch that failed with `code` (any code but 0).
+// A fetch that failed with `code` (any code but VANTOR_OK).
 read_words fetch_words(int code);
 
-// After a fetch of 0: the document is on the screen, or the word processor could not show it.
+// After a fetch of VANTOR_OK: the document is on the screen, or the word processor could not show it.
 QString shown_words();
 QString not_shown_words();
 // Abandoned by the user before the fetch returned.

@@ -12,6 +12,7 @@
 #include "platform/word_processor.h"
 #include "recordpath/f_get_remote_file_name.h"
 #include "recordpath/f_select_current_row.h"
+#include "transfer/vantor.h"
 
 #include <QLabel>
 #include <QTime>
@@ -99,7 +100,7 @@ void w_quorlin::cb_read_clicked()
     // local file does, and the user is told why.
     if (!copy->made()) {
         const platform::IdleWatch::Hold reading(*idle_);
-        report_fetch(gs_remote_file, -5, copy->refusal());
+        report_fetch(gs_remote_file, VANTOR_ERR_LOCAL_FILE, copy->refusal());
         return;
     }
     read_remote_ = gs_remote_file;
@@ -119,7 +120,7 @@ void w_quorlin::read_returned(short code)
     // The read's copy: kept for the word processor when the fetch succeeded, else removed here,
     // before anything is said about the failure.
     std::shared_ptr<mr_view_copy> copy = std::move(read_copy_);
-    if (code != 0)
+    if (code != VANTOR_OK)
         copy.reset();
     // The idle lock waits until the read is over, its messages and the word processor's start
     // included.
@@ -155,7 +156,7 @@ bool w_quorlin::report_fetch(const Text& remote_file, short code, const QString&
     trail_->read(g_db_user, remote_file, code);
     st_end_->setText(QStringLiteral("结束时间:") + time_of_day());
     st_result_->setText(QString::number(code));
-    if (code == 0) {
+    if (code == VANTOR_OK) {
         st_result_->setText(st_result_->text() + QStringLiteral("   成功"));
         return true;
     }

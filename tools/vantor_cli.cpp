@@ -67,7 +67,7 @@ int report(vantor_operation op, int code)
 {
     std::string_view meaning = result_meaning(op, code);
     std::printf("%d %.*s\n", code, static_cast<int>(meaning.size()), meaning.data());
-    return code == 0 ? 0 : 1;
+    return code == VANTOR_OK ? 0 : 1;
 }
 
 int run(int argc, char** argv)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "transfer/vantor.h"
+
 namespace vantor {
 
 enum message_type : std::uint16_t {
@@ -87,15 +89,15 @@ enum class fetch_step {
 };
 fetch_step judge_data_reply(const data_reply_header& header, int buffer_capacity);
 
-// The result a request's status settles (a refusal), or 0 when the transfer proceeds.
+// The result a request's status settles (a refusal), or VANTOR_OK when the transfer proceeds.
 inline constexpr int request_refusal(std::int32_t status)
 {
-    return status == -1 ? -4 : status == -2 ? -3 : 0;
+    return status == -1 ? VANTOR_ERR_REFUSED : status == -2 ? VANTOR_ERR_SERVER : VANTOR_OK;
 }
 
 inline constexpr int delete_result(std::int32_t status)
 {
-    return status == -1 ? -1 : status == -2 ? -3 : 0;
+    return status == -1 ? VANTOR_ERR_TRANSFER : status == -2 ? VANTOR_ERR_SERVER : VANTOR_OK;
 }
 
 }  // namespace vantor

@@ -117,14 +117,14 @@ int connect_to_server(const char* host_addr, lookup_report report, socket_guard&
     if (!resolve(host_addr, address.sin_addr)) {
         if (report == lookup_report::diagnose)
             report_socket_failure("gethostbyname");
-        return -2;
+        return VANTOR_ERR_CONNECT;
     }
     if (connect_socket(s.get(), address) != 0) {
         report_socket_failure("Connect");
-        return -2;
+        return VANTOR_ERR_CONNECT;
     }
     sock.reset(s.release());
-    return 0;
+    return VANTOR_OK;
 }
 
 }  // namespace vantor

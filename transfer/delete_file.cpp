@@ -9,13 +9,13 @@ extern "C" VANTOR_API int delete_file(const char* host_addr, const char* remote_
 {
     remote_name name;
     if (host_addr == nullptr || !take_remote_name(remote_file, delete_request, name))
-        return -1;
+        return VANTOR_ERR_TRANSFER;
 
     socket_library library;
     if (!library.started())
-        return -1;
+        return VANTOR_ERR_TRANSFER;
     socket_guard sock;
-    if (int failed = connect_to_server(host_addr, lookup_report::diagnose, sock); failed != 0)
+    if (int failed = connect_to_server(host_addr, lookup_report::diagnose, sock); failed != VANTOR_OK)
         return failed;
     return run_delete(sock.get(), name);
 }

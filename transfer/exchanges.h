@@ -19,7 +19,7 @@ int run_store(socket_handle s, remote_name name, std::int32_t option, local_file
 int run_fetch(socket_handle s, remote_name name, local_file& target);
 int run_delete(socket_handle s, remote_name name);
 
-// close_request and its reply: can only turn result into -1.
+// close_request and its reply: can only turn result into VANTOR_ERR_TRANSFER.
 int closing_exchange(socket_handle s, int result);
 
 }  // namespace vantor

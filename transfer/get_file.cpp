@@ -12,27 +12,27 @@ extern "C" VANTOR_API int get_file(const char* host_addr, const char* remote_fil
     remote_name name;
     if (host_addr == nullptr || local_file_name == nullptr ||
         !take_remote_name(remote_file, get_request, name))
-        return -1;
+        return VANTOR_ERR_TRANSFER;
 
     socket_library library;
     if (!library.started())
-        return -1;
+        return VANTOR_ERR_TRANSFER;
     socket_guard sock;
-    if (int failed = connect_to_server(host_addr, lookup_report::silent, sock); failed != 0)
+    if (int failed = connect_to_server(host_addr, lookup_report::silent, sock); failed != VANTOR_OK)
         return failed;
 
     const bool keep_existing = option == 0;
     if (keep_existing) {
         local_file existing;
         if (existing.open_for_reading(local_file_name))
-            return closing_exchange(sock.get(), -5);
+            return closing_exchange(sock.get(), VANTOR_ERR_LOCAL_FILE);
     }
     local_file target;
     if (!target.create_or_empty(local_file_name, keep_existing))
-        return closing_exchange(sock.get(), -5);
+        return closing_exchange(sock.get(), VANTOR_ERR_LOCAL_FILE);
 
     int result = run_fetch(sock.get(), name, target);
-    if (!target.close() && result == 0)
-        result = -1;
+    if (!target.close() && result == VANTOR_OK)
+        result = VANTOR_ERR_TRANSFER;
     return result;
 }

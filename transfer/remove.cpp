@@ -10,7 +10,7 @@ int run_delete(socket_handle s, remote_name name)
                                      name.bytes, name.length);
     std::int32_t status = 0;
     if (length < 0 || send_all(s, message_buffer, length) != length || recv_status(s, &status) != 0)
-        return -1;
+        return VANTOR_ERR_TRANSFER;
     return closing_exchange(s, delete_result(status));
 }
 

@@ -10,8 +10,8 @@ int run_store(socket_handle s, remote_name name, std::int32_t option, local_file
                                     option);
     std::int32_t status = 0;
     if (length < 0 || send_all(s, message_buffer, length) != length || recv_status(s, &status) != 0)
-        return -1;
-    if (int refusal = request_refusal(status); refusal != 0)
+        return VANTOR_ERR_TRANSFER;
+    if (int refusal = request_refusal(status); refusal != VANTOR_OK)
         return closing_exchange(s, refusal);
 
     // Each block is read straight behind its header and leaves with one send.
@@ -19,22 +19,22 @@ int run_store(socket_handle s, remote_name name, std::int32_t option, local_file
     for (;;) {
         long n = source.read_some(data, TRANSFER_BLOCK_SIZE);
         if (n < 0)
-            return closing_exchange(s, -1);
+            return closing_exchange(s, VANTOR_ERR_TRANSFER);
         if (n == 0)
             break;
         encode_data_block_header(message_buffer, static_cast<std::uint32_t>(n));
         int total = DATA_BLOCK_HEADER_SIZE + static_cast<int>(n);
         if (send_all(s, message_buffer, total) != total || recv_status(s, &status) != 0 ||
             status < 0)
-            return closing_exchange(s, -1);
+            return closing_exchange(s, VANTOR_ERR_TRANSFER);
     }
     // For an empty file this is still the put_request's status.
     if (status < 0)
-        return closing_exchange(s, -1);
+        return closing_exchange(s, VANTOR_ERR_TRANSFER);
 
     if (send_message_type(s, end_of_data) != 0 || recv_status(s, &status) != 0)
-        return -1;
-    return closing_exchange(s, status >= 0 ? 0 : -1);
+        return VANTOR_ERR_TRANSFER;
+    return closing_exchange(s, status >= 0 ? VANTOR_OK : VANTOR_ERR_TRANSFER);
 }
 
 }  // namespace vantor

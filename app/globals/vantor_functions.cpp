@@ -8,7 +8,7 @@
 namespace {
 
 // The library takes and returns 32-bit integers; every value that passes (option 0 or 1,
-// results 0 to -5) means the same in the program's 16 bits.
+// results VANTOR_OK to VANTOR_ERR_LOCAL_FILE) means the same in the program's 16 bits.
 using transfer_function = int(const char*, const char*, const char*, int);
 
 platform::ExternalLibrary& vantor()

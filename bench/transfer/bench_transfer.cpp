@@ -234,7 +234,7 @@ void wait_until_serving(const char* host, const std::string& probe)
         ::dup2(saved, 2);
         ::close(saved);
         ::close(null);
-        if (rc != -2)
+        if (rc != VANTOR_ERR_CONNECT)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -335,19 +335,19 @@ int main(int argc, char** argv)
         {bound_get, [&] { bound_fetch("127.61.9.2", target); }, target_intact},
         {lib_get,
          [&] {
-             require(get_file("127.61.9.2", "D:\\bench.doc", target.c_str(), 1) == 0,
+             require(get_file("127.61.9.2", "D:\\bench.doc", target.c_str(), 1) == VANTOR_OK,
                      "get_file failed");
          },
          target_intact},
         {p_get,
          [&] {
-             require(get_file("127.61.9.5", "D:\\bench.doc", target.c_str(), 1) == 0,
+             require(get_file("127.61.9.5", "D:\\bench.doc", target.c_str(), 1) == VANTOR_OK,
                      "get_file from the peer process failed");
          },
          target_intact},
         {d_get,
          [&] {
-             require(get_file("127.61.9.3", "D:\\MRDATA\\bench.doc", target.c_str(), 1) == 0,
+             require(get_file("127.61.9.3", "D:\\MRDATA\\bench.doc", target.c_str(), 1) == VANTOR_OK,
                      "get_file from vantord failed");
          },
          target_intact},
@@ -356,25 +356,25 @@ int main(int argc, char** argv)
         {bound_put, [&] { bound_store("127.61.9.2", source); }, target_intact},
         {lib_put,
          [&] {
-             require(put_file("127.61.9.2", source.c_str(), "D:\\bench.doc", 1) == 0,
+             require(put_file("127.61.9.2", source.c_str(), "D:\\bench.doc", 1) == VANTOR_OK,
                      "put_file failed");
          },
          target_intact},
         {p_put,
          [&] {
-             require(put_file("127.61.9.5", source.c_str(), "D:\\bench.doc", 1) == 0,
+             require(put_file("127.61.9.5", source.c_str(), "D:\\bench.doc", 1) == VANTOR_OK,
                      "put_file to the peer process failed");
          },
          [&] { return same(peer_file); }},
         {d_put,
          [&] {
-             require(put_file("127.61.9.3", source.c_str(), "D:\\MRDATA\\bench.doc", 1) == 0,
+             require(put_file("127.61.9.3", source.c_str(), "D:\\MRDATA\\bench.doc", 1) == VANTOR_OK,
                      "put_file to vantord failed");
          },
          [&] { return same((dir / "root" / "D" / "MRDATA" / "bench.doc").string()); }},
         {d_put_nosync,
          [&] {
-             require(put_file("127.61.9.4", source.c_str(), "D:\\bench.doc", 1) == 0,
+             require(put_file("127.61.9.4", source.c_str(), "D:\\bench.doc", 1) == VANTOR_OK,
                      "put_file to vantord --no-sync failed");
          },
          [&] { return same((dir / "root-nosync" / "D" / "bench.doc").string()); }},
@@ -383,14 +383,14 @@ int main(int argc, char** argv)
         fetches.push_back({o_get,
                            [&] {
                                require(get_file("127.61.9.6", "D:\\MRDATA\\bench.doc",
-                                                target.c_str(), 1) == 0,
+                                                target.c_str(), 1) == VANTOR_OK,
                                        "get_file from the other vantord failed");
                            },
                            target_intact});
         stores.push_back({o_put,
                           [&] {
                               require(put_file("127.61.9.6", source.c_str(), "D:\\MRDATA\\bench.doc",
-                                               1) == 0,
+                                               1) == VANTOR_OK,
                                       "put_file to the other vantord failed");
                           },
                           [&] {

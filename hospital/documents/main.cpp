@@ -112,7 +112,7 @@ int main(int argc, char** argv)
                 continue;
             }
             const int result = put_file(server.c_str(), document.toLocal8Bit().constData(), remote.c_str(), 1);
-            if (result == 0) {
+            if (result == VANTOR_OK) {
                 ++stored;
             } else {
                 ++refused;
