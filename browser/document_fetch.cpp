@@ -1,6 +1,6 @@
 #include "browser/document_fetch.h"
 
-#include "app/globals/mr.h"
+#include "globals/mr.h"
 #include "platform/gbk.h"
 #include "transfer/vantor.h"
 

@@ -1,10 +1,10 @@
 #include "browser/w_quorlin.h"
 
-#include "app/mr.h"
 #include "browser/access_trail.h"
 #include "browser/m_main.h"
 #include "browser/outage_notice.h"
 #include "browser/patient_search.h"
+#include "globals/mr.h"
 #include "platform/colours.h"
 #include "platform/dataview/control.h"
 #include "platform/idle_watch.h"

@@ -1,8 +1,8 @@
 // w_quorlin: the patient list and the patient shown beside it.
 #include "browser/w_quorlin.h"
 
-#include "app/mr.h"
 #include "browser/patient_search.h"
+#include "globals/mr.h"
 #include "platform/dataview/control.h"
 #include "platform/profile.h"
 #include "recordpath/f_select_current_row.h"

@@ -1,10 +1,10 @@
 // w_quorlin: the record list, the current document and reading it.
 #include "browser/w_quorlin.h"
 
-#include "app/mr.h"
 #include "browser/access_trail.h"
 #include "browser/document_fetch.h"
 #include "browser/read_words.h"
+#include "globals/mr.h"
 #include "platform/dataview/control.h"
 #include "platform/gbk.h"
 #include "platform/gbk_literal.h"

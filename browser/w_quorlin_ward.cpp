@@ -3,11 +3,11 @@
 // sees the window as it is without them.
 #include "browser/w_quorlin.h"
 
-#include "app/mr.h"
 #include "browser/access_trail.h"
 #include "browser/idle_lock_setting.h"
 #include "browser/lock_panel.h"
 #include "browser/patient_search.h"
+#include "globals/mr.h"
 #include "platform/dataview/control.h"
 #include "platform/idle_watch.h"
 #include "platform/pinyin.h"

@@ -1,6 +1,6 @@
 #include "login/f_login.h"
 
-#include "app/globals/mr.h"
+#include "globals/mr.h"
 #include "login/w_login.h"
 
 platform::Text f_login(const platform::Text& appini)

@@ -1,6 +1,6 @@
 #include "recordpath/f_get_remote_file_name.h"
 
-#include "app/mr.h"
+#include "globals/mr.h"
 #include "recordpath/gf_gen_mr_path.h"
 #include "recordpath/trailing_backslash.h"
 #include "views/catalogue.h"

@@ -20,11 +20,11 @@
 #include "floors.h"
 #include "floor_process.h"
 
-#include "app/mr.h"
 #include "app/mr_application.h"
 #include "app/mr_events.h"
 #include "app/translations.h"
 #include "browser/w_quorlin.h"
+#include "globals/mr.h"
 #include "platform/dataview/control.h"
 #include "platform/dataview/grid_view.h"
 #include "platform/fonts.h"

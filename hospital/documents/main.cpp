@@ -5,10 +5,10 @@
 //   quorlin-demo-documents CONNECT_STRING SERVER_ADDR WORK_FOLDER
 // CONNECT_STRING is an ODBC connection string (DRIVER=SQLite3;Database=…). WORK_FOLDER holds
 // the document being sent. Prints how many were stored; exits non-zero when one was refused.
-#include "app/mr.h"
+#include "globals/mr.h"
 #include "platform/gbk.h"
-#include "recordpath/f_get_remote_file_name.h"
 #include "record_document.h"
+#include "recordpath/f_get_remote_file_name.h"
 #include "transfer/vantor.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // The program run where no libvantor can be found: this test's executable lies in a folder of
 // its own, without the library beside it or in ../lib. Binding a function is then a run-time
 // error naming the library and the function, raised at every call, never a crash.
-#include "app/globals/mr.h"
-#include "app/globals/runtime_error.h"
+#include "globals/mr.h"
+#include "globals/runtime_error.h"
 
 #include <QLibrary>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The splash window, the program's bitmap, Qt's Chinese buttons, centring, and binding a
 // library's function by name at first use.
 #include "app/mr.h"
-#include "app/globals/runtime_error.h"
 #include "app/translations.h"
 #include "app/w_cover.h"
+#include "globals/runtime_error.h"
 #include "platform/external_library.h"
 #include "platform/fonts.h"
 #include "platform/gbk_literal.h"

@@ -3,7 +3,7 @@
 // code 1. Runs under the program's own application object.
 #include "app/mr.h"
 #include "app/mr_application.h"
-#include "app/globals/runtime_error.h"
+#include "globals/runtime_error.h"
 #include "support/modal.h"
 #include "support/stderr_capture.h"
 #include "support/test_database.h"

@@ -1,9 +1,9 @@
 // The details beside the patient list show the highlighted row's own patient or nobody, whatever
 // the hospital's layout or what changed in the database since the list was filled. On a cluster
 // of these tests' own, whose rows a case may change (and puts back).
-#include "app/mr.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "globals/mr.h"
 #include "support/test_database.h"
 
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 // The main window by keyboard alone, against the test hospital: Tab and Shift+Tab go round the
 // controls and never through a list's cells, only the row keys move a current row, the buttons
 // are pressed with Space or Enter, and the window can be closed without the mouse.
-#include "app/mr.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "globals/mr.h"
 #include "support/modal.h"
 #include "support/test_database.h"
 

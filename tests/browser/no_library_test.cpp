@@ -2,10 +2,10 @@
 // writes the same line to standard error, and the program ends with code 1. This executable
 // lies in a folder of its own, where no libvantor is beside it. Runs under the program's own
 // application object.
-#include "app/mr.h"
 #include "app/mr_application.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "globals/mr.h"
 #include "support/modal.h"
 #include "support/stderr_capture.h"
 #include "support/test_database.h"

@@ -1,9 +1,9 @@
 // The main window when the database goes away under it, on a cluster of these tests' own: a
 // restart, a database still down, and a server that stops answering.
-#include "app/mr.h"
 #include "browser/outage_notice.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "globals/mr.h"
 #include "platform/gbk.h"
 #include "support/modal.h"
 #include "support/test_database.h"

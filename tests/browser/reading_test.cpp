@@ -3,9 +3,9 @@
 // the next read waits for the abandoned fetch, then works against the real vantord; a window
 // closed during a read shows nothing and leaves no copy. Every failed fetch shows the code as
 // the status line always did, with its meaning and a message beside it.
-#include "app/mr.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "globals/mr.h"
 #include "platform/gbk.h"
 #include "server/vantord_process.h"
 #include "support/modal.h"

@@ -1,11 +1,11 @@
 // The user's road against the real hospital seed and a real vantord: log in, the ward's beds,
 // patients changed by click and by keys, the last document current, a read that lands the
 // server's bytes in the local file and in the word processor, and a read that fails.
-#include "app/mr.h"
 #include "app/mr_events.h"
 #include "browser/file_mode.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "globals/mr.h"
 #include "login/login_ui.h"
 #include "platform/dataview/view_model.h"
 #include "platform/file_size_signal.h"

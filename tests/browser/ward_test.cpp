@@ -1,10 +1,10 @@
 // The main window on a busy ward, against the test hospital and a real vantord: type-to-find in
 // the patient list, Enter and F5, the idle lock, and the access trail of every read.
-#include "app/mr.h"
 #include "browser/lock_panel.h"
 #include "browser/patient_search.h"
 #include "browser/w_quorlin.h"
 #include "browser/workstation.h"
+#include "globals/mr.h"
 #include "platform/gbk.h"
 #include "server/vantord_process.h"
 #include "support/modal.h"

@@ -1,8 +1,8 @@
 #include "browser/workstation.h"
 
-#include "app/mr.h"
 #include "browser/lines_sink.h"
 #include "browser/w_quorlin.h"
+#include "globals/mr.h"
 #include "platform/gbk.h"
 #include "support/test_database.h"
 

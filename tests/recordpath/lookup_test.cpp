@@ -1,6 +1,6 @@
 // f_get_remote_file_name through sqlca against a small SQLite file made for it, and
 // f_select_current_row on a real grid filled from that file.
-#include "app/mr.h"
+#include "globals/mr.h"
 #include "platform/dataview/control.h"
 #include "platform/dataview/view_model.h"
 #include "recordpath/f_get_remote_file_name.h"

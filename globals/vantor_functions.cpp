@@ -1,6 +1,6 @@
 // put_file and get_file of the application object, bound to the library "vantor" at first call.
-#include "app/globals/mr.h"
-#include "app/globals/runtime_error.h"
+#include "globals/mr.h"
+#include "globals/runtime_error.h"
 #include "platform/external_library.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/globals/mr.h"
+#include "globals/mr.h"
 
 platform::Transaction sqlca;
 
