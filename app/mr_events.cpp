@@ -16,7 +16,7 @@ std::unique_ptr<w_quorlin> mr_open()
 {
     appinfo_struct appinfo;
     appinfo.apptitle = platform::gbk_text(u"病历阅读");
-    appinfo.version = Text("1.0.0");
+    appinfo.version = Text(QUORLIN_VERSION);
 
     app_ini = gs_ini_file;
 

@@ -37,7 +37,7 @@ QLabel* label(QWidget& w, const char* name)
 
 TEST(w_cover, shows_title_version_and_fixed_texts_centred)
 {
-    appinfo_struct appinfo{platform::gbk_text(u"病历阅读"), Text("1.0.0")};
+    appinfo_struct appinfo{platform::gbk_text(u"病历阅读"), Text(QUORLIN_VERSION)};
     w_cover cover(appinfo);
     EXPECT_FALSE(cover.windowFlags() & Qt::WindowTitleHint);
     EXPECT_TRUE(cover.windowFlags() & Qt::FramelessWindowHint);
@@ -50,7 +50,7 @@ TEST(w_cover, shows_title_version_and_fixed_texts_centred)
     EXPECT_EQ(cover.pos(), QPoint(156, 241));
 
     EXPECT_EQ(label(cover, "st_prog")->text(), QStringLiteral("病历阅读"));
-    EXPECT_EQ(label(cover, "st_version")->text(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(label(cover, "st_version")->text(), QStringLiteral(QUORLIN_VERSION));
     EXPECT_EQ(label(cover, "st_1")->text(), QStringLiteral("医院信息系统"));
     EXPECT_EQ(label(cover, "st_2")->text(), QStringLiteral("版 本"));
     EXPECT_EQ(label(cover, "st_3")->text(), QStringLiteral("2001年5月9日"));

@@ -151,13 +151,19 @@ TEST_F(startup, a_cancelled_login_ends_the_program_without_a_message)
 {
     workstation(Database::hospital);
     bool splash_was_up = false;
+    QString splash_version;
     script.window(QStringLiteral("w_login"), [&](QWidget* w) {
         splash_was_up = window_of_kind_visible("w_cover");
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("w_cover"))
+                splash_version = top->findChild<QLabel*>(QStringLiteral("st_version"))->text();
+        }
         QTest::mouseClick(test_support::button_of(w, "cb_cancel"), Qt::LeftButton);
     });
     const std::unique_ptr<w_quorlin> main_window = mr_open();
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(splash_was_up) << "the splash stays up during the login";
+    EXPECT_EQ(splash_version, QStringLiteral(QUORLIN_VERSION));
     EXPECT_EQ(main_window, nullptr);
     EXPECT_EQ(g_db_user, Text());
     EXPECT_FALSE(window_of_kind_visible("w_cover"));

@@ -248,6 +248,28 @@ TEST_F(Packages, InstalledProgramsAnswerHelpAndVersion)
     EXPECT_TRUE(run(installed(QStringLiteral("usr/bin/quorlin")), {QStringLiteral("--help")}, bare).output.contains(QStringLiteral("/etc/quorlin")));
 }
 
+TEST_F(Packages, ChangelogsAndManPagesCarryTheProjectVersion)
+{
+    struct Document {
+        const char* file;
+        QString first_line;
+    };
+    for (const Document& d : std::vector<Document>{
+             {"usr/share/doc/quorlin/changelog.gz", QStringLiteral("quorlin (") + version + QStringLiteral(") unstable")},
+             {"usr/share/doc/vantord/changelog.gz", QStringLiteral("quorlin (") + version + QStringLiteral(") unstable")},
+             {"usr/share/man/man1/quorlin.1.gz", QStringLiteral(".TH QUORLIN 1 ")},
+             {"usr/share/man/man8/vantord.8.gz", QStringLiteral(".TH VANTORD 8 ")},
+             {"usr/share/man/man1/vantor-cli.1.gz", QStringLiteral(".TH VANTOR-CLI 1 ")}}) {
+        SCOPED_TRACE(d.file);
+        const Finished r = run(QStringLiteral("zcat"), {installed(QString::fromLatin1(d.file))});
+        ASSERT_EQ(r.exit_code, 0) << r.output.toStdString();
+        const QString first = r.output.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(first.startsWith(d.first_line)) << first.toStdString();
+        EXPECT_TRUE(first.contains(version)) << first.toStdString();
+        EXPECT_FALSE(r.output.contains(QStringLiteral("@PROJECT_VERSION"))) << "left unfilled";
+    }
+}
+
 TEST_F(Packages, InstalledCliStoresAUtf8NameOnTheInstalledServer)
 {
     QTemporaryDir served;
