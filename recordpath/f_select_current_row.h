@@ -7,4 +7,4 @@ namespace platform::dataview {
 class Control;
 }
 
-long f_select_current_row(platform::dataview::Control& adw_datawindow);
+long f_select_current_row(platform::dataview::Control& adw_grid);
