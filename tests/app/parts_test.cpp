@@ -10,7 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/screen.h"
 #include "platform/units.h"
-#include "support/modal.h"
+#include "tests/support/modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,11 +3,11 @@
 #include "app/mr.h"
 #include "app/mr_application.h"
 #include "app/mr_run.h"
-#include "globals.h"
-#include "login/login_ui.h"
-#include "support/modal.h"
-#include "support/test_database.h"
-#include "support/work_dir.h"
+#include "tests/support/application_state.h"
+#include "tests/support/login_ui.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_database.h"
+#include "tests/support/work_dir.h"
 
 #include <QApplication>
 #include <QThread>

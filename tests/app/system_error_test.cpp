@@ -4,9 +4,9 @@
 #include "app/mr.h"
 #include "app/mr_application.h"
 #include "globals/runtime_error.h"
-#include "support/modal.h"
-#include "support/stderr_capture.h"
-#include "support/test_database.h"
+#include "tests/support/modal.h"
+#include "tests/support/stderr_capture.h"
+#include "tests/support/test_database.h"
 
 #include <QPushButton>
 #include <QTest>

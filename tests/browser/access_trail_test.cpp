@@ -1,7 +1,7 @@
 // The access trail's lines, read back from a sink of the test's own.
 #include "browser/access_trail.h"
-#include "browser/lines_sink.h"
-#include "support/test_database.h"
+#include "tests/support/lines_sink.h"
+#include "tests/support/test_database.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

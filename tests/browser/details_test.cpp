@@ -2,9 +2,9 @@
 // the hospital's layout or what changed in the database since the list was filled. On a cluster
 // of these tests' own, whose rows a case may change (and puts back).
 #include "browser/w_quorlin.h"
-#include "browser/workstation.h"
+#include "tests/support/workstation.h"
 #include "globals/mr.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <QGroupBox>
 #include <QPushButton>

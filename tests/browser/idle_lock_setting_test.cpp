@@ -1,6 +1,6 @@
 // The idle lock's setting in quorlin.ini.
 #include "browser/idle_lock_setting.h"
-#include "support/work_dir.h"
+#include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // controls and never through a list's cells, only the row keys move a current row, the buttons
 // are pressed with Space or Enter, and the window can be closed without the mouse.
 #include "browser/w_quorlin.h"
-#include "browser/workstation.h"
+#include "tests/support/workstation.h"
 #include "globals/mr.h"
-#include "support/modal.h"
-#include "support/test_database.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_database.h"
 
 #include <QApplication>
 #include <QMenu>

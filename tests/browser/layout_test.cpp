@@ -1,12 +1,12 @@
 // w_quorlin as the user sees it before any data: its controls, their places, texts, fonts,
 // borders and colours, the tab order, and the menu.
 #include "browser/w_quorlin.h"
-#include "browser/workstation.h"
+#include "tests/support/workstation.h"
 #include "platform/dataview/free_form_view.h"
 #include "platform/dataview/view_model.h"
 #include "platform/fonts.h"
 #include "platform/units.h"
-#include "support/lowered_edge.h"
+#include "tests/support/lowered_edge.h"
 
 #include <QAbstractButton>
 #include <QApplication>

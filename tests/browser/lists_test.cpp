@@ -1,9 +1,9 @@
 // The patient list narrowed to the workstation's department, and what follows the current
 // patient: details, record list and the document that a read would fetch.
 #include "browser/w_quorlin.h"
-#include "browser/workstation.h"
+#include "tests/support/workstation.h"
 #include "globals/mr.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The idle lock's panel against the real PostgreSQL test database: the password is checked by a
 // connection of its own, refusals are reported as at the login, the third one gives up.
 #include "browser/lock_panel.h"
-#include "support/modal.h"
-#include "support/test_database.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_database.h"
 
 #include <QLabel>
 #include <QLineEdit>

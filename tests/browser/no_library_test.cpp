@@ -4,11 +4,11 @@
 // application object.
 #include "app/mr_application.h"
 #include "browser/w_quorlin.h"
-#include "browser/workstation.h"
+#include "tests/support/workstation.h"
 #include "globals/mr.h"
-#include "support/modal.h"
-#include "support/stderr_capture.h"
-#include "support/test_database.h"
+#include "tests/support/modal.h"
+#include "tests/support/stderr_capture.h"
+#include "tests/support/test_database.h"
 
 #include <QMessageBox>
 #include <QPushButton>

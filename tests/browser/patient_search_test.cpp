@@ -5,7 +5,7 @@
 #include "platform/dataview/control.h"
 #include "platform/gbk.h"
 #include "platform/pinyin.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 #include "views/d_pat_inward_all.h"
 
 #include <QApplication>

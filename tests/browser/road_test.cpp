@@ -2,19 +2,19 @@
 // patients changed by click and by keys, the last document current, a read that lands the
 // server's bytes in the local file and in the word processor, and a read that fails.
 #include "app/mr_events.h"
-#include "browser/file_mode.h"
+#include "tests/support/file_mode.h"
 #include "browser/w_quorlin.h"
-#include "browser/workstation.h"
+#include "tests/support/workstation.h"
 #include "globals/mr.h"
-#include "login/login_ui.h"
+#include "tests/support/login_ui.h"
 #include "platform/dataview/view_model.h"
 #include "platform/file_size_signal.h"
 #include "platform/gbk.h"
-#include "server/vantord_process.h"
-#include "support/modal.h"
-#include "support/test_database.h"
-#include "transfer/scripted_server.h"
-#include "transfer/temp_dir.h"
+#include "tests/support/vantord_process.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_database.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/temp_dir.h"
 
 #include <QFileInfo>
 #include <QUrl>

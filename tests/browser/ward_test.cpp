@@ -3,13 +3,13 @@
 #include "browser/lock_panel.h"
 #include "browser/patient_search.h"
 #include "browser/w_quorlin.h"
-#include "browser/workstation.h"
+#include "tests/support/workstation.h"
 #include "globals/mr.h"
 #include "platform/gbk.h"
-#include "server/vantord_process.h"
-#include "support/modal.h"
-#include "support/test_database.h"
-#include "transfer/temp_dir.h"
+#include "tests/support/vantord_process.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_database.h"
+#include "tests/support/temp_dir.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "dberror/f_boolean_to_string.h"
 #include "dberror/f_db_error.h"
 #include "platform/gbk_literal.h"
-#include "support/text_print.h"
+#include "tests/support/text_print.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/gbk_literal.h"
 #include "platform/print_job.h"
 #include "platform/units.h"
-#include "support/modal.h"
+#include "tests/support/modal.h"
 
 #include <QPlainTextEdit>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 // picture of the screen in the build folder (screenshots/<test>-<step>.png) and says which
 // windows were up instead.
 
-#include "e2e/desktop.h"
-#include "e2e/quorlin_process.h"
-#include "e2e/x_display.h"
+#include "tests/e2e/desktop.h"
+#include "tests/e2e/quorlin_process.h"
+#include "tests/e2e/x_display.h"
 
 #include <gtest/gtest.h>
 

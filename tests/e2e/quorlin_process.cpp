@@ -1,4 +1,4 @@
-#include "e2e/quorlin_process.h"
+#include "tests/e2e/quorlin_process.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

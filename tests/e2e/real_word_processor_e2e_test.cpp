@@ -3,9 +3,9 @@
 // reads of two patients: each opens a window of its own copy, and what the screen shows after
 // the second is the second patient's document (a page of text, then a page that is a dark block).
 // At the end of the run the word processor and the copies are gone.
-#include "e2e/e2e_fixture.h"
-#include "e2e/record_server.h"
-#include "support/test_database.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/record_server.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "e2e/record_server.h"
+#include "tests/e2e/record_server.h"
 
 #include "transfer/vantor.h"
 

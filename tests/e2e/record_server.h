@@ -2,7 +2,7 @@
 // A real vantord for an end-to-end test, serving a temporary root on one loopback address, with
 // the documents the test stores on it through the library's put_file.
 
-#include "server/vantord_process.h"
+#include "tests/support/vantord_process.h"
 
 #include <QTemporaryDir>
 

@@ -2,9 +2,9 @@
 // server and a real vantord. Log in through the login dialog, the configured ward's patient list
 // (ward 2301: bed 1 孙强, bed 2 empty, bed 3 周杰), another patient, and reads whose bytes reach
 // the word processor (a stand-in soffice that keeps what it was given).
-#include "e2e/e2e_fixture.h"
-#include "e2e/record_server.h"
-#include "support/test_database.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/record_server.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 

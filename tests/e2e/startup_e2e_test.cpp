@@ -1,7 +1,7 @@
 // quorlin's start-up as a user meets it on a real X server: no initialisation file, and three
 // wrong passwords against the real PostgreSQL test server.
-#include "e2e/e2e_fixture.h"
-#include "support/test_database.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 

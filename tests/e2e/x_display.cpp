@@ -1,4 +1,4 @@
-#include "e2e/x_display.h"
+#include "tests/e2e/x_display.h"
 
 #include <QDeadlineTimer>
 

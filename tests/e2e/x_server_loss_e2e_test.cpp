@@ -1,7 +1,7 @@
 // A logged-in quorlin whose X server dies ends as Qt ends it then, through exit(1): with status 1,
 // not killed by a signal from its own clean-up of the database connection.
-#include "e2e/e2e_fixture.h"
-#include "support/test_database.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/support/test_database.h"
 
 #include <set>
 

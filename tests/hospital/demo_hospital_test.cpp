@@ -1,7 +1,7 @@
 // The demo hospital as scripts/demo makes it: the generator's --demo data in an SQLite file, and
 // its documents stored on a real vantord by quorlin-demo-documents, under the names the program
 // will ask for. vantord listens on 127.61.11.1, an address no other test uses.
-#include "server/vantord_process.h"
+#include "tests/support/vantord_process.h"
 #include "transfer/vantor.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Loading the database profile from the initialisation file.
 #include "login/db_profile.h"
 #include "platform/gbk_literal.h"
-#include "support/modal.h"
-#include "support/text_print.h"
-#include "support/work_dir.h"
+#include "tests/support/modal.h"
+#include "tests/support/text_print.h"
+#include "tests/support/work_dir.h"
 
 #include <QMessageBox>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Logging in against the real PostgreSQL server through "odbc".
 #include "login/db_profile.h"
 #include "login/w_login.h"
-#include "login_ui.h"
-#include "support/modal.h"
-#include "support/test_database.h"
-#include "support/text_print.h"
-#include "support/work_dir.h"
+#include "tests/support/login_ui.h"
+#include "tests/support/modal.h"
+#include "tests/support/test_database.h"
+#include "tests/support/text_print.h"
+#include "tests/support/work_dir.h"
 
 #include <QPlainTextEdit>
 #include <QTest>

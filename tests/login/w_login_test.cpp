@@ -2,11 +2,11 @@
 // three-attempt rule and every way it closes. Connections that fail need no server here.
 #include "login/w_login.h"
 #include "platform/units.h"
-#include "support/lowered_edge.h"
-#include "support/modal.h"
-#include "support/text_print.h"
-#include "support/work_dir.h"
-#include "login_ui.h"
+#include "tests/support/lowered_edge.h"
+#include "tests/support/modal.h"
+#include "tests/support/text_print.h"
+#include "tests/support/work_dir.h"
+#include "tests/support/login_ui.h"
 
 #include <QLabel>
 #include <QPushButton>

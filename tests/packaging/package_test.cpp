@@ -2,9 +2,9 @@
 // and declares, that apt can install each with what it depends on, and the programs run from a
 // scratch root the packages are unpacked into (dpkg-deb -x, as dpkg -i would lay them out; the
 // root's library folder stands in for the system's).
-#include "e2e/e2e_fixture.h"
-#include "e2e/record_server.h"
-#include "support/test_database.h"
+#include "tests/e2e/e2e_fixture.h"
+#include "tests/e2e/record_server.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

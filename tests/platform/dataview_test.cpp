@@ -4,7 +4,7 @@
 #include "platform/dataview/grid_view.h"
 #include "platform/dataview/view_model.h"
 #include "platform/gbk_literal.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "platform/dataview/odbc_fetch.h"
 
 #include "platform/gbk.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/dataview/store.h"
 
 #include "platform/gbk.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -2,7 +2,7 @@
 #include "platform/transaction.h"
 
 #include "platform/gbk.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -9,9 +9,9 @@
 #include <memory>
 #include <thread>
 
-#include "server/vantord_process.h"
-#include "transfer/scripted_server.h"
-#include "transfer/temp_dir.h"
+#include "tests/support/vantord_process.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/temp_dir.h"
 #include "transfer/vantor.h"
 
 using namespace vantor_test;

@@ -1,4 +1,4 @@
-#include "support/modal.h"
+#include "tests/support/modal.h"
 
 #include <QAbstractButton>
 #include <QApplication>

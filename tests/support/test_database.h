@@ -3,7 +3,7 @@
 // CTest's fixture `test_database` starts a private PostgreSQL 15 cluster on 127.0.0.1 with the
 // databases below and builds an SQLite file from the same seed; the tests learn port, names and
 // password from the environment (QUORLIN_TEST_DB_*), which these functions read. Link
-// `quorlin_test_database`. A test run outside ctest stops with a message naming the variable.
+// `quorlin_test_support_database`. A test run outside ctest stops with a message naming the variable.
 //
 // Databases (enum test_db::Database):
 //   hospital            the normal hospital (below)

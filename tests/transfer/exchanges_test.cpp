@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "transfer/scripted_server.h"
-#include "transfer/temp_dir.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/temp_dir.h"
 #include "transfer/vantor.h"
 
 using namespace vantor_test;

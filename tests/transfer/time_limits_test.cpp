@@ -20,9 +20,9 @@
 #include "transfer/protocol.h"
 #include "transfer/readiness.h"
 #endif
-#include "transfer/scripted_server.h"
-#include "support/stderr_capture.h"
-#include "transfer/temp_dir.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/stderr_capture.h"
+#include "tests/support/temp_dir.h"
 #include "transfer/vantor.h"
 
 using namespace vantor_test;

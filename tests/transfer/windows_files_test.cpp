@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "transfer/owner_only_security.h"
-#include "transfer/scripted_server.h"
-#include "transfer/temp_dir.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/temp_dir.h"
 #include "transfer/vantor.h"
 
 using namespace vantor_test;

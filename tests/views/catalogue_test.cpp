@@ -3,7 +3,7 @@
 #include "views/months_between.h"
 
 #include "platform/gbk.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "platform/fonts.h"
 #include "platform/gbk.h"
 #include "platform/units.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,10 +1,10 @@
-#include "browser/workstation.h"
+#include "tests/support/workstation.h"
 
-#include "browser/lines_sink.h"
+#include "tests/support/lines_sink.h"
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/gbk.h"
-#include "support/test_database.h"
+#include "tests/support/test_database.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

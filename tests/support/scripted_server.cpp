@@ -1,4 +1,4 @@
-#include "transfer/scripted_server.h"
+#include "tests/support/scripted_server.h"
 
 #include <cerrno>
 #include <chrono>

@@ -4,7 +4,7 @@
 // given, the initialisation file in a working directory, and controls of w_quorlin by name.
 
 #include "platform/dataview/control.h"
-#include "support/work_dir.h"
+#include "tests/support/work_dir.h"
 
 #include <QByteArray>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "server/vantord_process.h"
+#include "tests/support/vantord_process.h"
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -13,8 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "transfer/scripted_server.h"
-#include "transfer/temp_dir.h"
+#include "tests/support/scripted_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace vantor_test {
 

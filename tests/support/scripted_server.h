@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "transfer/test_socket.h"
+#include "tests/support/test_socket.h"
 
 namespace vantor_test {
 

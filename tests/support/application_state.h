@@ -2,7 +2,7 @@
 // Puts the application object's state back as the program starts, between start-up runs.
 
 #include "app/mr.h"
-#include "support/text_print.h"
+#include "tests/support/text_print.h"
 
 inline void reset_application_state()
 {
