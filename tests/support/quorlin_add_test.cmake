@@ -1,5 +1,7 @@
 # quorlin_add_test(NAME n SOURCES s... [LIBS l...] [QT] [DATABASE] [TIMEOUT seconds]
 #                  [WRAPPER command...])
+#   NAME      <folder>_<subject> in snake_case: the folder under tests/, then what it tests
+#             (server_vantord, platform_text, login_w_login); CTest shows the same name
 #   QT        the test uses widgets: main() makes a QApplication (offscreen)
 #   DATABASE  the test needs the private PostgreSQL cluster and the SQLite file
 #             (the fixture test_database starts and stops them)
