@@ -1,12 +1,12 @@
-// w_quorlin as the user sees it before any data: its controls, their places, texts, fonts,
-// borders and colours, the tab order, and the menu.
+// w_quorlin as the user sees it before any data: its controls, their texts, fonts, borders and
+// colours; that each lies inside the window and its group box, none over another but where the
+// status line lays them so, and every text fits its control; the tab order, and the menu.
 #include "browser/w_quorlin.h"
-#include "tests/support/workstation.h"
 #include "platform/dataview/free_form_view.h"
 #include "platform/dataview/view_model.h"
 #include "platform/fonts.h"
-#include "platform/units.h"
 #include "tests/support/lowered_edge.h"
+#include "tests/support/workstation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,19 +17,83 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 using browser_test::control;
 using browser_test::label;
 
-TEST(w_quorlin_layout, every_control_in_its_place_with_its_text)
+namespace {
+
+// The controls on the window's area, shown or not (取消 shows while a read runs), in the order
+// they were made: a later one lies above an earlier one where they overlap.
+std::vector<QWidget*> controls_of(w_quorlin& window)
+{
+    std::vector<QWidget*> controls;
+    for (QWidget* child : window.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->objectName().isEmpty())
+            controls.push_back(child);
+    return controls;
+}
+
+QWidget* named(w_quorlin& window, const char* name)
+{
+    return window.findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+std::string name_of(const QWidget* widget)
+{
+    return widget->objectName().toStdString();
+}
+
+// The status line's fields lie over one another: the three short ones over the right part of
+// st_path, and each touching the next at its edge.
+bool overlap_by_design(const QWidget* a, const QWidget* b)
+{
+    static const QStringList status_line{QStringLiteral("st_path"), QStringLiteral("st_start"), QStringLiteral("st_end"),
+                                         QStringLiteral("st_result")};
+    return status_line.contains(a->objectName()) && status_line.contains(b->objectName());
+}
+
+// A group box lies under what it holds whole.
+bool frames(const QWidget* group, const QWidget* inside)
+{
+    return qobject_cast<const QGroupBox*>(group) && group->geometry().contains(inside->geometry());
+}
+
+// The part of a control's contents that no control above it covers, across the width: the room
+// its text has (the status fields lie side by side, so a cover comes from the left or the right).
+QRect uncovered_contents(w_quorlin& window, QWidget* widget)
+{
+    QRect room = widget->contentsRect().translated(widget->pos());
+    const std::vector<QWidget*> all = controls_of(window);
+    auto above = std::find(all.begin(), all.end(), widget);
+    if (above == all.end())
+        return room;
+    for (auto it = above + 1; it != all.end(); ++it) {
+        const QRect cover = (*it)->geometry();
+        if (!cover.intersects(room))
+            continue;
+        if (cover.center().x() > room.center().x())
+            room.setRight(std::min(room.right(), cover.left() - 1));
+        else
+            room.setLeft(std::max(room.left(), cover.right() + 1));
+    }
+    return room;
+}
+
+}  // namespace
+
+TEST(w_quorlin_layout, every_control_is_there_with_its_kind_text_and_font)
 {
     w_quorlin window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("病历阅读"));
-    EXPECT_EQ(window.size(), QSize(platform::x_pixels(2953), platform::y_pixels(1920)));
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowMaximizeButtonHint);
@@ -39,30 +103,29 @@ TEST(w_quorlin_layout, every_control_in_its_place_with_its_text)
         const char* name;
         const char* kind;
         QString text;
-        int x, y, width, height;
     } controls[] = {
-        {"gb_3", "QGroupBox", QStringLiteral("病人信息"), 14, 8, 2871, 336},
-        {"dw_patinfo", "platform::dataview::Control", {}, 59, 68, 2784, 248},
-        {"gb_1", "QGroupBox", QStringLiteral("病人列表"), 23, 348, 1513, 1152},
-        {"dw_patinward", "platform::dataview::Control", {}, 69, 412, 1422, 1056},
-        {"gb_2", "QGroupBox", QStringLiteral("病历列表"), 1586, 344, 1289, 1148},
-        {"dw_mr_list", "platform::dataview::Control", {}, 1632, 416, 1211, 1052},
-        {"cb_retrieve", "QPushButton", QStringLiteral("病人列表"), 667, 1528, 357, 108},
-        {"cb_read", "QPushButton", QStringLiteral("阅读病历"), 1221, 1524, 357, 108},
-        {"cb_1", "QPushButton", QStringLiteral("关闭"), 1774, 1524, 357, 108},
-        {"st_path", "QLabel", {}, 0, 1660, 2770, 76},
-        {"st_start", "QLabel", {}, 1403, 1660, 526, 76},
-        {"st_end", "QLabel", {}, 1920, 1660, 585, 76},
-        {"st_result", "QLabel", {}, 2501, 1660, 279, 76},
+        {"gb_3", "QGroupBox", QStringLiteral("病人信息")},
+        {"dw_patinfo", "platform::dataview::Control", {}},
+        {"gb_1", "QGroupBox", QStringLiteral("病人列表")},
+        {"dw_patinward", "platform::dataview::Control", {}},
+        {"gb_2", "QGroupBox", QStringLiteral("病历列表")},
+        {"dw_mr_list", "platform::dataview::Control", {}},
+        {"cb_retrieve", "QPushButton", QStringLiteral("病人列表")},
+        {"cb_read", "QPushButton", QStringLiteral("阅读病历")},
+        {"cb_1", "QPushButton", QStringLiteral("关闭")},
+        {"st_path", "QLabel", {}},
+        {"st_start", "QLabel", {}},
+        {"st_end", "QLabel", {}},
+        {"st_result", "QLabel", {}},
         // A read's own: 取消 beside the buttons (shown while a read runs), its words on the left.
-        {"cb_cancel", "QPushButton", QStringLiteral("取消"), 2175, 1524, 357, 108},
-        {"st_read", "QLabel", {}, 23, 1524, 630, 108},
+        {"cb_cancel", "QPushButton", QStringLiteral("取消")},
+        {"st_read", "QLabel", {}},
     };
     for (const auto& c : controls) {
-        auto* widget = window.findChild<QWidget*>(QString::fromLatin1(c.name));
+        QWidget* widget = named(window, c.name);
         ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->parentWidget(), window.centralWidget()) << c.name;
         EXPECT_STREQ(widget->metaObject()->className(), c.kind) << c.name;
-        EXPECT_EQ(widget->geometry(), platform::unit_rect(c.x, c.y, c.width, c.height)) << c.name;
         if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             EXPECT_EQ(group->title(), c.text) << c.name;
         }
@@ -96,12 +159,139 @@ TEST(w_quorlin_layout, every_control_in_its_place_with_its_text)
         EXPECT_EQ(label(window, name).palette().color(QPalette::Disabled, QPalette::Window), QColor(192, 192, 192)) << name;
     }
     EXPECT_FALSE(label(window, "st_path").autoFillBackground()) << "the system's default colours";
+}
 
-    // The short status fields lie above st_path, so their texts stay readable.
-    QWidget* area = window.centralWidget();
-    const QObjectList order = area->children();
-    EXPECT_LT(order.indexOf(&label(window, "st_path")), order.indexOf(&label(window, "st_start")));
-    EXPECT_LT(order.indexOf(window.findChild<QWidget*>(QStringLiteral("gb_1"))), order.indexOf(&control(window, "dw_patinward")));
+// At the size it opens with, the window shows every control whole, none cut by its edges or
+// hidden under the menu.
+TEST(w_quorlin_layout, every_control_lies_inside_the_window)
+{
+    w_quorlin window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.centralWidget()->rect();
+    const std::vector<QWidget*> controls = controls_of(window);
+    EXPECT_GE(controls.size(), 15u);
+    for (QWidget* widget : controls)
+        EXPECT_TRUE(area.contains(widget->geometry())) << name_of(widget) << " leaves the window's area";
+    EXPECT_LE(window.menuBar()->geometry().bottom(), window.centralWidget()->geometry().top());
+}
+
+// Each list and the details lie within the frame of their group box, below its title; the
+// details above both lists, the patients left of the records, the buttons below the lists and
+// the status line below the buttons, st_path from the window's left edge under the other three.
+TEST(w_quorlin_layout, the_views_lie_in_their_group_boxes_in_the_window_s_arrangement)
+{
+    w_quorlin window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (auto [view, frame] : {std::pair{"dw_patinfo", "gb_3"}, {"dw_patinward", "gb_1"}, {"dw_mr_list", "gb_2"}}) {
+        auto* group = qobject_cast<QGroupBox*>(named(window, frame));
+        ASSERT_NE(group, nullptr) << frame;
+        const QRect place = named(window, view)->geometry();
+        EXPECT_TRUE(group->geometry().contains(place)) << view << " outside " << frame;
+        // Below the title's line of text.
+        EXPECT_GT(place.top(), group->y() + QFontMetrics(group->font()).ascent()) << view << " over the title of " << frame;
+        // No other group box reaches into it.
+        for (const char* other : {"gb_1", "gb_2", "gb_3"}) {
+            if (std::string(other) != frame) {
+                EXPECT_FALSE(named(window, other)->geometry().intersects(place)) << other << " over " << view;
+            }
+        }
+    }
+    const QRect details = named(window, "gb_3")->geometry();
+    const QRect patients = named(window, "gb_1")->geometry();
+    const QRect records = named(window, "gb_2")->geometry();
+    EXPECT_LT(details.bottom(), std::min(patients.top(), records.top()));
+    EXPECT_LT(patients.right(), records.left());
+    for (const char* name : {"cb_retrieve", "cb_read", "cb_1", "cb_cancel", "st_read"}) {
+        const QRect place = named(window, name)->geometry();
+        EXPECT_GT(place.top(), std::max(patients.bottom(), records.bottom())) << name;
+        EXPECT_LT(place.bottom(), named(window, "st_path")->geometry().top()) << name;
+    }
+    const QRect path = named(window, "st_path")->geometry();
+    EXPECT_EQ(path.left(), 0);
+    for (const char* name : {"st_start", "st_end", "st_result"}) {
+        const QRect place = named(window, name)->geometry();
+        EXPECT_TRUE(place.top() >= path.top() && place.bottom() <= path.bottom()) << name << " on st_path's line";
+        EXPECT_TRUE(place.intersects(path) && place.left() > path.center().x()) << name << " over the right part of st_path";
+    }
+}
+
+// Controls do not lie over one another, but for the status line's fields, where the short ones
+// lie above st_path (made after it) so their texts stay readable.
+TEST(w_quorlin_layout, no_two_controls_overlap_but_the_status_fields)
+{
+    w_quorlin window;
+    const std::vector<QWidget*> controls = controls_of(window);
+    for (std::size_t a = 0; a < controls.size(); ++a) {
+        for (std::size_t b = a + 1; b < controls.size(); ++b) {
+            if (frames(controls[a], controls[b]) || frames(controls[b], controls[a]) ||
+                overlap_by_design(controls[a], controls[b]))
+                continue;
+            EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                << name_of(controls[a]) << " and " << name_of(controls[b]) << " overlap";
+        }
+    }
+    // Each frame lies below what it frames.
+    auto index = [&](const char* name) { return std::find(controls.begin(), controls.end(), named(window, name)) - controls.begin(); };
+    EXPECT_LT(index("gb_3"), index("dw_patinfo"));
+    EXPECT_LT(index("gb_1"), index("dw_patinward"));
+    EXPECT_LT(index("gb_2"), index("dw_mr_list"));
+    for (const char* name : {"st_start", "st_end", "st_result"})
+        EXPECT_LT(index("st_path"), index(name)) << name;
+}
+
+// Every text the window shows fits its control whole in the font this workstation draws it in:
+// the group boxes' titles, the buttons' words, and the status fields' longest texts in the part
+// of each that no other field covers.
+TEST(w_quorlin_layout, every_text_fits_its_control_in_its_font)
+{
+    platform::install_font_substitutes();
+    w_quorlin window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto where = [](const QWidget* widget) { return " in " + QFontInfo(widget->font()).family().toStdString(); };
+    for (const char* name : {"gb_1", "gb_2", "gb_3"}) {
+        auto* group = qobject_cast<QGroupBox*>(named(window, name));
+        const QFontMetrics metrics(group->font());
+        EXPECT_LE(metrics.horizontalAdvance(group->title()) + metrics.averageCharWidth(), group->width())
+            << name << where(group);
+    }
+    for (const char* name : {"cb_retrieve", "cb_read", "cb_1", "cb_cancel"}) {
+        auto* button = qobject_cast<QPushButton*>(named(window, name));
+        const QFontMetrics metrics(button->font());
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        EXPECT_LE(metrics.horizontalAdvance(button->text()) + 2 * margin, button->width()) << name << where(button);
+        EXPECT_LE(metrics.height(), button->height() - 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button))
+            << name << where(button);
+    }
+
+    const struct {
+        const char* name;
+        QString text;
+    } fields[] = {
+        {"st_path", QStringLiteral("D:\\MRDATA\\78\\00123456\\3.doc")},
+        {"st_start", QStringLiteral("开始时间:23:58:58")},
+        {"st_end", QStringLiteral("结束时间:23:58:58")},
+        {"st_result", QStringLiteral("-5   失败")},
+        // A read's progress and its outcome in words.
+        {"st_read", QStringLiteral("读取中 1,048,575 字节")},
+        {"st_read", QStringLiteral("读取中 1,023.9 MB")},
+        {"st_read", QStringLiteral("等待上次读取结束…")},
+        {"st_read", QStringLiteral("本机无法写入病历文件")},
+        {"st_read", QStringLiteral("病历服务器无法连接")},
+        {"st_read", QStringLiteral("病历已取回，未能打开")},
+    };
+    for (const auto& f : fields) {
+        QLabel& status = label(window, f.name);
+        const QFontMetrics metrics(status.font());
+        // st_path shows its text left of the fields above it; a framed label keeps half an "x"
+        // before its text.
+        const QRect room = uncovered_contents(window, &status);
+        EXPECT_LE(metrics.horizontalAdvance(f.text), room.width() - metrics.horizontalAdvance(QLatin1Char('x')) / 2)
+            << f.name << " cuts " << f.text.toStdString() << where(&status);
+        EXPECT_LE(metrics.height(), room.height()) << f.name << where(&status);
+    }
 }
 
 // The lists and the details sink into the window.
@@ -167,34 +357,6 @@ TEST(w_quorlin_layout, the_status_texts_can_be_read_though_the_fields_are_disabl
             for (int x = 0; x < drawn.width(); ++x)
                 darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
         EXPECT_LT(darkest, 100) << f.name;
-    }
-}
-
-TEST(w_quorlin_layout, the_status_fields_hold_their_longest_texts_whole)
-{
-    w_quorlin window;
-    const struct {
-        const char* name;
-        QString text;
-    } fields[] = {
-        {"st_start", QStringLiteral("开始时间:23:58:58")},
-        {"st_end", QStringLiteral("结束时间:23:58:58")},
-        {"st_result", QStringLiteral("-5   失败")},
-        // A read's progress and its outcome in words.
-        {"st_read", QStringLiteral("读取中 1,048,575 字节")},
-        {"st_read", QStringLiteral("读取中 1,023.9 MB")},
-        {"st_read", QStringLiteral("等待上次读取结束…")},
-        {"st_read", QStringLiteral("本机无法写入病历文件")},
-        {"st_read", QStringLiteral("病历服务器无法连接")},
-        {"st_read", QStringLiteral("病历已取回，未能打开")},
-    };
-    for (const auto& f : fields) {
-        QLabel& status = label(window, f.name);
-        // Inside its border a framed label keeps half an "x" before its text.
-        const QFontMetrics metrics(status.font());
-        const int room = status.contentsRect().width() - metrics.horizontalAdvance(QLatin1Char('x')) / 2;
-        EXPECT_LE(metrics.horizontalAdvance(f.text), room) << f.name << " cuts " << f.text.toStdString() << " in "
-                                                           << QFontInfo(status.font()).family().toStdString();
     }
 }
 
