@@ -46,7 +46,9 @@ tour_shot() {
 
 tour() {
   tour_step "no DISPLAY: the tour runs on a private X server (Xvfb)"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$run/display" 2>"$run/xvfb.log" &
+  # -noreset: the server would reset each time its last client (an xdotool call) leaves, and drop
+  # quorlin's connection if it came during such a reset.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$run/display" 2>"$run/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s "$run/display" ]] && break

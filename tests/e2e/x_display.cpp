@@ -6,10 +6,15 @@ namespace e2e {
 
 XDisplay::XDisplay()
 {
-    // The display number arrives on standard output once the server accepts clients.
+    // The display number arrives on standard output once the server accepts clients. -noreset:
+    // by default the server resets whenever its last client leaves, as each xdotool call of a
+    // test does before quorlin has connected; a client that connects during such a reset has its
+    // connection dropped or never answered, and the program under test shows no window. A desktop
+    // never resets under its user's programs either: its session holds the server.
     xvfb_.setProgram(QStringLiteral("Xvfb"));
     xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-noreset")});
     xvfb_.start();
     if (!xvfb_.waitForStarted(10000)) {
         error_ = QStringLiteral("Xvfb did not start: ") + xvfb_.errorString();

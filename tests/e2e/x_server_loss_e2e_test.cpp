@@ -1,7 +1,11 @@
 // A logged-in quorlin whose X server dies ends as Qt ends it then, through exit(1): with status 1,
-// not killed by a signal from its own clean-up of the database connection.
+// not killed by a signal from its own clean-up of the database connection. And the tests' own X
+// server lives on unchanged between its clients.
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/test_database.h"
+
+#include <QProcess>
+#include <QThread>
 
 #include <set>
 
@@ -23,6 +27,35 @@ TEST_F(Session, LosingTheXServerEndsALoggedInProgramWithStatusOne)
 
     x.kill_server();
     EXPECT_EQ(quorlin.wait_for_exit(30000), 1) << quorlin.output().toStdString();
+}
+
+// Every xdotool call of a test is the server's only client while the program under test starts.
+// A server that reset when such a call left would drop or never answer the program's connection
+// if it came just then (no window, nothing said); a reset also clears the root window's name.
+TEST(XDisplay, KeepsServingUnchangedWhenItsLastClientLeaves)
+{
+    const e2e::XDisplay x;
+    ASSERT_TRUE(x.running()) << x.error().toStdString();
+    const auto xdotool = [&x](const QStringList& arguments) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.name());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), arguments);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    // The pointer rests on the bare root window.
+    const QString location = xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const qsizetype at = location.indexOf(QStringLiteral("WINDOW="));
+    ASSERT_GE(at, 0) << location.toStdString();
+    const QString root = location.mid(at + 7).section(QLatin1Char('\n'), 0, 0);
+    xdotool({QStringLiteral("set_window"), QStringLiteral("--name"), QStringLiteral("quorlin-mark"), root});
+    for (int call = 1; call <= 3; ++call) {
+        SCOPED_TRACE(call);
+        QThread::msleep(300);   // time for a reset, had the last call's leaving started one
+        EXPECT_EQ(xdotool({QStringLiteral("getwindowname"), root}), QStringLiteral("quorlin-mark"));
+    }
 }
 
 }  // namespace
