@@ -118,9 +118,24 @@ int QuorlinProcess::wait_for_exit(int timeout_ms)
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
 
+void QuorlinProcess::collect() const
+{
+    // Without an event loop QProcess learns of the program's output and end only inside its own
+    // waits: a program that had already ended would pass for one still running, silent.
+    if (process_.state() != QProcess::NotRunning)
+        process_.waitForFinished(0);
+    output_ += process_.readAll();
+}
+
+bool QuorlinProcess::running() const
+{
+    collect();
+    return process_.state() != QProcess::NotRunning;
+}
+
 QString QuorlinProcess::output() const
 {
-    output_ += process_.readAll();
+    collect();
     QString said = QString::fromLocal8Bit(output_);
     // A program that is gone, or never came, says so too.
     if (process_.state() == QProcess::NotRunning) {

@@ -33,8 +33,9 @@ public:
     // The exit code once it has ended by itself within the time; -1 when it is still running
     // (it is then killed) or crashed.
     int wait_for_exit(int timeout_ms);
-    bool running() const { return process_.state() != QProcess::NotRunning; }
-    QString output() const;   // standard error and output so far, for failure messages
+    bool running() const;
+    // Standard error and output so far, and how it ended if it has, for failure messages.
+    QString output() const;
 
     // The files the stand-in word processor was asked to open, as it found them, in order.
     QStringList opened_documents() const;
@@ -42,6 +43,8 @@ public:
     bool wait_for_opened(int count, int timeout_ms) const;
 
 private:
+    void collect() const;   // what it said and whether it ended, up to now
+
     QTemporaryDir dir_;
     mutable QProcess process_;
     mutable QByteArray output_;

@@ -1,9 +1,14 @@
 // quorlin's start-up as a user meets it on a real X server: no initialisation file, and three
-// wrong passwords against the real PostgreSQL test server.
+// wrong passwords against the real PostgreSQL test server. And what a failed step says of a
+// program that ended on its own before it.
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/test_database.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -43,6 +48,27 @@ TEST_F(Session, ThreeWrongPasswordsEndTheProgram)
     desktop.key(QStringLiteral("Return"));
     EXPECT_EQ(quorlin.wait_for_exit(30000), 0) << failed_step("program ends");
     EXPECT_TRUE(quorlin.opened_documents().isEmpty());
+}
+
+// A start that fails (quorlin that cannot reach its display says so and aborts) ends while the
+// test only polls the screen: the step's message must say so, not "running, said nothing".
+TEST(QuorlinProcess, AProgramThatEndedUnwatchedIsToldAsEndedWithWhatItSaid)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("ends"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho cannot reach the display\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+
+    e2e::QuorlinProcess ends;
+    ends.start(program, QStringLiteral(":0"));
+    const QDeadlineTimer deadline(30000);
+    while (ends.running() && !deadline.hasExpired())
+        QThread::msleep(100);
+    EXPECT_FALSE(ends.running());
+    EXPECT_EQ(ends.output(), QStringLiteral("cannot reach the display\n [exited with 3]"));
 }
 
 }  // namespace
