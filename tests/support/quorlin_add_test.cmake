@@ -30,8 +30,18 @@ function(quorlin_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # LeakSanitizer reports the memory our code loses; it stays off for the database tests alone,
+  # whose runs lose memory in code of others: the PostgreSQL ODBC driver drops blocks of the
+  # statements it executes, the program on a real display (tests/e2e) loses some in Qt's D-Bus
+  # thread, and Qt drops its mouse event when an error unwinds through it to the application
+  # object (app_system_error).
+  if(T_DATABASE OR T_OUTAGE_DATABASE)
+    set(detect_leaks 0)
+  else()
+    set(detect_leaks 1)
+  endif()
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
-          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"
+          "ASAN_OPTIONS=detect_leaks=${detect_leaks}:abort_on_error=1"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
           ${QUORLIN_EMULATOR_ENVIRONMENT})
   if(T_DATABASE)
