@@ -2,9 +2,9 @@
 
 #include "app/mr_events.h"
 
-#include "platform/gbk.h"
-#include "platform/gbk_literal.h"
-#include "platform/message_box.h"
+#include "platform/core/gbk.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/widgets/message_box.h"
 
 #include <QIcon>
 #include <QTimer>

@@ -5,8 +5,8 @@
 #include "browser/w_quorlin.h"
 #include "dberror/f_db_error.h"
 #include "login/f_login.h"
-#include "platform/gbk_literal.h"
-#include "platform/message_box.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/widgets/message_box.h"
 #include "recordpath/trailing_backslash.h"
 #include "views/catalogue.h"
 

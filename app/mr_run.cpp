@@ -4,10 +4,11 @@
 #include "app/mr_events.h"
 #include "app/translations.h"
 #include "browser/w_quorlin.h"
-#include "platform/colours.h"
-#include "platform/file_size_signal.h"
-#include "platform/fonts.h"
-#include "platform/termination_signals.h"
+#include "platform/core/file_size_signal.h"
+#include "platform/core/termination_signals.h"
+#include "platform/widgets/busy_pointer.h"
+#include "platform/widgets/colours.h"
+#include "platform/widgets/fonts.h"
 
 #include <memory>
 
@@ -19,6 +20,7 @@ int mr_run(mr_application& app)
     load_qt_translations(app);
     platform::install_font_substitutes();
     platform::install_button_face();
+    platform::show_waits_with_busy_pointer();   // while a statement runs
     // A document larger than the file-size limit fails its read instead of ending the program.
     platform::ignore_file_size_signal();
     platform::on_termination_signals(app, [&app] {

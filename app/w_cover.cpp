@@ -1,10 +1,10 @@
 #include "app/w_cover.h"
 
-#include "platform/colours.h"
-#include "platform/fonts.h"
-#include "platform/gbk.h"
-#include "platform/screen.h"
-#include "platform/units.h"
+#include "platform/core/gbk.h"
+#include "platform/core/units.h"
+#include "platform/widgets/colours.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/screen.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -24,11 +24,11 @@ namespace {
 constexpr int width_units = 2226;
 constexpr int height_units = 1272;
 
-const QColor silver = platform::silver.color();
-const QColor navy = platform::navy.color();
-const QColor green = platform::green.color();
-const QColor purple = platform::purple.color();
-const QColor button_face = platform::button_face.color();
+const QColor silver = platform::qcolor(platform::silver);
+const QColor navy = platform::qcolor(platform::navy);
+const QColor green = platform::qcolor(platform::green);
+const QColor purple = platform::qcolor(platform::purple);
+const QColor button_face = platform::qcolor(platform::button_face);
 
 struct frame_line {
     int x1, y1, x2, y2, thickness;
@@ -134,7 +134,7 @@ void w_cover::paintEvent(QPaintEvent*)
         const bool horizontal = line.y1 == line.y2;
         const int thickness = std::max(1, horizontal ? platform::y_pixels(line.thickness)
                                                      : platform::x_pixels(line.thickness));
-        QPen pen(line.white ? platform::white.color() : platform::grey.color(), thickness);
+        QPen pen(line.white ? platform::qcolor(platform::white) : platform::qcolor(platform::grey), thickness);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);
         painter.drawLine(platform::x_pixels(line.x1), platform::y_pixels(line.y1), platform::x_pixels(line.x2),

@@ -1,13 +1,13 @@
 #include "browser/access_trail.h"
 
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 
 #include <QSysInfo>
 
 #ifdef _WIN32
-#include "platform/event_log_sink.h"
+#include "platform/core/event_log_sink.h"
 #else
-#include "platform/syslog_sink.h"
+#include "platform/core/syslog_sink.h"
 #endif
 
 namespace {

@@ -8,8 +8,8 @@
 //   read time=2026-12-23T08:15:02+08:00 workstation=WARD12-PC user=DOCTOR1 patient=12345678
 //        visit=3 file=2 remote=D:\MRDATA\78\12345678\2.doc result=0
 
-#include "platform/log_sink.h"
-#include "platform/text.h"
+#include "platform/core/log_sink.h"
+#include "platform/core/text.h"
 
 #include <QDateTime>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "browser/document_fetch.h"
 
 #include "globals/mr.h"
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 #include "transfer/vantor.h"
 
 #include <QFile>

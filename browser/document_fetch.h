@@ -8,7 +8,7 @@
 // waits for it (turn_came() false meanwhile). An abandoned fetch reports nothing; one abandoned
 // before its turn never calls the library.
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <QObject>
 #include <QString>

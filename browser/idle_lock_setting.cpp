@@ -1,6 +1,6 @@
 #include "browser/idle_lock_setting.h"
 
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 
 #include <charconv>
 #include <cmath>

@@ -3,7 +3,7 @@
 // minutes without input after which the main window locks (a decimal fraction is allowed).
 // Missing, empty, zero, negative or not a number: no lock.
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <chrono>
 

@@ -1,10 +1,10 @@
 #include "browser/lock_panel.h"
 
 #include "login/db_profile.h"
-#include "platform/fonts.h"
-#include "platform/gbk.h"
-#include "platform/gbk_literal.h"
-#include "platform/message_box.h"
+#include "platform/core/gbk.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/message_box.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

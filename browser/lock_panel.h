@@ -6,8 +6,8 @@
 // panel says so as the login does and gives up: the program is to end. When the lock closed the
 // documents the program had open in the word processor, the panel says so.
 
-#include "platform/text.h"
-#include "platform/transaction.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "browser/mr_view_copies.h"
 
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 
 #include <QFile>
 #include <QRandomGenerator>

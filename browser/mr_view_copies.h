@@ -16,8 +16,8 @@
 //         file = copies.keep_shown(std::move(copy)); // from here on it belongs to the word processor
 //     // any other end (a failure, an abandoned read): let the copy go, its file is removed with it
 
-#include "platform/private_folder.h"
-#include "platform/text.h"
+#include "platform/core/private_folder.h"
+#include "platform/core/text.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "browser/outage_notice.h"
 
-#include "platform/gbk_literal.h"
-#include "platform/message_box.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/widgets/message_box.h"
 
 #include <string>
 

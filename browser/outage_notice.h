@@ -3,8 +3,8 @@
 // our own (the driver's English says nothing to a nurse), saying what to do. The next action
 // tries the database again by itself, so no restart is asked for.
 
-#include "platform/text.h"
-#include "platform/transaction.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
 
 platform::Text outage_notice_text(platform::Outage outage, int query_timeout_seconds);
 

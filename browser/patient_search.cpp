@@ -1,8 +1,8 @@
 #include "browser/patient_search.h"
 
-#include "platform/dataview/control.h"
-#include "platform/gbk.h"
-#include "platform/pinyin.h"
+#include "platform/core/gbk.h"
+#include "platform/core/pinyin.h"
+#include "platform/widgets/dataview/control.h"
 
 #include <chrono>
 #include <cmath>

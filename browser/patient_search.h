@@ -1,12 +1,12 @@
 #pragma once
 // Type-to-find in the patient list: the typed digits find a bed by its number, the typed
-// letters a patient by the pinyin of the name (see platform/find_index.h), searching from the
+// letters a patient by the pinyin of the name (see platform/core/find_index.h), searching from the
 // row after the one current when the search began. The row found becomes current as a click
 // would make it (the patient row change runs). The index of the list's rows is built anew by
 // refresh(), after each fill, on a thread of its own; a search waits for it if it is not done.
 
-#include "platform/find_index.h"
-#include "platform/type_ahead.h"
+#include "platform/core/find_index.h"
+#include "platform/widgets/type_ahead.h"
 
 #include <future>
 #include <memory>

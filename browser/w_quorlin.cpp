@@ -5,12 +5,12 @@
 #include "browser/outage_notice.h"
 #include "browser/patient_search.h"
 #include "globals/mr.h"
-#include "platform/colours.h"
-#include "platform/dataview/control.h"
-#include "platform/idle_watch.h"
-#include "platform/pinyin.h"
-#include "platform/screen.h"
-#include "platform/units.h"
+#include "platform/core/idle_watch.h"
+#include "platform/core/pinyin.h"
+#include "platform/core/units.h"
+#include "platform/widgets/colours.h"
+#include "platform/widgets/dataview/control.h"
+#include "platform/widgets/screen.h"
 #include "views/d_browse_mr.h"
 #include "views/d_pat_info.h"
 #include "views/d_pat_inward_all.h"
@@ -91,7 +91,7 @@ void w_quorlin::make_controls()
         p.setColor(QPalette::Disabled, QPalette::WindowText, p.color(QPalette::Active, QPalette::WindowText));
         if (grey) {
             s->setAutoFillBackground(true);
-            p.setColor(QPalette::Window, platform::silver.color());
+            p.setColor(QPalette::Window, platform::qcolor(platform::silver));
         }
         s->setPalette(p);
         return s;

@@ -8,11 +8,11 @@
 
 #include "browser/document_fetch.h"
 #include "browser/mr_view_copies.h"
-#include "platform/idle_watch.h"
-#include "platform/input_gate.h"
-#include "platform/text.h"
-#include "platform/transaction.h"
-#include "platform/word_processor.h"
+#include "platform/core/idle_watch.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
+#include "platform/widgets/input_gate.h"
+#include "platform/widgets/word_processor.h"
 
 #include <QMainWindow>
 #include <QPointer>

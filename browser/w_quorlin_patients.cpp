@@ -3,8 +3,8 @@
 
 #include "browser/patient_search.h"
 #include "globals/mr.h"
-#include "platform/dataview/control.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
+#include "platform/widgets/dataview/control.h"
 #include "recordpath/f_select_current_row.h"
 #include "views/catalogue.h"
 

@@ -6,8 +6,8 @@
 
 #include "browser/document_fetch.h"
 #include "browser/read_words.h"
-#include "platform/dataview/control.h"
-#include "platform/input_gate.h"
+#include "platform/widgets/dataview/control.h"
+#include "platform/widgets/input_gate.h"
 
 #include <QApplication>
 #include <QLabel>

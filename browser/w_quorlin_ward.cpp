@@ -8,9 +8,9 @@
 #include "browser/lock_panel.h"
 #include "browser/patient_search.h"
 #include "globals/mr.h"
-#include "platform/dataview/control.h"
-#include "platform/idle_watch.h"
-#include "platform/pinyin.h"
+#include "platform/core/idle_watch.h"
+#include "platform/core/pinyin.h"
+#include "platform/widgets/dataview/control.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 // What f_db_error hands to the database error window.
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 struct err_struct {
     platform::Text win_title;   // title of the error window

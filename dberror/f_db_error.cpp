@@ -4,7 +4,7 @@
 #include "dberror/err_struct.h"
 #include "dberror/f_boolean_to_string.h"
 #include "dberror/w_db_error.h"
-#include "platform/gbk_literal.h"
+#include "platform/core/gbk_literal.h"
 
 #include <QApplication>
 

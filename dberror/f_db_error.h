@@ -2,8 +2,8 @@
 // Reporting a failed database operation: a plain-text report of the transaction's status and
 // connection settings, shown in the modal database error window.
 
-#include "platform/text.h"
-#include "platform/transaction.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #include "dberror/w_db_error.h"
 
 #include "dberror/f_block_text.h"
-#include "platform/colours.h"
-#include "platform/fonts.h"
-#include "platform/gbk.h"
-#include "platform/gbk_literal.h"
-#include "platform/print_job.h"
-#include "platform/units.h"
+#include "platform/core/gbk.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/core/units.h"
+#include "platform/widgets/colours.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/print_job.h"
 
 #include <QDate>
 #include <QPlainTextEdit>
@@ -47,7 +47,7 @@ w_db_error::w_db_error(const err_struct& err_message, QWidget* parent)
     setModal(true);
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setColor(QPalette::Window, platform::silver.color());
+    background.setColor(QPalette::Window, platform::qcolor(platform::silver));
     setPalette(background);
     // Shown at its designed place and size; the window is not centred.
     setGeometry(platform::unit_rect(654, 301, 1614, 1221));

@@ -11,8 +11,8 @@
 
 #include "fuzz/gbk_scan.h"
 #include "fuzz/oracle.h"
-#include "platform/gbk.h"
-#include "platform/text.h"
+#include "platform/core/gbk.h"
+#include "platform/core/text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "fuzz/oracle.h"
 #include "fuzz/scratch_folder.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 
 namespace {
 

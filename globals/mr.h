@@ -3,8 +3,8 @@
 // variables later windows read, the structures they use, and the two functions of the
 // file-transfer library `vantor`.
 
-#include "platform/text.h"
-#include "platform/transaction.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
 
 // Record-path configuration, from the table mr_work_path.
 struct s_filesystem_info {

@@ -1,7 +1,7 @@
 // put_file and get_file of the application object, bound to the library "vantor" at first call.
 #include "globals/mr.h"
 #include "globals/runtime_error.h"
-#include "platform/external_library.h"
+#include "platform/core/external_library.h"
 
 #include <string>
 

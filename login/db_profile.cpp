@@ -2,10 +2,10 @@
 
 #include "dberror/f_db_error.h"
 #include "login/f_destr.h"
-#include "platform/busy_pointer.h"
-#include "platform/gbk_literal.h"
-#include "platform/message_box.h"
-#include "platform/profile.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/core/profile.h"
+#include "platform/widgets/busy_pointer.h"
+#include "platform/widgets/message_box.h"
 
 #include <array>
 #include <string>

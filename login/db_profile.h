@@ -2,8 +2,8 @@
 // The database profile of the initialisation file (section "DataBase") and the connection
 // attempt with the typed user name and password.
 
-#include "platform/text.h"
-#include "platform/transaction.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
 
 #include <optional>
 

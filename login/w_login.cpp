@@ -2,14 +2,14 @@
 
 #include "login/db_profile.h"
 #include "login/select_all_edit.h"
-#include "platform/busy_pointer.h"
-#include "platform/colours.h"
-#include "platform/fonts.h"
-#include "platform/gbk.h"
-#include "platform/gbk_literal.h"
-#include "platform/message_box.h"
-#include "platform/screen.h"
-#include "platform/units.h"
+#include "platform/core/gbk.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/core/units.h"
+#include "platform/widgets/busy_pointer.h"
+#include "platform/widgets/colours.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/message_box.h"
+#include "platform/widgets/screen.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -34,7 +34,7 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
     setModal(true);
     setAutoFillBackground(true);
     QPalette background = palette();
-    background.setColor(QPalette::Window, platform::silver.color());
+    background.setColor(QPalette::Window, platform::qcolor(platform::silver));
     setPalette(background);
     setGeometry(platform::unit_rect(869, 628, width_units, height_units));
     setFont(platform::song_ti(12));
@@ -46,7 +46,7 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
         l->setFont(platform::song_ti(12));
         l->setAutoFillBackground(true);
         QPalette p = l->palette();
-        p.setColor(QPalette::Window, platform::silver.color());
+        p.setColor(QPalette::Window, platform::qcolor(platform::silver));
         l->setPalette(p);
         l->installEventFilter(this);
         return l;

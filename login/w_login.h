@@ -3,8 +3,8 @@
 // name that connected, or with the empty string after Cancel (Esc, the title-bar box) or the
 // third failure.
 
-#include "platform/text.h"
-#include "platform/transaction.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
 
 #include <QDialog>
 

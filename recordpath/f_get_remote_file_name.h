@@ -5,6 +5,6 @@
 // "" when the document is not found or the statement fails (nothing is shown); absent when the
 // root folder or the file name is absent.
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 platform::Text f_get_remote_file_name(const platform::Text& patient_id, short visit_id, short file_no);

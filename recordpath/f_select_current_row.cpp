@@ -1,6 +1,6 @@
 #include "recordpath/f_select_current_row.h"
 
-#include "platform/dataview/control.h"
+#include "platform/widgets/dataview/control.h"
 
 long f_select_current_row(platform::dataview::Control& adw_grid)
 {

@@ -4,6 +4,6 @@
 // to eight bytes (never cut), a backslash. 12345678 gives 78\00123456\. Absent for an absent
 // identifier; bytes are counted, not characters.
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 platform::Text gf_gen_mr_path(const platform::Text& patient_id);

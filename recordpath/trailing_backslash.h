@@ -3,7 +3,7 @@
 // the second byte of a GBK character may be 0x5C, and such a name gets no backslash added. The
 // program that files the documents joins names by this same rule, so stored paths rely on it.
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 namespace recordpath {
 

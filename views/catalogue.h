@@ -5,7 +5,7 @@
 // order given here. Targets, in order, are the selected columns. A statement added here goes
 // into views/statements.cpp too, where the check of the Oracle texts finds it.
 
-#include "platform/transaction.h"
+#include "platform/core/transaction.h"
 
 namespace views {
 

@@ -2,7 +2,7 @@
 // d_dddw_user: the users as a lookup list, through which the record list shows each document's
 // author by name.
 
-#include "platform/dataview/definition.h"
+#include "platform/core/dataview/definition.h"
 
 namespace views {
 

@@ -1,6 +1,6 @@
 #include "views/d_pat_info.h"
 
-#include "platform/dataview/row_ref.h"
+#include "platform/core/dataview/row_ref.h"
 #include "views/months_between.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // d_pat_info: the patient in one bed (arguments wardcode, bedno), shown as the main window's
 // detail panel, with the age in whole years and months computed from age_months.
 
-#include "platform/dataview/definition.h"
+#include "platform/core/dataview/definition.h"
 
 namespace views {
 

@@ -1,6 +1,6 @@
 #include "views/d_pat_inward_all.h"
 
-#include "platform/dataview/row_ref.h"
+#include "platform/core/dataview/row_ref.h"
 #include "views/d_ward_vs_dept.h"
 
 namespace views {

@@ -2,7 +2,7 @@
 // d_ward_vs_dept: the department of each ward, as the lookup list behind the patient list's
 // department column.
 
-#include "platform/dataview/definition.h"
+#include "platform/core/dataview/definition.h"
 
 namespace views {
 

@@ -4,7 +4,7 @@
 // own. tools/quorlin-statements prints them per dialect, so that texts no database here runs
 // (Oracle's) can still be checked.
 
-#include "platform/transaction.h"
+#include "platform/core/transaction.h"
 
 #include <string_view>
 #include <vector>

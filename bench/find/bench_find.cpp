@@ -4,8 +4,8 @@
 //   - building the index of a fill: names never read before, and the same names again (a refill);
 //   - one key press: a search that finds nothing (a scan of every row) and one that finds a row.
 //   bench_find [BEDS]
-#include "platform/find_index.h"
-#include "platform/pinyin.h"
+#include "platform/core/find_index.h"
+#include "platform/core/pinyin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

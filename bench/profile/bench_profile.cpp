@@ -6,7 +6,7 @@
 #include "dberror/err_struct.h"
 #include "dberror/f_block_text.h"
 #include "dberror/w_db_error.h"
-#include "platform/profile.h"
+#include "platform/core/profile.h"
 
 #include <QApplication>
 

@@ -11,10 +11,10 @@
 
 #include "views/d_pat_inward_all.h"
 
-#include "platform/dataview/control.h"
-#include "platform/dataview/grid_view.h"
-#include "platform/dataview/store.h"
-#include "platform/units.h"
+#include "platform/core/dataview/store.h"
+#include "platform/core/units.h"
+#include "platform/widgets/dataview/control.h"
+#include "platform/widgets/dataview/grid_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

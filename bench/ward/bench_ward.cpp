@@ -17,19 +17,19 @@
 //   bench_ward PORT DATABASE USER PSQL SQLITE_FILE SQLITE3 WARDCODE [ROUNDS]
 //   (password in QUORLIN_BENCH_PASSWORD; QUORLIN_BENCH_ODBC_EXTRA, e.g. ";UseServerSidePrepare=0", is
 //   appended to the PostgreSQL connection string, to see what a driver setting changes)
-#include "floors.h"
 #include "floor_process.h"
+#include "floors.h"
 
 #include "app/mr_application.h"
 #include "app/mr_events.h"
 #include "app/translations.h"
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
-#include "platform/dataview/control.h"
-#include "platform/dataview/grid_view.h"
-#include "platform/fonts.h"
-#include "platform/gbk.h"
-#include "platform/word_processor.h"
+#include "platform/core/gbk.h"
+#include "platform/widgets/dataview/control.h"
+#include "platform/widgets/dataview/grid_view.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/word_processor.h"
 #include "views/catalogue.h"
 #include "views/d_browse_mr.h"
 #include "views/d_dddw_user.h"

@@ -2,7 +2,7 @@
 // The floors beside which bench_ward measures: the same statements in one psql or sqlite3
 // session, and fetching with vantor-cli plus starting the word processor from a shell.
 
-#include "platform/transaction.h"
+#include "platform/core/transaction.h"
 
 #include <QString>
 #include <QStringList>

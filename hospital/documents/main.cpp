@@ -6,7 +6,7 @@
 // CONNECT_STRING is an ODBC connection string (DRIVER=SQLite3;Database=…). WORK_FOLDER holds
 // the document being sent. Prints how many were stored; exits non-zero when one was refused.
 #include "globals/mr.h"
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 #include "record_document.h"
 #include "recordpath/f_get_remote_file_name.h"
 #include "transfer/vantor.h"

@@ -4,12 +4,12 @@
 #include "app/translations.h"
 #include "app/w_cover.h"
 #include "globals/runtime_error.h"
-#include "platform/external_library.h"
-#include "platform/fonts.h"
-#include "platform/gbk_literal.h"
-#include "platform/message_box.h"
-#include "platform/screen.h"
-#include "platform/units.h"
+#include "platform/core/external_library.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/core/units.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/message_box.h"
+#include "platform/widgets/screen.h"
 #include "tests/support/modal.h"
 
 #include <QAbstractButton>

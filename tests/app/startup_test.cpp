@@ -4,7 +4,7 @@
 #include "app/mr_events.h"
 #include "app/w_cover.h"
 #include "browser/w_quorlin.h"
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 #include "tests/support/application_state.h"
 #include "tests/support/login_ui.h"
 #include "tests/support/modal.h"

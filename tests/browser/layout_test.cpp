@@ -2,9 +2,9 @@
 // colours; that each lies inside the window and its group box, none over another but where the
 // status line lays them so, and every text fits its control; the tab order, and the menu.
 #include "browser/w_quorlin.h"
-#include "platform/dataview/free_form_view.h"
-#include "platform/dataview/view_model.h"
-#include "platform/fonts.h"
+#include "platform/widgets/dataview/free_form_view.h"
+#include "platform/widgets/dataview/view_model.h"
+#include "platform/widgets/fonts.h"
 #include "tests/support/lowered_edge.h"
 #include "tests/support/workstation.h"
 

@@ -2,11 +2,11 @@
 // restart, a database still down, and a server that stops answering.
 #include "browser/outage_notice.h"
 #include "browser/w_quorlin.h"
-#include "tests/support/workstation.h"
 #include "globals/mr.h"
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 #include "tests/support/modal.h"
 #include "tests/support/test_database.h"
+#include "tests/support/workstation.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // (ward 1201: 张伟 bed 1, 李娜 2, 3 empty, bed 4 without a name, 赵六 5, 6 empty; ward 1202:
 // 王芳 bed 1, 2 empty, 钱七 3), ordered by bed number.
 #include "browser/patient_search.h"
-#include "platform/dataview/control.h"
-#include "platform/gbk.h"
-#include "platform/pinyin.h"
+#include "platform/core/gbk.h"
+#include "platform/core/pinyin.h"
+#include "platform/widgets/dataview/control.h"
 #include "tests/support/test_database.h"
 #include "views/d_pat_inward_all.h"
 

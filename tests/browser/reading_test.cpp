@@ -4,14 +4,14 @@
 // closed during a read shows nothing and leaves no copy. Every failed fetch shows the code as
 // the status line always did, with its meaning and a message beside it.
 #include "browser/w_quorlin.h"
-#include "tests/support/workstation.h"
 #include "globals/mr.h"
-#include "platform/gbk.h"
-#include "tests/support/vantord_process.h"
+#include "platform/core/gbk.h"
 #include "tests/support/modal.h"
-#include "tests/support/test_database.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+#include "tests/support/vantord_process.h"
+#include "tests/support/workstation.h"
 
 #include <QApplication>
 #include <QDir>

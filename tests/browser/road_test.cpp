@@ -2,19 +2,19 @@
 // patients changed by click and by keys, the last document current, a read that lands the
 // server's bytes in the local file and in the word processor, and a read that fails.
 #include "app/mr_events.h"
-#include "tests/support/file_mode.h"
 #include "browser/w_quorlin.h"
-#include "tests/support/workstation.h"
 #include "globals/mr.h"
+#include "platform/core/file_size_signal.h"
+#include "platform/core/gbk.h"
+#include "platform/widgets/dataview/view_model.h"
+#include "tests/support/file_mode.h"
 #include "tests/support/login_ui.h"
-#include "platform/dataview/view_model.h"
-#include "platform/file_size_signal.h"
-#include "platform/gbk.h"
-#include "tests/support/vantord_process.h"
 #include "tests/support/modal.h"
-#include "tests/support/test_database.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+#include "tests/support/vantord_process.h"
+#include "tests/support/workstation.h"
 
 #include <QFileInfo>
 #include <QUrl>

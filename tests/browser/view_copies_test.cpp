@@ -2,9 +2,9 @@
 // folder or a name that is not ours is refused and nothing outside the folder is touched; copies
 // go with their read unless kept, kept ones when the documents are closed, and what an earlier run
 // left at the next start.
-#include "tests/support/file_mode.h"
 #include "browser/mr_view_copies.h"
-#include "platform/private_folder.h"
+#include "platform/core/private_folder.h"
+#include "tests/support/file_mode.h"
 
 #include <QDir>
 #include <QFile>

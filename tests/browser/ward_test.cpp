@@ -3,13 +3,13 @@
 #include "browser/lock_panel.h"
 #include "browser/patient_search.h"
 #include "browser/w_quorlin.h"
-#include "tests/support/workstation.h"
 #include "globals/mr.h"
-#include "platform/gbk.h"
-#include "tests/support/vantord_process.h"
+#include "platform/core/gbk.h"
 #include "tests/support/modal.h"
-#include "tests/support/test_database.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+#include "tests/support/vantord_process.h"
+#include "tests/support/workstation.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "dberror/f_block_text.h"
 #include "dberror/f_boolean_to_string.h"
 #include "dberror/f_db_error.h"
-#include "platform/gbk_literal.h"
+#include "platform/core/gbk_literal.h"
 #include "tests/support/text_print.h"
 
 #include <gtest/gtest.h>

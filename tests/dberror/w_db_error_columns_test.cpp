@@ -2,9 +2,9 @@
 // one column on screen and on paper. And after printing, Enter presses 确定 again.
 #include "dberror/f_db_error.h"
 #include "dberror/w_db_error.h"
-#include "platform/fonts.h"
-#include "platform/gbk_literal.h"
-#include "platform/print_job.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/widgets/fonts.h"
+#include "platform/widgets/print_job.h"
 
 #include <QApplication>
 #include <QFileInfo>

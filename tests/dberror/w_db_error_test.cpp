@@ -2,10 +2,10 @@
 // printing its report re-flowed, to a PDF read back with pdftotext.
 #include "dberror/f_db_error.h"
 #include "dberror/w_db_error.h"
-#include "platform/gbk.h"
-#include "platform/gbk_literal.h"
-#include "platform/print_job.h"
-#include "platform/units.h"
+#include "platform/core/gbk.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/core/units.h"
+#include "platform/widgets/print_job.h"
 #include "tests/support/modal.h"
 
 #include <QPlainTextEdit>

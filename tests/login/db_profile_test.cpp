@@ -1,6 +1,6 @@
 // Loading the database profile from the initialisation file.
 #include "login/db_profile.h"
-#include "platform/gbk_literal.h"
+#include "platform/core/gbk_literal.h"
 #include "tests/support/modal.h"
 #include "tests/support/text_print.h"
 #include "tests/support/work_dir.h"

@@ -1,7 +1,7 @@
 // Delimited word extraction, and the decisions on database interface identifiers.
 #include "login/db_profile.h"
 #include "login/f_destr.h"
-#include "platform/gbk_literal.h"
+#include "platform/core/gbk_literal.h"
 
 #include <gtest/gtest.h>
 

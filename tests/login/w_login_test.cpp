@@ -1,12 +1,12 @@
 // The login dialog: its controls, the user name it starts with, the empty-field messages, the
 // three-attempt rule and every way it closes. Connections that fail need no server here.
 #include "login/w_login.h"
-#include "platform/units.h"
+#include "platform/core/units.h"
+#include "tests/support/login_ui.h"
 #include "tests/support/lowered_edge.h"
 #include "tests/support/modal.h"
 #include "tests/support/text_print.h"
 #include "tests/support/work_dir.h"
-#include "tests/support/login_ui.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // The data view engine on its own, against the real PostgreSQL server: typed cells, the filter,
 // the order of the row events, the user's clicks and keys, and a failing fill.
-#include "platform/dataview/control.h"
-#include "platform/dataview/grid_view.h"
-#include "platform/dataview/view_model.h"
-#include "platform/gbk_literal.h"
+#include "platform/core/gbk_literal.h"
+#include "platform/widgets/dataview/control.h"
+#include "platform/widgets/dataview/grid_view.h"
+#include "platform/widgets/dataview/view_model.h"
 #include "tests/support/test_database.h"
 
 #include <QAbstractButton>

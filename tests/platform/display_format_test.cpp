@@ -1,6 +1,6 @@
 // Display formats of fields. The tests run under the C locale (LC_ALL=C.UTF-8), in which dates
 // are shown as on the Chinese workstations.
-#include "platform/dataview/display_format.h"
+#include "platform/core/dataview/display_format.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

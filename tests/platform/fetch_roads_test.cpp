@@ -1,11 +1,11 @@
 // Both roads of a retrieval (the ODBC block fetch and Qt SQL's) on both test databases: the same
 // typed cells from the same rows, the result's column names checked against the definition, and
 // a database message that echoes the password masked.
-#include "platform/dataview/store.h"
+#include "platform/core/dataview/store.h"
 
-#include "platform/dataview/odbc_fetch.h"
+#include "platform/core/dataview/odbc_fetch.h"
 
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>

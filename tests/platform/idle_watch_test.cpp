@@ -1,5 +1,5 @@
 // The idle watch on the real event loop, with a short interval.
-#include "platform/idle_watch.h"
+#include "platform/core/idle_watch.h"
 
 #include <QSignalSpy>
 #include <QTest>

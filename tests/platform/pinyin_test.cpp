@@ -1,6 +1,6 @@
 // Pinyin readings of names and finding rows by what is typed.
-#include "platform/find_index.h"
-#include "platform/pinyin.h"
+#include "platform/core/find_index.h"
+#include "platform/core/pinyin.h"
 
 #include <gtest/gtest.h>
 

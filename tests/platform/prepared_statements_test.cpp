@@ -2,9 +2,9 @@
 // prepared once and executed twice on the server (PostgreSQL's pg_prepared_statements of the same
 // session shows it), and a connection dropped under them is made again, where they are prepared
 // anew and give the same rows.
-#include "platform/dataview/store.h"
+#include "platform/core/dataview/store.h"
 
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 #include "tests/support/test_database.h"
 
 #include <QElapsedTimer>

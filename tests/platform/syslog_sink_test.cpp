@@ -1,6 +1,6 @@
 // The system log sink: the datagram it makes, and a line through the socket of a private rsyslog
 // daemon that the test starts and stops.
-#include "platform/syslog_sink.h"
+#include "platform/core/syslog_sink.h"
 #include "tests/support/stderr_capture.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "platform/gbk.h"
-#include "platform/text.h"
+#include "platform/core/gbk.h"
+#include "platform/core/text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // sqlca against the real PostgreSQL server and the SQLite file, both through ODBC.
-#include "platform/transaction.h"
+#include "platform/core/transaction.h"
 
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 #include "tests/support/test_database.h"
 
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 // Type-to-find keys on a real list widget, with a search that moves the focus away as the
 // browser's patient row change does.
-#include "platform/type_ahead.h"
+#include "platform/widgets/type_ahead.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // f_get_remote_file_name through sqlca against a small SQLite file made for it, and
 // f_select_current_row on a real grid filled from that file.
 #include "globals/mr.h"
-#include "platform/dataview/control.h"
-#include "platform/dataview/view_model.h"
+#include "platform/widgets/dataview/control.h"
+#include "platform/widgets/dataview/view_model.h"
 #include "recordpath/f_get_remote_file_name.h"
 #include "recordpath/f_select_current_row.h"
 #include "views/d_browse_mr.h"

@@ -1,7 +1,7 @@
 #pragma once
 // An access trail sink of the tests' own: the lines are kept in a list the test reads.
 
-#include "platform/log_sink.h"
+#include "platform/core/log_sink.h"
 
 #include <string>
 #include <vector>

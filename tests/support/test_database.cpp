@@ -1,6 +1,6 @@
 #include "tests/support/test_database.h"
 
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 
 #include <QProcess>
 #include <QString>

@@ -51,8 +51,8 @@
 // Text in the databases is UTF-8; through sqlca it arrives as GBK (use gbk() for expectations).
 // A larger hospital: tests/support/test-database start STATE GENERATOR SCHEMA --beds 5000.
 
-#include "platform/text.h"
-#include "platform/transaction.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
 
 #include <filesystem>
 #include <string>

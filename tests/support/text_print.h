@@ -1,7 +1,7 @@
 #pragma once
 // GoogleTest shows a platform::Text as its bytes (and NULL as such) in failure messages.
 
-#include "platform/text.h"
+#include "platform/core/text.h"
 
 #include <ostream>
 

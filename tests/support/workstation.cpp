@@ -1,9 +1,9 @@
 #include "tests/support/workstation.h"
 
-#include "tests/support/lines_sink.h"
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
+#include "tests/support/lines_sink.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // lands) and PATH redirected into temporary folders, a stand-in `soffice` that records what it is
 // given, the initialisation file in a working directory, and controls of w_quorlin by name.
 
-#include "platform/dataview/control.h"
+#include "platform/widgets/dataview/control.h"
 #include "tests/support/work_dir.h"
 
 #include <QByteArray>

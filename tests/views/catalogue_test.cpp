@@ -2,7 +2,7 @@
 #include "views/catalogue.h"
 #include "views/months_between.h"
 
-#include "platform/gbk.h"
+#include "platform/core/gbk.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,373 @@
+#include "platform/core/dataview/odbc_fetch.h"
+
+#include "platform/core/dataview/odbc_calls.h"
+#include "platform/core/dataview/result_columns.h"
+#include "platform/core/prepared_statements.h"
+
+#include <QSqlDriver>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace platform::dataview {
+
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters are UTF-16 here");
+
+constexpr SQLULEN block_rows = 256;
+constexpr SQLULEN longest_text = 8190;   // characters; a longer column goes through Qt SQL
+constexpr SQLLEN ascii_width = 64;         // bytes for a decimal, with its terminator
+
+class Statement {
+public:
+    Statement(const OdbcCalls& odbc, SQLHDBC connection) : odbc_(odbc)
+    {
+        if (!SQL_SUCCEEDED(odbc_.alloc_handle(SQL_HANDLE_STMT, connection, &handle_)))
+            handle_ = SQL_NULL_HSTMT;
+    }
+    ~Statement()
+    {
+        if (handle_ != SQL_NULL_HSTMT)
+            odbc_.free_handle(SQL_HANDLE_STMT, handle_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    SQLHSTMT get() const { return handle_; }
+
+private:
+    const OdbcCalls& odbc_;
+    SQLHSTMT handle_ = SQL_NULL_HSTMT;
+};
+
+// One bound parameter; its storage must stay put until the statement has run.
+struct Parameter {
+    QString text;
+    double number = 0;
+    qlonglong whole = 0;
+    SQLLEN indicator = 0;
+};
+
+bool bind_parameters(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<QVariant>& values, std::vector<Parameter>& storage)
+{
+    storage.resize(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        Parameter& p = storage[i];
+        const auto number = static_cast<SQLUSMALLINT>(i + 1);
+        const int type = v.typeId();
+        SQLRETURN r;
+        if (type == QMetaType::Double) {
+            p.number = v.isNull() ? 0 : v.toDouble();
+            p.indicator = v.isNull() ? SQL_NULL_DATA : 0;
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.number, 0, &p.indicator);
+        } else if (type == QMetaType::LongLong) {
+            p.whole = v.isNull() ? 0 : v.toLongLong();
+            p.indicator = v.isNull() ? SQL_NULL_DATA : 0;
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &p.whole, 0, &p.indicator);
+        } else if (type == QMetaType::QString) {
+            p.text = v.toString();
+            const SQLULEN length = static_cast<SQLULEN>(p.text.size());
+            p.indicator = v.isNull() ? SQL_NULL_DATA : static_cast<SQLLEN>(length * sizeof(SQLWCHAR));
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<SQLULEN>(length, 1), 0,
+                                 const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(p.text.utf16())), p.indicator == SQL_NULL_DATA ? 0 : p.indicator,
+                                 &p.indicator);
+        } else {
+            return false;
+        }
+        if (!SQL_SUCCEEDED(r))
+            return false;
+    }
+    return true;
+}
+
+// A column bound for a block of rows: its values side by side, with their length indicators.
+struct Binding {
+    SQLSMALLINT c_type = SQL_C_WCHAR;
+    bool utf8 = false;   // SQL_C_CHAR text as UTF-8 (a decimal's SQL_C_CHAR is ASCII digits)
+    SQLLEN width = 0;   // bytes per value
+    std::vector<unsigned char> values;
+    std::vector<SQLLEN> indicators;
+};
+
+// What the driver says of one result column: its name, checked against the definition, and its
+// size, which sets a text column's buffer.
+struct Described {
+    QString name;
+    SQLULEN size = 0;
+};
+
+// One describe call per column serves both the name check and the binding.
+std::optional<std::vector<Described>> describe_columns(const OdbcCalls& odbc, SQLHSTMT statement, std::size_t count)
+{
+    std::vector<Described> described(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
+        if (!SQL_SUCCEEDED(odbc.describe_col(statement, static_cast<SQLUSMALLINT>(c + 1), name, 256, &name_length,
+                                           &data_type, &described[c].size, &digits, &nullable)))
+            return std::nullopt;
+        described[c].name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(name_length, 255));
+    }
+    return described;
+}
+
+bool result_columns_match(const std::vector<Described>& described, const std::vector<Column>& columns)
+{
+    QStringList names;
+    for (const Described& d : described)
+        names.append(d.name);
+    return result_columns_mismatch(names, columns).isEmpty();
+}
+
+bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<Column>& columns,
+                  const std::vector<Described>& described, bool utf8_text, std::vector<Binding>& bindings)
+{
+    bindings.resize(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        Binding& b = bindings[c];
+        const auto number = static_cast<SQLUSMALLINT>(c + 1);
+        switch (columns[c].type) {
+        case ColumnType::number:
+            b.c_type = SQL_C_DOUBLE;
+            b.width = sizeof(double);
+            break;
+        case ColumnType::datetime:
+            b.c_type = SQL_C_TYPE_TIMESTAMP;
+            b.width = sizeof(SQL_TIMESTAMP_STRUCT);
+            break;
+        // Exact, as the database writes it, in ASCII: the driver's conversion of each value to
+        // UTF-16 (through iconv) costs more than reading the digits here.
+        case ColumnType::decimal:
+            b.c_type = SQL_C_CHAR;
+            b.width = ascii_width;
+            break;
+        case ColumnType::char_n: {
+            SQLULEN size = described[c].size;
+            if (size == 0 || size > longest_text)
+                size = longest_text;
+            if (utf8_text) {   // the narrowest the driver gives whole: converted once, into the block
+                b.c_type = SQL_C_CHAR;
+                b.utf8 = true;
+                b.width = static_cast<SQLLEN>(size * 4 + 1);
+            } else {
+                b.c_type = SQL_C_WCHAR;
+                b.width = static_cast<SQLLEN>((size + 1) * sizeof(SQLWCHAR));
+            }
+            break;
+        }
+        }
+        b.values.assign(static_cast<std::size_t>(b.width) * block_rows, 0);
+        b.indicators.assign(block_rows, 0);
+        if (!SQL_SUCCEEDED(odbc.bind_col(statement, number, b.c_type, b.values.data(), b.width, b.indicators.data())))
+            return false;
+    }
+    return true;
+}
+
+// nullopt: the value does not fit its buffer (or the driver cannot tell its length).
+std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& column, TextBlock& texts)
+{
+    const SQLLEN indicator = b.indicators[row];
+    if (indicator == SQL_NULL_DATA)
+        return Cell{};
+    const unsigned char* value = b.values.data() + row * static_cast<SQLULEN>(b.width);
+    switch (b.c_type) {
+    case SQL_C_DOUBLE: {
+        double d;
+        std::memcpy(&d, value, sizeof d);
+        return Cell{d};
+    }
+    case SQL_C_TYPE_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT t;
+        std::memcpy(&t, value, sizeof t);
+        return Cell{wall_clock(QDate(t.year, t.month, t.day),
+                               QTime(t.hour, t.minute, t.second, static_cast<int>(t.fraction / 1000000)))};
+    }
+    case SQL_C_CHAR: {
+        if (indicator < 0 || indicator >= b.width)
+            return std::nullopt;
+        if (b.utf8)
+            return Cell{texts.add_utf8(QByteArrayView(reinterpret_cast<const char*>(value), indicator))};
+        const std::string_view ascii(reinterpret_cast<const char*>(value), static_cast<std::size_t>(indicator));
+        char16_t wide[ascii_width];
+        for (std::size_t i = 0; i < ascii.size(); ++i)
+            wide[i] = static_cast<unsigned char>(ascii[i]);
+        if (auto d = Decimal::parse(QStringView(wide, static_cast<qsizetype>(ascii.size())), column.size))
+            return Cell{*d};
+        return std::nullopt;
+    }
+    default:
+        break;
+    }
+    if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator >= b.width)
+        return std::nullopt;
+    const QStringView text(reinterpret_cast<const char16_t*>(value), static_cast<qsizetype>(indicator / sizeof(SQLWCHAR)));
+    if (column.type == ColumnType::decimal) {
+        if (auto d = Decimal::parse(text, column.size))
+            return Cell{*d};
+        return std::nullopt;
+    }
+    return Cell{texts.add(text)};
+}
+
+// A statement handle with what stays bound to it: the targets of its row-array attributes, its
+// parameters' storage and its columns' buffers (bound once its first execution described them).
+struct Fetch final : PreparedStatements::Kept {
+    Fetch(const OdbcCalls& odbc, SQLHDBC connection) : statement(odbc, connection), row_status(block_rows, SQL_ROW_SUCCESS) {}
+    Statement statement;
+    SQLULEN fetched = 0;
+    std::vector<SQLUSMALLINT> row_status;
+    std::vector<Parameter> parameters;
+    std::vector<Binding> bindings;
+};
+
+constexpr const char* kept_kind = "block fetch";
+
+// Whether this connection's driver hands text read as SQL_C_CHAR over as UTF-8, whole: what a
+// driver gives as narrow text depends on it, its settings and the process's locale, so it is
+// asked once per connection, with a text beyond ASCII that no other encoding writes alike.
+struct NarrowText final : PreparedStatements::Kept {
+    explicit NarrowText(bool is_utf8) : utf8(is_utf8) {}
+    bool utf8;
+};
+
+constexpr const char* narrow_text_kind = "narrow text";
+
+bool probe_utf8(const OdbcCalls& odbc, SQLHDBC connection)
+{
+    Statement statement(odbc, connection);
+    if (statement.get() == SQL_NULL_HSTMT)
+        return false;
+    static const char16_t sent[] = u"中é";
+    static constexpr char expected[] = "\xe4\xb8\xad\xc3\xa9";
+    SQLLEN sent_length = 2 * sizeof(SQLWCHAR);
+    char got[32] = {};
+    SQLLEN got_length = 0;
+    static const char16_t probe[] = u"SELECT ?";
+    const bool answered =
+        SQL_SUCCEEDED(odbc.bind_parameter(statement.get(), 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 2, 0,
+                                          const_cast<char16_t*>(sent), sent_length, &sent_length)) &&
+        SQL_SUCCEEDED(odbc.exec_direct(statement.get(), const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(probe)), SQL_NTS)) &&
+        SQL_SUCCEEDED(odbc.bind_col(statement.get(), 1, SQL_C_CHAR, got, sizeof got, &got_length)) &&
+        SQL_SUCCEEDED(odbc.fetch(statement.get()));
+    return answered && got_length == static_cast<SQLLEN>(sizeof expected - 1) && std::memcmp(got, expected, sizeof expected - 1) == 0;
+}
+
+// Outside a statement of the transaction there is no connection to remember it for: wide text.
+bool text_arrives_as_utf8(const OdbcCalls& odbc, SQLHDBC connection, PreparedStatements* kept)
+{
+    if (!kept)
+        return false;
+    if (const auto* known = dynamic_cast<const NarrowText*>(kept->kept(narrow_text_kind, QString())))
+        return known->utf8;
+    const bool utf8 = probe_utf8(odbc, connection);
+    kept->keep(narrow_text_kind, QString(), std::make_unique<NarrowText>(utf8));
+    return utf8;
+}
+
+}  // namespace
+
+std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QString& sql,
+                                      const std::vector<QVariant>& parameters, const std::vector<Column>& columns,
+                                      std::vector<Cell>& cells, TextBlock& texts)
+{
+    if (!database.isValid() || !database.driver() || columns.empty())
+        return std::nullopt;
+    const QVariant handle = database.driver()->handle();
+    if (database.driverName() != QLatin1String("QODBC") || !handle.isValid() ||
+        handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return std::nullopt;
+    const SQLHDBC connection = *static_cast<const SQLHDBC*>(handle.constData());
+    if (!connection)
+        return std::nullopt;
+
+    const OdbcCalls* calls = odbc_calls();
+    if (!calls)
+        return std::nullopt;
+    const OdbcCalls& odbc = *calls;
+
+    // Within a statement of the transaction the connection keeps the statement prepared, with its
+    // buffers bound; elsewhere it is executed once and let go.
+    PreparedStatements* const kept = PreparedStatements::current();
+    Fetch* fetch = kept ? dynamic_cast<Fetch*>(kept->kept(kept_kind, sql)) : nullptr;
+    std::unique_ptr<Fetch> made;
+    if (!fetch) {
+        made = std::make_unique<Fetch>(odbc, connection);
+        fetch = made.get();
+        const SQLHSTMT s = fetch->statement.get();
+        if (s == SQL_NULL_HSTMT ||
+            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
+            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROWS_FETCHED_PTR, &fetch->fetched, 0)) ||
+            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROW_STATUS_PTR, fetch->row_status.data(), 0)))
+            return std::nullopt;
+        if (kept && !SQL_SUCCEEDED(odbc.prepare(s, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                                                static_cast<SQLINTEGER>(sql.size()))))
+            return std::nullopt;
+    }
+    // Whatever fails, a kept statement is let go with it and the next retrieval prepares anew.
+    auto decline = [&]() -> std::optional<std::size_t> {
+        if (!made)
+            kept->forget(kept_kind, sql);
+        return std::nullopt;
+    };
+    const SQLHSTMT statement = fetch->statement.get();
+    if (!bind_parameters(odbc, statement, parameters, fetch->parameters))
+        return decline();
+    const SQLRETURN executed =
+        kept ? odbc.execute(statement)
+             : odbc.exec_direct(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                                static_cast<SQLINTEGER>(sql.size()));
+    if (!SQL_SUCCEEDED(executed))
+        return decline();
+    if (fetch->bindings.empty()) {
+        SQLSMALLINT result_columns = 0;
+        if (!SQL_SUCCEEDED(odbc.num_result_cols(statement, &result_columns)) ||
+            result_columns < static_cast<SQLSMALLINT>(columns.size()))
+            return decline();
+        const auto described = describe_columns(odbc, statement, columns.size());
+        if (!described || !result_columns_match(*described, columns))
+            return decline();   // Qt SQL's road reports the difference
+        if (!bind_columns(odbc, statement, columns, *described, text_arrives_as_utf8(odbc, connection, kept), fetch->bindings)) {
+            fetch->bindings.clear();
+            return decline();
+        }
+    }
+
+    const std::size_t first = cells.size();
+    std::size_t rows = 0;
+    for (;;) {
+        const SQLRETURN r = odbc.fetch(statement);
+        if (r == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(r)) {
+            cells.resize(first);
+            return decline();
+        }
+        cells.reserve(cells.size() + fetch->fetched * columns.size());
+        for (SQLULEN row = 0; row < fetch->fetched; ++row) {
+            if (fetch->row_status[row] == SQL_ROW_ERROR) {
+                cells.resize(first);
+                return decline();
+            }
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                auto value = read_cell(fetch->bindings[c], row, columns[c], texts);
+                if (!value) {
+                    cells.resize(first);
+                    return decline();
+                }
+                cells.push_back(std::move(*value));
+            }
+            ++rows;
+        }
+    }
+    // The cursor is closed; the statement stays prepared with its buffers for the next time.
+    odbc.free_stmt(statement, SQL_CLOSE);
+    if (made && kept)
+        kept->keep(kept_kind, sql, std::move(made));
+    return rows;
+}
+
+}  // namespace platform::dataview

@@ -1,0 +1,179 @@
+#include "platform/core/dataview/store.h"
+
+#include "platform/core/dataview/odbc_fetch.h"
+#include "platform/core/dataview/result_columns.h"
+#include "platform/core/dataview/row_ref.h"
+#include "platform/core/dataview/sql_values.h"
+#include "platform/core/gbk.h"
+#include "platform/core/prepared_statements.h"
+
+#include <memory>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace platform::dataview {
+
+namespace {
+
+const Cell null_cell{};
+
+}  // namespace
+
+Store::Store(const Definition& definition)
+    : definition_(&definition), columns_(definition.columns.size())
+{
+}
+
+void Store::reset()
+{
+    cells_.clear();
+    texts_.clear();
+    rows_count_ = 0;
+    shown_.clear();
+}
+
+long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& arguments)
+{
+    reset();
+    const std::string_view sql = definition_->query.text_for(transaction.dialect());
+    std::vector<QVariant> parameters;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const ArgumentType type = i < definition_->arguments.size() ? definition_->arguments[i].type
+                                                                   : ArgumentType::text;
+        parameters.push_back(bind_value(arguments[i], type));
+    }
+    const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
+    // The statement runs on the connection's thread and may outlive this call: it fills rows of
+    // its own, taken over once it has ended in time.
+    struct Fetched {
+        std::vector<Cell> cells;
+        TextBlock texts;   // moved with the cells: their texts stay where they are
+        std::size_t rows = 0;
+    };
+    auto fetched = std::make_shared<Fetched>();
+    const std::vector<Column> columns = definition_->columns;
+    const FetchRoad road = road_;
+    const bool ok = transaction.run([statement, parameters, columns, road, fetched](QSqlDatabase& db) {
+        *fetched = Fetched{};
+        if (road == FetchRoad::fastest) {
+            if (const auto rows = odbc_fetch(db, statement, parameters, columns, fetched->cells, fetched->texts)) {
+                fetched->rows = *rows;
+                return StatementEnd{};
+            }
+        }
+        QSqlQuery own;
+        QSqlQuery* const prepared = prepared_query(db, statement, own);
+        if (!prepared)
+            return Transaction::failure_of(own);
+        QSqlQuery& query = *prepared;
+        for (std::size_t i = 0; i < parameters.size(); ++i)
+            query.bindValue(static_cast<int>(i), parameters[i]);
+        if (!query.exec())
+            return Transaction::failure_of(query);
+        const QSqlRecord record = query.record();
+        QStringList names;
+        for (int i = 0; i < record.count(); ++i)
+            names.append(record.fieldName(i));
+        if (const QString mismatch = result_columns_mismatch(names, columns); !mismatch.isEmpty())
+            return StatementEnd{QSqlError(QString(), mismatch, QSqlError::StatementError), {}};
+        const int size = query.size();
+        if (size > 0)
+            fetched->cells.reserve(static_cast<std::size_t>(size) * columns.size());
+        while (query.next()) {
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                fetched->cells.push_back(to_cell(query.value(static_cast<int>(c)), columns[c], fetched->texts));
+            ++fetched->rows;
+        }
+        if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) {
+            StatementEnd end = Transaction::failure_of(query);
+            *fetched = Fetched{};
+            return end;
+        }
+        query.finish();
+        return StatementEnd{};
+    });
+    if (!ok)
+        return -1;
+    cells_ = std::move(fetched->cells);
+    texts_ = std::move(fetched->texts);
+    rows_count_ = fetched->rows;
+    filter();
+    return rowcount();
+}
+
+const Cell& Store::cell(long row, int column) const
+{
+    if (row < 1 || row > rowcount() || column < 0 || static_cast<std::size_t>(column) >= columns_)
+        return null_cell;
+    return cells_[shown_[static_cast<std::size_t>(row - 1)] * columns_ + static_cast<std::size_t>(column)];
+}
+
+Cell Store::value(long row, std::string_view name) const
+{
+    const int column = definition_->column_index(name);
+    if (column >= 0)
+        return cell(row, column);
+    const Item* item = definition_->item(name);
+    if (item && item->kind == ItemKind::compute && item->compute && row >= 1 && row <= rowcount())
+        return item->compute(RowRef(*this, row));
+    return Cell{};
+}
+
+Text Store::getitemstring(long row, std::string_view column) const
+{
+    const Cell c = value(row, column);
+    if (is_null(c))
+        return Text::null();
+    return to_text(cell_text(c));
+}
+
+std::optional<double> Store::getitemnumber(long row, std::string_view column) const
+{
+    return cell_number(value(row, column));
+}
+
+bool Store::set_cell(long row, std::string_view column, Cell value)
+{
+    const int index = definition_->column_index(column);
+    if (index < 0 || row < 1 || row > rowcount())
+        return false;
+    if (const auto* text = std::get_if<CellText>(&value))
+        value = texts_.add(text->view());
+    cells_[shown_[static_cast<std::size_t>(row - 1)] * columns_ + static_cast<std::size_t>(index)] = std::move(value);
+    return true;
+}
+
+bool Store::setfilter(std::optional<Filter> filter)
+{
+    if (filter && definition_->column_index(filter->column) < 0)
+        return false;
+    filter_ = std::move(filter);
+    return true;
+}
+
+void Store::filter()
+{
+    shown_.clear();
+    shown_.reserve(rows_count_);
+    if (!filter_) {
+        for (std::size_t r = 0; r < rows_count_; ++r)
+            shown_.push_back(r);
+        return;
+    }
+    const std::size_t column = static_cast<std::size_t>(definition_->column_index(filter_->column));
+    const FilterMatcher matcher(*filter_, definition_->columns[column]);
+    for (std::size_t r = 0; r < rows_count_; ++r)
+        if (matcher.matches(cells_[r * columns_ + column]))
+            shown_.push_back(r);
+}
+
+std::size_t Store::source_row(long row) const
+{
+    if (row < 1 || row > rowcount())
+        return static_cast<std::size_t>(-1);
+    return shown_[static_cast<std::size_t>(row - 1)];
+}
+
+}  // namespace platform::dataview

@@ -1,0 +1,75 @@
+#pragma once
+// The rows of one data view, without widgets: retrieve through a transaction with arguments,
+// typed cells with NULL, a client-side filter, and reading a cell by view column name.
+// Rows are numbered from 1 among the rows the filter keeps; the filtered-out rows stay held
+// until the next retrieval, so clearing the filter brings them back.
+
+#include "platform/core/dataview/cell.h"
+#include "platform/core/dataview/definition.h"
+#include "platform/core/dataview/filter.h"
+#include "platform/core/dataview/text_block.h"
+#include "platform/core/text.h"
+#include "platform/core/transaction.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace platform::dataview {
+
+// The road a retrieval takes. fastest: the block fetch straight from an ODBC connection where
+// it can serve the query exactly (odbc_fetch.h), Qt SQL otherwise; qt_sql: always Qt SQL, the road
+// of every other driver (a test takes it on an ODBC connection to check its conversions).
+enum class FetchRoad { fastest, qt_sql };
+
+class Store {
+public:
+    explicit Store(const Definition& definition);
+    void set_fetch_road(FetchRoad road) { road_ = road; }
+
+    const Definition& definition() const { return *definition_; }
+
+    // Runs the query for the transaction's dialect with the arguments in order (converted to the
+    // declared argument types; a NULL text binds NULL). Replaces the rows, applies the filter in
+    // force and returns the number of rows kept, or -1 on a database error, which is recorded in
+    // the transaction's SQLCode/SQLDBCode/SQLErrText and leaves no rows.
+    long retrieve(Transaction& transaction, const std::vector<SqlArg>& arguments = {});
+    void reset();
+
+    long rowcount() const { return static_cast<long>(shown_.size()); }
+    long filtered_out_count() const { return static_cast<long>(rows_count_ - shown_.size()); }
+
+    // NULL for a row or column out of range. A text cell refers into the store (CellText).
+    const Cell& cell(long row, int column) const;
+    // A column or a computed item of the row.
+    Cell value(long row, std::string_view name) const;
+    // Text of any cell (numbers and date-times in their plain form); NULL text for NULL, an
+    // unknown column or a row out of range.
+    Text getitemstring(long row, std::string_view column) const;
+    // nullopt for NULL, a non-numeric value, an unknown column or a row out of range.
+    std::optional<double> getitemnumber(long row, std::string_view column) const;
+    // A text value is copied into the store.
+    bool set_cell(long row, std::string_view column, Cell value);
+
+    // nullopt: no filter. Takes effect at filter() and at every retrieval.
+    // Returns false (and changes nothing) for a column the view does not have.
+    bool setfilter(std::optional<Filter> filter);
+    const std::optional<Filter>& filter_criteria() const { return filter_; }
+    void filter();
+
+    // The identity of a kept row within the retrieval (stable across filtering).
+    std::size_t source_row(long row) const;
+
+private:
+    const Definition* definition_;
+    std::size_t columns_;
+    std::vector<Cell> cells_;             // every retrieved row, row-major, in retrieval order
+    TextBlock texts_;                     // the text cells' characters
+    std::size_t rows_count_ = 0;
+    std::vector<std::size_t> shown_;      // kept rows, as indices into the retrieval
+    std::optional<Filter> filter_;
+    FetchRoad road_ = FetchRoad::fastest;
+};
+
+}  // namespace platform::dataview

@@ -1,0 +1,671 @@
+#include "platform/core/transaction.h"
+
+#include "platform/core/gbk.h"
+#include "platform/core/odbc_state.h"
+#include "platform/core/prepared_statements.h"
+#include "platform/core/statement_thread.h"
+#include "platform/core/waiting.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QMetaObject>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QTime>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+std::string_view Sql::text_for(Dialect dialect) const
+{
+    if (dialect == Dialect::oracle)
+        return oracle;
+    if (dialect == Dialect::sqlite && !sqlite.empty())
+        return sqlite;
+    return postgresql.empty() ? oracle : postgresql;
+}
+
+namespace {
+
+QAtomicInteger<unsigned> connection_counter;
+
+// Set by an exit handler registered after Qt SQL made its own globals, so it runs before they are
+// destroyed and before the destructors of global transactions made earlier.
+std::atomic<bool> process_ending{false};
+
+void watch_for_process_end()
+{
+    static const bool registered = [] { return std::atexit([] { process_ending = true; }) == 0; }();
+    (void)registered;
+}
+
+std::string lower_ascii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The Qt SQL driver behind a database interface identifier; nullopt for an unknown identifier.
+std::optional<QString> driver_for(const Text& dbms)
+{
+    const std::string id = lower_ascii(trim(dbms).bytes());
+    if (id == "odbc")
+        return QStringLiteral("QODBC");
+    if (std::find(oracle_identifiers.begin(), oracle_identifiers.end(), id) != oracle_identifiers.end())
+        return QStringLiteral("QOCI");
+    return std::nullopt;
+}
+
+// The value of ConnectString='…' in a DBParm (comma-separated Name='value' pairs; a value may
+// hold commas and the other kind of quote). Empty when absent.
+std::string connect_string_of(const std::string& dbparm)
+{
+    const std::string lower = lower_ascii(dbparm);
+    static constexpr std::string_view key = "connectstring";
+    for (std::size_t at = lower.find(key); at != std::string::npos; at = lower.find(key, at + 1)) {
+        // Only a whole parameter name counts, not the tail of a longer one.
+        if (at > 0) {
+            const char before = lower[at - 1];
+            if (before != ',' && before != ' ' && before != '\t')
+                continue;
+        }
+        std::size_t i = at + key.size();
+        while (i < dbparm.size() && (dbparm[i] == ' ' || dbparm[i] == '\t'))
+            ++i;
+        if (i >= dbparm.size() || dbparm[i] != '=')
+            continue;
+        ++i;
+        while (i < dbparm.size() && (dbparm[i] == ' ' || dbparm[i] == '\t'))
+            ++i;
+        if (i >= dbparm.size())
+            return {};
+        const char quote = dbparm[i];
+        if (quote != '\'' && quote != '"') {
+            const std::size_t end = dbparm.find(',', i);
+            return dbparm.substr(i, end == std::string::npos ? std::string::npos : end - i);
+        }
+        const std::size_t end = dbparm.find(quote, i + 1);
+        return dbparm.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+    }
+    return {};
+}
+
+// An ODBC attribute value in braces, so that ';', '=' or '}' in a typed name or password cannot
+// add or change attributes of the connection string. psqlodbc honours braces for PWD only, so a
+// plain name goes as it is and only a name that would break the string is braced (and refused).
+QString odbc_braced(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+QString odbc_user(const QString& value)
+{
+    static const QString special = QStringLiteral(";{}=");
+    const bool plain = std::none_of(value.begin(), value.end(), [](QChar c) { return special.contains(c); })
+                       && value.trimmed() == value;
+    return plain ? value : odbc_braced(value);
+}
+
+bool contains_ci(const QString& haystack, QLatin1String needle)
+{
+    return haystack.contains(needle, Qt::CaseInsensitive);
+}
+
+// QODBC takes a name without DRIVER=/SERVER= for a DSN and puts "DSN=" before it itself.
+QString odbc_database_name(const Text& dbparm, const Text& database, const Text& log_id, const Text& log_pass)
+{
+    QString connect = to_qstring(Text(connect_string_of(dbparm.bytes())));
+    if (connect.isEmpty())
+        connect = QStringLiteral("DSN=") + to_qstring(database);
+    while (connect.endsWith(QLatin1Char(';')))
+        connect.chop(1);
+    // The typed credentials come last, where psqlodbc prefers them to any in the ini's string.
+    if (!log_id.is_null() && !log_id.is_empty())
+        connect += QStringLiteral(";UID=") + odbc_user(to_qstring(log_id));
+    if (!log_pass.is_null() && !log_pass.is_empty())
+        connect += QStringLiteral(";PWD=") + odbc_braced(to_qstring(log_pass));
+    const bool qt_keeps_it = contains_ci(connect, QLatin1String("DRIVER=")) || contains_ci(connect, QLatin1String("SERVER="))
+                             || contains_ci(connect, QLatin1String(".dsn"));
+    if (!qt_keeps_it && connect.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
+        connect.remove(0, 4);
+    return connect;
+}
+
+long native_code(const QSqlError& error)
+{
+    bool ok = false;
+    // QODBC may report several diagnostics; the first code is the database's own.
+    const QString first = error.nativeErrorCode().section(QLatin1Char(';'), 0, 0).trimmed();
+    const long code = first.toLong(&ok);
+    return ok ? code : -1;
+}
+
+QString message_of(const QSqlError& error, const Text& secret)
+{
+    QString message = error.databaseText().trimmed();
+    if (message.isEmpty())
+        message = error.driverText().trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("Unknown database error");
+    // A driver may echo parts of the connection string, so the password is masked; one of fewer
+    // than four characters is left, as it would match ordinary words and numbers of the message.
+    const QString password = to_qstring(secret);
+    if (password.size() >= 4)
+        message.replace(password, QStringLiteral("********"));
+    return message;
+}
+
+QVariant bound_value(const SqlArg& arg)
+{
+    if (const Text* text = std::get_if<Text>(&arg)) {
+        if (text->is_null())
+            return QVariant(QMetaType(QMetaType::QString));
+        return QVariant(to_qstring(*text));
+    }
+    if (const long long* whole = std::get_if<long long>(&arg))
+        return QVariant(static_cast<qlonglong>(*whole));
+    return QVariant(std::get<double>(arg));
+}
+
+Text value_text(const QVariant& value)
+{
+    if (value.isNull())
+        return Text::null();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return to_text(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    case QMetaType::QDate:
+        return to_text(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QTime:
+        return to_text(value.toTime().toString(QStringLiteral("hh:mm:ss")));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return to_text(QString::number(value.toDouble(), 'g', 15));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return Text(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    }
+    default:
+        return to_text(value.toString());
+    }
+}
+
+Dialect detect_dialect(QSqlDatabase& db, const QString& driver)
+{
+    if (driver == QLatin1String("QOCI"))
+        return Dialect::oracle;
+    switch (db.driver()->dbmsType()) {
+    case QSqlDriver::PostgreSQL:
+        return Dialect::postgresql;
+    case QSqlDriver::Oracle:
+        return Dialect::oracle;
+    case QSqlDriver::SQLite:
+        return Dialect::sqlite;
+    default:
+        break;
+    }
+    // QODBC does not know SQLite by its DBMS name; sqlite_version() exists nowhere else.
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT sqlite_version()")) && probe.next())
+        return Dialect::sqlite;
+    return Dialect::unknown;
+}
+
+// Why a failed statement failed: the one place where a failure is told apart. SQLSTATE class
+// 08 is ODBC's "connection exception" (psqlodbc's 08S01 once the server has gone); 57P01-57P03
+// are PostgreSQL's own words for a server shutting down or starting up; Oracle's numbers name
+// the end of file on its channel, a lost contact and the listener's refusals.
+bool is_connection_lost(const StatementEnd& end)
+{
+    const std::string& state = end.sqlstate;
+    if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
+        return true;
+    if (end.error.type() == QSqlError::ConnectionError)
+        return true;
+    static constexpr long oracle_lost[] = {28, 1012, 3113, 3114, 3135, 12152, 12170, 12537, 12541, 12543, 12547, 12560, 12571};
+    if (end.error.driverText().startsWith(QLatin1String("QOCI")) || end.error.databaseText().startsWith(QLatin1String("ORA-"))) {
+        const long code = native_code(end.error);
+        return std::find(std::begin(oracle_lost), std::end(oracle_lost), code) != std::end(oracle_lost);
+    }
+    return false;
+}
+
+bool failed(const StatementEnd& end)
+{
+    return end.error.isValid() && end.error.type() != QSqlError::NoError;
+}
+
+// A driver may give the failure of a statement whose connection died under it only a general
+// SQLSTATE (psqlodbc: HY000 "server closed the connection unexpectedly"). One probe then tells
+// the connection's state; it costs a round trip on such failures alone.
+StatementEnd confirmed(StatementEnd end, QSqlDatabase& db, const QString& probe)
+{
+    const std::string& state = end.sqlstate;
+    if (!failed(end) || is_connection_lost(end) || !(state.empty() || state == "HY000" || state == "S1000"))
+        return end;
+    QSqlQuery query(db);
+    if (!query.exec(probe)) {
+        const StatementEnd probed = Transaction::failure_of(query);
+        if (is_connection_lost(probed))
+            end.sqlstate = probed.sqlstate;
+    }
+    return end;
+}
+
+StatementEnd statement_error(const QString& message)
+{
+    return StatementEnd{QSqlError(QString(), message, QSqlError::StatementError), {}};
+}
+
+std::chrono::milliseconds limit_of(int seconds)
+{
+    // No limit is a very long one: a statement must not be abandoned while it still may answer.
+    if (seconds <= 0)
+        return std::chrono::hours(24 * 365);
+    return std::chrono::seconds(seconds);
+}
+
+}  // namespace
+
+StatementEnd Transaction::failure_of(const QSqlQuery& query)
+{
+    StatementEnd end{query.lastError(), {}};
+    if (const QSqlResult* result = query.result())
+        end.sqlstate = odbc_statement_state(result->handle());
+    if (end.sqlstate.empty() && query.driver())
+        end.sqlstate = odbc_connection_state(query.driver()->handle());
+    return end;
+}
+
+StatementEnd Transaction::failure_of(const QSqlDatabase& database)
+{
+    StatementEnd end{database.lastError(), {}};
+    if (database.driver())
+        end.sqlstate = odbc_connection_state(database.driver()->handle());
+    return end;
+}
+
+Transaction::Transaction() = default;
+
+Transaction::~Transaction()
+{
+    if (process_ending) {
+        // Qt may be gone: the connection ends with the process.
+        (void)thread_.release();
+        (void)notices_.release();
+        return;
+    }
+    if (!connection_name_.empty())
+        disconnect();
+}
+
+void Transaction::connect()
+{
+    disconnect();
+    lost_ = false;
+    held_down_ = false;
+    outage_ = Outage::none;
+    StatementEnd end;
+    switch (open_connection(end)) {
+    case Opened::yes:
+        connected_ = true;
+        clear_status();
+        break;
+    case Opened::no:
+        if (failed(end))
+            set_error(end.error);
+        break;
+    case Opened::unanswered:
+        set_unanswered();
+        break;
+    }
+}
+
+void Transaction::set_unanswered()
+{
+    set_error(-1, Text("The database did not answer within " + std::to_string(QueryTimeout) + " seconds"));
+}
+
+Transaction::Opened Transaction::open_connection(StatementEnd& end)
+{
+    const std::optional<QString> driver = driver_for(DBMS);
+    if (!driver) {
+        std::string known = "odbc";
+        for (std::string_view id : oracle_identifiers)
+            known.append(", ").append(id);
+        set_error(-1, Text("DBMS \"") + DBMS + Text("\" names no database interface known here (" + known + ")"));
+        return Opened::no;
+    }
+    if (!QSqlDatabase::isDriverAvailable(*driver)) {
+        set_error(-1, Text("DBMS \"") + DBMS + Text("\" needs the Qt SQL driver ") + to_text(*driver)
+                          + Text(", which this workstation does not have"));
+        return Opened::no;
+    }
+
+    const QString name = QStringLiteral("quorlin_transaction_%1").arg(connection_counter.fetchAndAddRelaxed(1) + 1);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(*driver, name);
+        watch_for_process_end();
+        if (*driver == QLatin1String("QODBC")) {
+            db.setDatabaseName(odbc_database_name(DBParm, Database, LogID, LogPass));
+            // The program only reads; drivers that honour it refuse writes as well. Connecting
+            // has the statements' limit too.
+            QString options = QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+            if (QueryTimeout > 0)
+                options += QStringLiteral(";SQL_ATTR_LOGIN_TIMEOUT=%1").arg(QueryTimeout);
+            db.setConnectOptions(options);
+        } else {
+            // Oracle: ServerName is the connect identifier (TNS name or host:port/service).
+            db.setDatabaseName(to_qstring(ServerName));
+            db.setUserName(to_qstring(LogID));
+            db.setPassword(to_qstring(LogPass));
+        }
+    }
+    connection_name_ = name.toStdString();
+    thread_ = std::make_unique<StatementThread>();
+    prepared_ = std::make_shared<PreparedStatements>();
+
+    // Opened on the connection's own thread, where all its statements run.
+    auto dialect = std::make_shared<Dialect>(Dialect::unknown);
+    const QString qt_driver = *driver;
+    const bool answered = attempt(
+        [dialect, qt_driver](QSqlDatabase& db) {
+            if (!db.open())
+                return failure_of(db);
+            *dialect = detect_dialect(db, qt_driver);
+            return StatementEnd{};
+        },
+        end);
+    if (!answered)
+        return Opened::unanswered;
+    if (failed(end)) {
+        drop_connection(false);
+        return Opened::no;
+    }
+    dialect_ = *dialect;
+    return Opened::yes;
+}
+
+void Transaction::drop_connection(bool abandoned)
+{
+    if (connection_name_.empty()) {
+        thread_.reset();
+        return;
+    }
+    const QString name = QString::fromStdString(connection_name_);
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    connection_name_.clear();
+    // The dialect stays: a connection made again reaches the same database.
+    // Its prepared statements go first, on its thread, while it is still open.
+    std::shared_ptr<PreparedStatements> prepared = std::move(prepared_);
+    if (abandoned) {
+        // The driver still has the thread: the connection is closed and let go there once it
+        // returns, and never here, where Qt would pull the driver out from under it.
+        StatementThread::abandon(std::move(thread_), [db, name, prepared]() mutable {
+            if (process_ending)
+                return;
+            if (prepared)
+                prepared->clear();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+        });
+        return;
+    }
+    if (thread_ && db.isValid()) {
+        const bool closed = thread_->run(
+            [db, prepared]() mutable {
+                if (prepared)
+                    prepared->clear();
+                db.close();
+            },
+            limit_of(QueryTimeout));
+        if (!closed) {
+            // A server that does not answer even its goodbye: let go as above.
+            StatementThread::abandon(std::move(thread_), [db, name]() mutable {
+                if (process_ending)
+                    return;
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name);
+            });
+            return;
+        }
+    }
+    thread_.reset();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void Transaction::disconnect()
+{
+    drop_connection(false);
+    connected_ = false;
+    lost_ = false;
+    dialect_ = Dialect::unknown;
+    clear_status();
+}
+
+bool Transaction::is_connected() const
+{
+    return connected_;
+}
+
+Dialect Transaction::dialect() const
+{
+    return dialect_;
+}
+
+QSqlDatabase Transaction::database() const
+{
+    if (!connected_ || connection_name_.empty())
+        return QSqlDatabase();
+    return QSqlDatabase::database(QString::fromStdString(connection_name_), false);
+}
+
+void Transaction::clear_status()
+{
+    SQLCode = 0;
+    SQLDBCode = 0;
+    SQLErrText = Text();
+}
+
+void Transaction::set_error(long db_code, const Text& message)
+{
+    SQLCode = -1;
+    SQLDBCode = db_code;
+    SQLErrText = message;
+}
+
+void Transaction::set_error(const QSqlError& error)
+{
+    set_error(native_code(error), to_text(message_of(error, LogPass)));
+}
+
+bool Transaction::attempt(const Statement& statement, StatementEnd& end)
+{
+    auto shared_end = std::make_shared<StatementEnd>();
+    QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connection_name_), false);
+    const QString probe = dialect_ == Dialect::oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
+    const std::shared_ptr<PreparedStatements> prepared = prepared_;
+    const bool answered = thread_->run(
+        [statement, db, shared_end, probe, prepared]() mutable {
+            const PreparedStatements::Scope scope(*prepared);
+            *shared_end = confirmed(statement(db), db, probe);
+            // A failure may leave a statement half done: none is kept past one.
+            if (failed(*shared_end))
+                prepared->clear();
+        },
+        limit_of(QueryTimeout));
+    if (!answered) {
+        db = QSqlDatabase();
+        drop_connection(true);
+        lost_ = true;
+        return false;
+    }
+    end = *shared_end;
+    return true;
+}
+
+bool Transaction::run(const Statement& statement)
+{
+    if (!connected_) {
+        set_error(-1, Text(not_connected_text));
+        outage_ = Outage::none;
+        return false;
+    }
+    if (held_down_)
+        return record(StatementEnd{}, outage_ == Outage::none ? Outage::connection_lost : outage_);
+
+    const Waiting waiting;
+    StatementEnd end;
+    if (lost_) {
+        if (const Outage outage = reopen(end); outage != Outage::none)
+            return record(end, outage);
+    }
+    for (int attempts = 1;; ++attempts) {
+        if (!attempt(statement, end))
+            return record(end, Outage::timed_out);
+        if (!failed(end) || !is_connection_lost(end))
+            return record(end, Outage::none);
+        // Made again with the login's own profile, and the statement once more.
+        const Outage outage = attempts == 2 ? Outage::connection_lost : reopen(end);
+        if (outage != Outage::none) {
+            drop_connection(false);
+            lost_ = true;
+            return record(end, outage);
+        }
+    }
+}
+
+Outage Transaction::reopen(StatementEnd& end)
+{
+    drop_connection(false);
+    lost_ = true;
+    StatementEnd opening;
+    const Opened opened = open_connection(opening);
+    if (opened == Opened::yes) {
+        lost_ = false;
+        return Outage::none;
+    }
+    if (failed(opening))
+        end = opening;
+    return opened == Opened::unanswered ? Outage::timed_out : Outage::connection_lost;
+}
+
+bool Transaction::record(const StatementEnd& end, Outage outage)
+{
+    outage_ = outage;
+    if (outage == Outage::timed_out)
+        set_unanswered();
+    else if (failed(end))
+        set_error(end.error);
+    else if (outage == Outage::connection_lost)
+        set_error(-1, Text("The connection to the database is lost"));
+    if (outage != Outage::none) {
+        tell_of_outage(outage);
+        return false;
+    }
+    if (failed(end))
+        return false;
+    clear_status();
+    return true;
+}
+
+void Transaction::tell_of_outage(Outage outage)
+{
+    if (untold_ != Outage::none)
+        return;
+    // Without an event loop to end the action, every statement tries the database again.
+    if (!QCoreApplication::instance())
+        return;
+    untold_ = outage;
+    held_down_ = true;
+    if (!notices_)
+        notices_ = std::make_unique<QObject>();
+    QMetaObject::invokeMethod(
+        notices_.get(),
+        [this] {
+            const Outage told = untold_;
+            untold_ = Outage::none;
+            held_down_ = false;
+            if (on_outage)
+                on_outage(told);
+        },
+        Qt::QueuedConnection);
+}
+
+long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into)
+{
+    std::vector<QVariant> values;
+    for (const SqlArg& arg : args)
+        values.push_back(bound_value(arg));
+    const std::string_view text = sql.text_for(dialect_);
+    const QString statement = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const std::size_t targets = into.size();
+    struct Found {
+        bool row = false;
+        std::vector<Text> values;
+    };
+    auto found = std::make_shared<Found>();
+
+    const bool ok = run([statement, values, targets, found](QSqlDatabase& db) {
+        *found = Found{};
+        QSqlQuery own;
+        QSqlQuery* const query = prepared_query(db, statement, own);
+        if (!query)
+            return failure_of(own);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            query->bindValue(static_cast<int>(i), values[i]);
+        if (!query->exec())
+            return failure_of(*query);
+        if (!query->next()) {
+            if (failed(StatementEnd{query->lastError(), {}}))
+                return failure_of(*query);
+            query->finish();
+            return StatementEnd{};
+        }
+        const int columns = query->record().count();
+        if (columns < static_cast<int>(targets))
+            return statement_error(QStringLiteral("The statement gives %1 columns for %2 targets").arg(columns).arg(targets));
+        found->values.reserve(targets);
+        for (int i = 0; i < static_cast<int>(targets); ++i)
+            found->values.push_back(value_text(query->value(i)));
+        if (query->next())
+            return statement_error(QStringLiteral("The statement found more than one row where it expects one"));
+        query->finish();
+        found->row = true;
+        return StatementEnd{};
+    });
+    if (!ok)
+        return SQLCode;
+    if (!found->row) {
+        SQLCode = 100;
+        return SQLCode;
+    }
+    std::size_t i = 0;
+    for (Text* target : into) {
+        if (target != nullptr)
+            *target = std::move(found->values[i]);
+        ++i;
+    }
+    return SQLCode;
+}
+
+}  // namespace platform

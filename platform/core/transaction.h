@@ -1,0 +1,154 @@
+#pragma once
+// The transaction object behind `sqlca`: a connection profile, a connection through Qt SQL, and
+// the status of the last statement. Failures are values in SQLCode/SQLDBCode/SQLErrText, never
+// exceptions. Nothing is ever written to the database.
+
+#include "platform/core/text.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+class QObject;
+class QSqlQuery;
+
+namespace platform {
+
+enum class Dialect { unknown, oracle, postgresql, sqlite };
+
+// The database interface identifiers that reach Oracle (through Qt's QOCI driver); "odbc" is the
+// one other identifier with a driver.
+inline constexpr std::array<std::string_view, 5> oracle_identifiers = {"oracle", "or7", "o71", "o72", "o73"};
+
+// One statement text per dialect. The Oracle text is the reference. The PostgreSQL text is the
+// standard-SQL one (LEFT JOIN rather than Oracle's `(+)`): it also serves a database that is not
+// recognised, and SQLite when there is no SQLite text. Where a text is empty the Oracle text
+// serves. Parameters are positional `?` markers.
+struct Sql {
+    std::string_view oracle;
+    std::string_view postgresql = {};
+    std::string_view sqlite = {};
+    std::string_view text_for(Dialect dialect) const;
+};
+
+// A bound parameter: text (GBK; a NULL Text binds NULL), a whole number or a float.
+using SqlArg = std::variant<Text, long long, double>;
+
+// Why the last statement failed, where the database itself was not the reason: its connection
+// was gone (and could not be made again), or it did not answer within the time limit.
+enum class Outage { none, connection_lost, timed_out };
+
+// How one statement attempt ended on the connection's thread: NoError, or the failure with the
+// driver's SQLSTATE where it tells one (ODBC).
+struct StatementEnd {
+    QSqlError error;
+    std::string sqlstate;
+};
+
+class StatementThread;
+class PreparedStatements;
+
+class Transaction {
+public:
+    // Profile fields, GBK text.
+    Text DBMS, ServerName, Database, UserID, DBParm, LogID, LogPass;
+    bool AutoCommit = false;
+    // Seconds a statement (or connecting) may take before it fails as unanswered; 0: no limit.
+    int QueryTimeout = 30;
+
+    // Status of the last statement: 0 success, 100 no row, -1 error.
+    long SQLCode = 0;
+    long SQLDBCode = 0;
+    Text SQLErrText;
+
+    Transaction();
+    // Disconnects, except while the process is ending (exit(), the end of main): then Qt SQL may
+    // already be gone, so nothing of Qt is touched and the connection ends with the process.
+    // A global connection is to be disconnected while Qt is alive.
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // Connects with the profile: the DBMS identifier picks the Qt SQL driver ("odbc" QODBC,
+    // oracle_identifiers QOCI). SQLCode 0 on success, -1 with SQLDBCode/SQLErrText otherwise.
+    void connect();
+    // Closes the connection; harmless when not connected.
+    void disconnect();
+    bool is_connected() const;
+    Dialect dialect() const;    // known after connecting; unknown before
+
+    // A singleton select into targets: 0 for one row (the targets are filled, NULL columns as NULL texts),
+    // 100 for none, -1 for an error or more than one row; the targets are untouched unless 0.
+    long select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into);
+
+    // Every statement's road. Runs the statement on the connection's own thread and waits at most
+    // QueryTimeout seconds, with the busy pointer up. A statement that fails because the
+    // connection is gone runs once more on a connection made again with the same profile; the
+    // user sees nothing when that works. Otherwise SQLCode/SQLDBCode/SQLErrText tell the failure
+    // and outage() why. The statement may be called twice and must then start afresh; it must
+    // not touch the caller's objects (after the limit it runs on while the caller goes on), so it
+    // fills something it shares with the caller, who reads it only after true.
+    using Statement = std::function<StatementEnd(QSqlDatabase&)>;
+    bool run(const Statement& statement);
+
+    // Why the last statement failed: Outage::none for success and for the database's own errors.
+    Outage outage() const { return outage_; }
+    // Told of statements failed by an outage once per user action: queued, so it runs once the
+    // handler of the action has returned; until then every further statement fails at once
+    // instead of waiting again, and afterwards the next action tries the database anew.
+    std::function<void(Outage)> on_outage;
+
+    // The failure of a Qt SQL statement with the driver's SQLSTATE where it is an ODBC one (called
+    // on the connection's thread while the query still holds its diagnostics).
+    static StatementEnd failure_of(const QSqlQuery& query);
+    static StatementEnd failure_of(const QSqlDatabase& database);
+
+    // The open connection, for tests and tools on this thread. Invalid when not connected.
+    QSqlDatabase database() const;
+    // SQLErrText of a statement tried without a connection.
+    static constexpr const char* not_connected_text = "No database connection is open";
+    // The status of a success: SQLCode 0, SQLDBCode 0, no SQLErrText.
+    void clear_status();
+    // Records a failure in SQLCode (-1), SQLDBCode and SQLErrText.
+    void set_error(long db_code, const Text& message);
+    // Records a database error: its own code (0 or -1 when it gives none) and its message, with
+    // the password (LogPass) masked wherever the database or driver echoes it.
+    void set_error(const QSqlError& error);
+
+private:
+    // The one place a connection is made, by connect() and again after it was lost.
+    enum class Opened { yes, no, unanswered };
+    Opened open_connection(StatementEnd& end);
+    // Makes a lost connection again: Outage::none once it is back, else why not (end then
+    // holds the failure to connect, where there was one).
+    Outage reopen(StatementEnd& end);
+    void set_unanswered();
+    // Drops the connection; one whose thread is still held by the driver is left to end there.
+    void drop_connection(bool abandoned);
+    // Runs one attempt within the limit; false when the limit passed (the connection abandoned).
+    bool attempt(const Statement& statement, StatementEnd& end);
+    // Records the end of a statement in the status fields.
+    bool record(const StatementEnd& end, Outage outage);
+    void tell_of_outage(Outage outage);
+
+    std::string connection_name_;   // Qt SQL's name of the connection; "" when none
+    std::unique_ptr<StatementThread> thread_;
+    // The connection's prepared statements (prepared_statements.h), used on its thread only.
+    std::shared_ptr<PreparedStatements> prepared_;
+    Dialect dialect_ = Dialect::unknown;
+    bool connected_ = false;   // connected by the login (and not disconnected since)
+    bool lost_ = false;        // connected, but its connection went and is to be made again
+    bool held_down_ = false;   // an outage in this action: fail at once until it is told
+    Outage outage_ = Outage::none;
+    Outage untold_ = Outage::none;
+    std::unique_ptr<QObject> notices_;   // context of the queued notice
+};
+
+}  // namespace platform
