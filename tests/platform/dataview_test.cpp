@@ -1,18 +1,18 @@
-// The data view engine on its own, against the real PostgreSQL server: typed cells, the filter,
-// the order of the row events, the user's clicks and keys, and a failing fill.
+// The data view engine on its own, filled from rows in memory: the filter, the order of the row
+// events, the user's clicks and keys, selection. The road through the database is
+// dataview_database_test.cpp.
 #include "platform/core/gbk_literal.h"
 #include "platform/widgets/dataview/control.h"
 #include "platform/widgets/dataview/grid_view.h"
 #include "platform/widgets/dataview/view_model.h"
-#include "tests/support/test_database.h"
+#include "tests/platform/dataview_fixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QHeaderView>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,20 +23,14 @@ namespace {
 
 using namespace platform::dataview;
 using platform::Text;
-using platform::Transaction;
 
-Item field(std::string column, int x, int width)
-{
-    return Item{.name = column, .kind = ItemKind::column, .column = column, .geometry = {x, 0, width, 64}};
-}
+using dataview_fixtures::field;
+using dataview_fixtures::typed_columns;
 
-// 1..count, one row each.
 const Definition& series()
 {
     static const Definition d{
         .name = "series",
-        .query = {"SELECT g.n, CAST(g.n AS varchar) AS t FROM generate_series(1, CAST(? AS integer)) AS g(n) ORDER BY g.n"},
-        .arguments = {{"count", ArgumentType::number}},
         .columns = {{"n", "n", ColumnType::decimal, 0}, {"t", "t", ColumnType::char_n, 10}},
         .layout = {.style = Style::grid,
                    .header_height = 64,
@@ -48,40 +42,33 @@ const Definition& series()
     return d;
 }
 
+// 1..count in series' columns, one row each.
+std::vector<std::vector<QVariant>> series_rows(long count)
+{
+    std::vector<std::vector<QVariant>> rows;
+    for (long n = 1; n <= count; ++n)
+        rows.push_back({QVariant::fromValue(n), QString::number(n)});
+    return rows;
+}
+
 // One value of every column type, quotes and Chinese text among the codes.
 const Definition& typed()
 {
     static const Definition d{
         .name = "typed",
-        .query = {"SELECT id, code, money, num, at FROM (VALUES"
-                  " (1, 'a''b', CAST(12.30 AS numeric(10,2)), CAST(2.5 AS float8), TIMESTAMP '2024-03-05 08:09:10'),"
-                  " (2, 'ab', NULL, NULL, NULL),"
-                  " (3, NULL, CAST(-0.05 AS numeric(10,2)), CAST(-1 AS float8), NULL),"
-                  " (4, 'x'' or ''1''=''1', CAST(7 AS numeric(10,2)), NULL, NULL),"
-                  " (5, '病危', CAST(1 AS numeric(10,2)), NULL, NULL)"
-                  ") AS v(id, code, money, num, at) ORDER BY id"},
-        .columns = {{"id", "id", ColumnType::decimal, 0},
-                    {"code", "code", ColumnType::char_n, 20},
-                    {"money", "money", ColumnType::decimal, 2},
-                    {"num", "num", ColumnType::number, 0},
-                    {"at", "at", ColumnType::datetime, 0}},
+        .columns = typed_columns(),
         .layout = {.style = Style::grid, .detail_height = 64, .items = {field("id", 0, 100), field("code", 110, 300)}},
     };
     return d;
 }
 
-// Fails with the database's "division by zero" for 0.
-const Definition& failing()
-{
-    static const Definition d{
-        .name = "failing",
-        .query = {"SELECT 10 / CAST(? AS float8) AS q"},
-        .arguments = {{"divisor", ArgumentType::number}},
-        .columns = {{"q", "q", ColumnType::number, 0}},
-        .layout = {.style = Style::grid, .detail_height = 64, .items = {field("q", 0, 200)}},
-    };
-    return d;
-}
+const std::vector<std::vector<QVariant>> typed_rows = {
+    {1, QStringLiteral("a'b"), QStringLiteral("12.30"), 2.5, QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10))},
+    {2, QStringLiteral("ab"), {}, {}, {}},
+    {3, {}, QStringLiteral("-0.05"), -1.0, {}},
+    {4, QStringLiteral("x' or '1'='1"), QStringLiteral("7.00"), {}, {}},
+    {5, QStringLiteral("病危"), QStringLiteral("1.00"), {}, {}},
+};
 
 // The events of a control, in the order they were raised.
 struct Recorder {
@@ -96,63 +83,10 @@ struct Recorder {
 
 using Events = std::vector<std::string>;
 
-class DataViewTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        sqlca = std::make_unique<Transaction>();
-        test_db::use(*sqlca);
-        sqlca->connect();
-        ASSERT_EQ(sqlca->SQLCode, 0) << sqlca->SQLErrText.bytes();
-    }
-    static void TearDownTestSuite() { sqlca.reset(); }
-
-    static std::unique_ptr<Transaction> sqlca;
-};
-
-std::unique_ptr<Transaction> DataViewTest::sqlca;
-
-TEST_F(DataViewTest, CellsKeepTheirTypesAndNull)
+TEST(DataViewTest, FilterComparesTheColumnWithTheValueAsData)
 {
     Store store(typed());
-    ASSERT_EQ(store.retrieve(*sqlca), 5);
-    EXPECT_EQ(sqlca->SQLCode, 0);
-    EXPECT_EQ(store.getitemstring(1, "code"), Text("a'b"));
-    EXPECT_EQ(store.getitemstring(1, "money"), Text("12.30"));
-    EXPECT_EQ(store.getitemnumber(1, "money"), 12.3);
-    EXPECT_EQ(store.getitemnumber(1, "num"), 2.5);
-    EXPECT_EQ(store.getitemstring(1, "at"), Text("2024-03-05 08:09:10"));
-    EXPECT_EQ(store.getitemstring(3, "money"), Text("-0.05"));
-    EXPECT_EQ(store.getitemstring(5, "code"), platform::gbk_text(u"病危"));
-    // NULL, an unknown column and rows out of range are all NULL, never a default value.
-    EXPECT_TRUE(store.getitemstring(2, "money").is_null());
-    EXPECT_FALSE(store.getitemnumber(2, "money").has_value());
-    EXPECT_TRUE(store.getitemstring(3, "code").is_null());
-    EXPECT_TRUE(store.getitemstring(1, "no_such_column").is_null());
-    EXPECT_TRUE(store.getitemstring(0, "code").is_null());
-    EXPECT_TRUE(store.getitemstring(6, "code").is_null());
-    EXPECT_FALSE(store.getitemnumber(1, "code").has_value());
-}
-
-TEST_F(DataViewTest, TextsLongerThanTheirColumnAnnouncesArriveWhole)
-{
-    static const Definition long_texts{
-        .name = "long_texts",
-        .query = {"SELECT CAST(repeat('x', 300) AS varchar) AS a, repeat('y', 9000) AS b, CAST('abc' AS varchar(3)) AS c"},
-        .columns = {{"a", "a", ColumnType::char_n, 0}, {"b", "b", ColumnType::char_n, 0}, {"c", "c", ColumnType::char_n, 3}},
-        .layout = {.style = Style::grid, .detail_height = 64, .items = {field("c", 0, 100)}},
-    };
-    Store store(long_texts);
-    ASSERT_EQ(store.retrieve(*sqlca), 1);
-    EXPECT_EQ(store.getitemstring(1, "a"), Text(std::string(300, 'x')));
-    EXPECT_EQ(store.getitemstring(1, "b"), Text(std::string(9000, 'y')));
-    EXPECT_EQ(store.getitemstring(1, "c"), Text("abc"));
-}
-
-TEST_F(DataViewTest, FilterComparesTheColumnWithTheValueAsData)
-{
-    Store store(typed());
-    ASSERT_EQ(store.retrieve(*sqlca), 5);
+    ASSERT_EQ(store.fill(typed_rows), 5);
     struct Case {
         const char* what;
         Filter filter;
@@ -184,23 +118,25 @@ TEST_F(DataViewTest, FilterComparesTheColumnWithTheValueAsData)
     store.filter();
     EXPECT_EQ(store.rowcount(), 5);
 
-    // The filter in force applies to the next retrieval too.
+    // The filter in force applies to the next fill too.
     store.setfilter(Filter{"code", Text("ab")});
-    EXPECT_EQ(store.retrieve(*sqlca), 1);
+    EXPECT_EQ(store.fill(typed_rows), 1);
     EXPECT_EQ(store.getitemnumber(1, "id"), 2.0);
 }
 
 // Department codes that differ only in letter case or in blanks: the filter keeps equal ones only.
-TEST_F(DataViewTest, FilterEqualityHeedsLetterCaseAndBlanks)
+TEST(DataViewTest, FilterEqualityHeedsLetterCaseAndBlanks)
 {
     static const Definition codes{
         .name = "codes",
-        .query = {"SELECT id, code FROM (VALUES (1, 'ab'), (2, 'AB'), (3, 'ab '), (4, ' ab'), (5, 'Ab'), (6, 'a b'))"
-                  " AS v(id, code) ORDER BY id"},
         .columns = {{"id", "id", ColumnType::decimal, 0}, {"code", "code", ColumnType::char_n, 8}},
     };
     Store store(codes);
-    ASSERT_EQ(store.retrieve(*sqlca), 6);
+    const char* const stored[] = {"ab", "AB", "ab ", " ab", "Ab", "a b"};
+    std::vector<std::vector<QVariant>> rows;
+    for (int id = 1; const char* code : stored)
+        rows.push_back({id++, QString::fromUtf8(code)});
+    ASSERT_EQ(store.fill(rows), 6);
     struct Case {
         const char* value;
         std::vector<double> ids;
@@ -219,10 +155,9 @@ TEST_F(DataViewTest, FilterEqualityHeedsLetterCaseAndBlanks)
     }
 }
 
-TEST_F(DataViewTest, FillRaisesRowFocusChangedForRowOneThenRetrieveEnd)
+TEST(DataViewTest, FillRaisesRowFocusChangedForRowOneThenRetrieveEnd)
 {
     Control control(series());
-    control.settransobject(*sqlca);
     Recorder recorder(control);
     QSignalSpy focus(&control, &Control::rowfocuschanged);
     QSignalSpy end(&control, &Control::retrieveend);
@@ -243,7 +178,7 @@ TEST_F(DataViewTest, FillRaisesRowFocusChangedForRowOneThenRetrieveEnd)
         SCOPED_TRACE(c.rows);
         focus.clear();
         end.clear();
-        EXPECT_EQ(control.retrieve({static_cast<long long>(c.rows)}), c.rows);
+        EXPECT_EQ(control.fill(series_rows(c.rows)), c.rows);
         EXPECT_EQ(recorder.take(), c.events);
         EXPECT_EQ(control.getrow(), c.current);
         EXPECT_EQ(control.rowcount(), c.rows);
@@ -253,11 +188,10 @@ TEST_F(DataViewTest, FillRaisesRowFocusChangedForRowOneThenRetrieveEnd)
     }
 }
 
-TEST_F(DataViewTest, SetRowRaisesOnlyForAnotherValidRow)
+TEST(DataViewTest, SetRowRaisesOnlyForAnotherValidRow)
 {
     Control control(series());
-    control.settransobject(*sqlca);
-    ASSERT_EQ(control.retrieve({3LL}), 3);
+    ASSERT_EQ(control.fill(series_rows(3)), 3);
     Recorder recorder(control);
     struct Case {
         long row;
@@ -283,28 +217,26 @@ TEST_F(DataViewTest, SetRowRaisesOnlyForAnotherValidRow)
     EXPECT_EQ(control.getitemnumber(control.getrow(), "n"), 1.0);
 }
 
-TEST_F(DataViewTest, HandlersRunNestedBeforeTheCallReturns)
+TEST(DataViewTest, HandlersRunNestedBeforeTheCallReturns)
 {
     Control control(series());
-    control.settransobject(*sqlca);
     Recorder recorder(control);
     // As the record list does: on retrieveend go to the last row.
     QObject::connect(&control, &Control::retrieveend, [&](long n) {
         control.setrow(n);
         recorder.events.push_back("setrow returned");
     });
-    ASSERT_EQ(control.retrieve({4LL}), 4);
+    ASSERT_EQ(control.fill(series_rows(4)), 4);
     recorder.events.push_back("retrieve returned");
     EXPECT_EQ(recorder.take(), (Events{"rowfocuschanged(1)", "retrieveend(4)", "rowfocuschanged(4)", "setrow returned",
                                        "retrieve returned"}));
     EXPECT_EQ(control.getrow(), 4);
 }
 
-TEST_F(DataViewTest, FilterRaisesRowFocusChangedOnlyWhenAnotherRowBecomesFirst)
+TEST(DataViewTest, FilterRaisesRowFocusChangedOnlyWhenAnotherRowBecomesFirst)
 {
     Control control(series());
-    control.settransobject(*sqlca);
-    ASSERT_EQ(control.retrieve({3LL}), 3);
+    ASSERT_EQ(control.fill(series_rows(3)), 3);
     Recorder recorder(control);
 
     // Row 1 stays the same row: nothing to tell.
@@ -331,14 +263,13 @@ TEST_F(DataViewTest, FilterRaisesRowFocusChangedOnlyWhenAnotherRowBecomesFirst)
     EXPECT_EQ(control.rowcount(), 3);
 }
 
-TEST_F(DataViewTest, TheUsersClicksAndKeysMoveTheCurrentRow)
+TEST(DataViewTest, TheUsersClicksAndKeysMoveTheCurrentRow)
 {
     Control control(series());
     control.resize(400, 300);
     control.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
-    control.settransobject(*sqlca);
-    ASSERT_EQ(control.retrieve({5LL}), 5);
+    ASSERT_EQ(control.fill(series_rows(5)), 5);
     Recorder recorder(control);
     QSignalSpy double_clicks(&control, &Control::doubleclicked);
     GridView& grid = *control.grid();
@@ -373,11 +304,10 @@ TEST_F(DataViewTest, TheUsersClicksAndKeysMoveTheCurrentRow)
     EXPECT_EQ(double_clicks.at(2).at(2).value<long>(), 0);
 }
 
-TEST_F(DataViewTest, SelectionAndTheRowFocusIndicator)
+TEST(DataViewTest, SelectionAndTheRowFocusIndicator)
 {
     Control control(series());
-    control.settransobject(*sqlca);
-    ASSERT_EQ(control.retrieve({3LL}), 3);
+    ASSERT_EQ(control.fill(series_rows(3)), 3);
     ViewModel& model = control.model();
     control.selectrow(0, true);
     EXPECT_TRUE(control.isselected(1) && control.isselected(2) && control.isselected(3));
@@ -401,49 +331,6 @@ TEST_F(DataViewTest, SelectionAndTheRowFocusIndicator)
     // Selection is not the current row.
     EXPECT_TRUE(control.isselected(2));
     EXPECT_FALSE(control.isselected(3));
-}
-
-// Presses OK on the next message box and keeps its title and text.
-struct BoxAnswer {
-    BoxAnswer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                titles << box->windowTitle();
-                texts << box->text();
-                box->button(QMessageBox::Ok)->click();
-            }
-        });
-        timer.start(10);
-    }
-    QTimer timer;
-    QStringList titles, texts;
-};
-
-TEST_F(DataViewTest, AFailedFillShowsTheDatabasesTextAndTheControlStaysUsable)
-{
-    Control control(failing());
-    control.settransobject(*sqlca);
-    Recorder recorder(control);
-    ASSERT_EQ(control.retrieve({2LL}), 1);
-    recorder.take();
-    {
-        BoxAnswer answer;
-        EXPECT_EQ(control.retrieve({0LL}), -1);
-        ASSERT_EQ(answer.titles.size(), 1);
-        EXPECT_EQ(answer.titles[0], QStringLiteral("数据库错误"));
-        EXPECT_TRUE(answer.texts[0].contains(QStringLiteral("division by zero"))) << answer.texts[0].toStdString();
-        EXPECT_EQ(platform::to_qstring(sqlca->SQLErrText), answer.texts[0]);
-    }
-    EXPECT_EQ(sqlca->SQLCode, -1);
-    EXPECT_EQ(control.rowcount(), 0);
-    EXPECT_EQ(control.getrow(), 0);
-    EXPECT_EQ(recorder.take(), Events{});
-
-    EXPECT_EQ(control.retrieve({4LL}), 1);
-    EXPECT_EQ(sqlca->SQLCode, 0);
-    EXPECT_EQ(control.getitemnumber(1, "q"), 2.5);
-    EXPECT_EQ(recorder.take(), (Events{"rowfocuschanged(1)", "retrieveend(1)"}));
 }
 
 }  // namespace

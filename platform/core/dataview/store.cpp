@@ -103,6 +103,19 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
     return rowcount();
 }
 
+long Store::fill(const std::vector<std::vector<QVariant>>& rows)
+{
+    reset();
+    cells_.reserve(rows.size() * columns_);
+    for (const std::vector<QVariant>& row : rows) {
+        for (std::size_t c = 0; c < columns_; ++c)
+            cells_.push_back(c < row.size() ? to_cell(row[c], definition_->columns[c], texts_) : Cell{});
+    }
+    rows_count_ = rows.size();
+    filter();
+    return rowcount();
+}
+
 const Cell& Store::cell(long row, int column) const
 {
     if (row < 1 || row > rowcount() || column < 0 || static_cast<std::size_t>(column) >= columns_)

@@ -11,6 +11,7 @@
 #include "platform/core/text.h"
 #include "platform/core/transaction.h"
 
+#include <QVariant>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -35,6 +36,10 @@ public:
     // force and returns the number of rows kept, or -1 on a database error, which is recorded in
     // the transaction's SQLCode/SQLDBCode/SQLErrText and leaves no rows.
     long retrieve(Transaction& transaction, const std::vector<SqlArg>& arguments = {});
+    // Replaces the rows with rows held in memory, a value per column in the definition's order
+    // (missing values are NULL), typed as a retrieval types what it fetches. Applies the filter
+    // in force and returns the number of rows kept.
+    long fill(const std::vector<std::vector<QVariant>>& rows);
     void reset();
 
     long rowcount() const { return static_cast<long>(shown_.size()); }

@@ -101,8 +101,18 @@ long Control::retrieve(const std::vector<SqlArg>& arguments)
     if (!transaction_)
         return -1;
     retrieve_children();
+    return filled_by([&] { return store_.retrieve(*transaction_, arguments); });
+}
+
+long Control::fill(const std::vector<std::vector<QVariant>>& rows)
+{
+    return filled_by([&] { return store_.fill(rows); });
+}
+
+long Control::filled_by(const std::function<long()>& fill)
+{
     long rows = -1;
-    model_->reload(true, [&] { rows = store_.retrieve(*transaction_, arguments); });
+    model_->reload(true, [&] { rows = fill(); });
     sync_view_current();
     if (rows < 0) {
         show_database_error();

@@ -34,6 +34,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -60,6 +61,9 @@ public:
     // the definition's order (an absent value, text or number, as Text::null()). Returns the rows
     // kept by the filter in force, -1 on failure.
     long retrieve(const std::vector<SqlArg>& arguments = {});
+    // The same with rows held in memory instead of the database's (Store::fill), with the same
+    // events; the drop-down children are left as they are.
+    long fill(const std::vector<std::vector<QVariant>>& rows);
     // Drops every row (the filter stays set): no current row, no events.
     long reset();
 
@@ -127,6 +131,8 @@ private:
     void sync_view_current();
     void user_moved(const QModelIndex& current);
     void retrieve_children();
+    // Fills the store by `fill` (rows kept, -1 on a database error) and raises the events.
+    long filled_by(const std::function<long()>& fill);
     void edited(int column, const QString& text);
     void show_database_error() const;
 
