@@ -20,7 +20,7 @@ int mr_run(mr_application& app)
     load_qt_translations(app);
     platform::install_font_substitutes();
     platform::install_button_face();
-    platform::show_waits_with_busy_pointer();   // while a statement runs
+    platform::show_waits_with_busy_pointer();  // while a statement runs
     // A document larger than the file-size limit fails its read instead of ending the program.
     platform::ignore_file_size_signal();
     platform::on_termination_signals(app, [&app] {

@@ -12,6 +12,6 @@ bool load_qt_translations(QCoreApplication& app)
         return false;
     if (!QCoreApplication::installTranslator(translator.get()))
         return false;
-    translator.release()->setParent(&app);   // lives as long as the application
+    translator.release()->setParent(&app);  // lives as long as the application
     return true;
 }

@@ -37,12 +37,23 @@ struct frame_line {
 
 // The etched frame, in layout units.
 constexpr std::array<frame_line, 17> frame = {{
-    {9, 0, 2208, 0, 12, true},        {2222, 1256, 2222, 4, 8, true},   {0, 1268, 0, 16, 12, true},
-    {0, 1264, 2222, 1264, 8, true},   {2217, 0, 2217, 1260, 16, false}, {27, 1260, 2208, 1260, 20, false},
-    {9, 0, 9, 1248, 20, true},        {18, 4, 2222, 4, 12, true},       {0, 12, 2199, 12, 24, true},
-    {55, 60, 2181, 60, 4, false},     {2181, 60, 2181, 1220, 4, false}, {59, 1216, 2185, 1216, 4, false},
-    {55, 64, 55, 1216, 4, false},     {64, 64, 2181, 64, 4, true},      {55, 1220, 2185, 1220, 4, true},
-    {2185, 64, 2185, 1224, 4, true},  {59, 68, 59, 1220, 4, true},
+    {9, 0, 2208, 0, 12, true},
+    {2222, 1256, 2222, 4, 8, true},
+    {0, 1268, 0, 16, 12, true},
+    {0, 1264, 2222, 1264, 8, true},
+    {2217, 0, 2217, 1260, 16, false},
+    {27, 1260, 2208, 1260, 20, false},
+    {9, 0, 9, 1248, 20, true},
+    {18, 4, 2222, 4, 12, true},
+    {0, 12, 2199, 12, 24, true},
+    {55, 60, 2181, 60, 4, false},
+    {2181, 60, 2181, 1220, 4, false},
+    {59, 1216, 2185, 1216, 4, false},
+    {55, 64, 55, 1216, 4, false},
+    {64, 64, 2181, 64, 4, true},
+    {55, 1220, 2185, 1220, 4, true},
+    {2185, 64, 2185, 1224, 4, true},
+    {59, 68, 59, 1220, 4, true},
 }};
 
 QFont arial(int points)
@@ -80,8 +91,8 @@ w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | 
     setCursor(Qt::WaitCursor);
     setGeometry(platform::unit_rect(343, 328, width_units, height_units));
 
-    auto text = [this](const char* name, const QString& content, QRect place, const QFont& f,
-                       const QColor& colour, const QColor& back, Qt::Alignment alignment) {
+    auto text = [this](const char* name, const QString& content, QRect place, const QFont& f, const QColor& colour,
+                       const QColor& back, Qt::Alignment alignment) {
         auto* label = new QLabel(content, this);
         label->setObjectName(QString::fromLatin1(name));
         label->setGeometry(place);
@@ -107,14 +118,14 @@ w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | 
     p_1->setScaledContents(true);
     p_1->setCursor(Qt::WaitCursor);
 
-    QLabel* st_prog = text("st_prog", platform::from_gbk(appinfo.apptitle.bytes()),
-                           platform::unit_rect(658, 356, 1399, 156), platform::song_ti(24, true), navy, silver,
-                           own_alignment);
+    QLabel* st_prog =
+        text("st_prog", platform::from_gbk(appinfo.apptitle.bytes()), platform::unit_rect(658, 356, 1399, 156),
+             platform::song_ti(24, true), navy, silver, own_alignment);
     st_prog->setFrameStyle(QFrame::Panel | QFrame::Raised);
     st_prog->setLineWidth(2);
 
-    text("st_2", QStringLiteral("版 本"), platform::unit_rect(933, 588, 210, 64), arial(12), navy,
-         button_face, default_alignment);
+    text("st_2", QStringLiteral("版 本"), platform::unit_rect(933, 588, 210, 64), arial(12), navy, button_face,
+         default_alignment);
     text("st_version", platform::from_gbk(appinfo.version.bytes()), platform::unit_rect(1138, 584, 489, 80),
          platform::song_ti(12), navy, silver, own_alignment);
     text("st_4", QStringLiteral("Ostrelle"), platform::unit_rect(777, 976, 1042, 72), platform::song_ti(12), green,
@@ -132,8 +143,8 @@ void w_cover::paintEvent(QPaintEvent*)
     for (const frame_line& line : frame) {
         // The thickness counts across the line: vertical units for a horizontal line.
         const bool horizontal = line.y1 == line.y2;
-        const int thickness = std::max(1, horizontal ? platform::y_pixels(line.thickness)
-                                                     : platform::x_pixels(line.thickness));
+        const int thickness =
+            std::max(1, horizontal ? platform::y_pixels(line.thickness) : platform::x_pixels(line.thickness));
         QPen pen(line.white ? platform::qcolor(platform::white) : platform::qcolor(platform::grey), thickness);
         pen.setCapStyle(Qt::FlatCap);
         painter.setPen(pen);

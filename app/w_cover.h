@@ -14,5 +14,5 @@ public:
     explicit w_cover(const appinfo_struct& appinfo);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;   // the etched double frame
+    void paintEvent(QPaintEvent* event) override;  // the etched double frame
 };

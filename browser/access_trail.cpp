@@ -45,7 +45,9 @@ std::string access_trail_line(const access_trail_read& read)
            " remote=" + field(read.remote_file) + " result=" + std::to_string(read.result);
 }
 
-access_trail::access_trail(std::unique_ptr<platform::LogSink> sink) : sink_(std::move(sink)) {}
+access_trail::access_trail(std::unique_ptr<platform::LogSink> sink) : sink_(std::move(sink))
+{
+}
 
 void access_trail::document(const platform::Text& patient_id, short visit_id, short file_no)
 {

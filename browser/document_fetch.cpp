@@ -32,10 +32,10 @@ QString local_name(const platform::Text& file)
 struct document_fetch::State {
     std::atomic<bool> turn_came{false};
     std::atomic<bool> abandoned{false};
-    std::exception_ptr failure;        // written before `returned` is posted, read after
+    std::exception_ptr failure;  // written before `returned` is posted, read after
     std::mutex owner_lock;
-    document_fetch* owner = nullptr;   // cleared (under owner_lock) when the fetch is abandoned
-    std::shared_ptr<void> target;      // touched on the window's thread alone, or when the state goes
+    document_fetch* owner = nullptr;  // cleared (under owner_lock) when the fetch is abandoned
+    std::shared_ptr<void> target;  // touched on the window's thread alone, or when the state goes
 };
 
 document_fetch::document_fetch(platform::Text host, platform::Text remote, platform::Text local,
@@ -46,7 +46,8 @@ document_fetch::document_fetch(platform::Text host, platform::Text remote, platf
     state_->target = std::move(target);
     // The thread shares the state, never this object: it may outlive the window. It is left to
     // itself (a call into the library cannot be cut short); the program ending ends it too.
-    std::thread([state = state_, host = std::move(host), remote = std::move(remote), local = std::move(local)]() mutable {
+    std::thread([state = state_, host = std::move(host), remote = std::move(remote),
+                 local = std::move(local)]() mutable {
         const std::lock_guard<std::mutex> turn(library_turn);
         fetch_in_turn(state, host, remote, local);
         // What an abandoned fetch wrote goes before the next fetch's turn.
@@ -70,7 +71,8 @@ void document_fetch::fetch_in_turn(const std::shared_ptr<State>& state, const pl
     if (document_fetch* owner = state->owner) {
         // Run on the window's thread; dropped if the receiver is deleted before it runs.
         QMetaObject::invokeMethod(
-            owner, [owner, code] {
+            owner,
+            [owner, code] {
                 if (!owner->state_->abandoned)
                     emit owner->returned(code);
             },

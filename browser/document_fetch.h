@@ -20,8 +20,8 @@ public:
     // Starts at once: get_file(host, remote, local, 1). `local` is also where bytes_received()
     // looks. `target`, what owns the local file, is held until the library has returned, so an
     // abandoned fetch's file goes only once nothing writes into it any more.
-    document_fetch(platform::Text host, platform::Text remote, platform::Text local,
-                   std::shared_ptr<void> target, QObject* parent = nullptr);
+    document_fetch(platform::Text host, platform::Text remote, platform::Text local, std::shared_ptr<void> target,
+                   QObject* parent = nullptr);
     // Abandons a fetch still running.
     ~document_fetch() override;
     document_fetch(const document_fetch&) = delete;

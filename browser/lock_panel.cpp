@@ -95,7 +95,8 @@ void lock_panel::cb_unlock_clicked()
     const Text password = platform::trim(platform::to_text(sle_password_->text()));
     sle_password_->clear();
     if (password.is_empty() || password.is_null()) {
-        platform::message_box(platform::gbk_text(u"登录"), platform::gbk_text(u"口令为空。\n\n请输入口令后点取确认按钮。"));
+        platform::message_box(platform::gbk_text(u"登录"),
+                              platform::gbk_text(u"口令为空。\n\n请输入口令后点取确认按钮。"));
         sle_password_->setFocus();
         return;
     }

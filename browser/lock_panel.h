@@ -18,8 +18,8 @@ class QPushButton;
 class lock_panel : public QWidget {
     Q_OBJECT
 public:
-    lock_panel(const platform::Transaction& profile, const platform::Text& db_user,
-               const platform::Text& operator_name, QWidget* parent = nullptr);
+    lock_panel(const platform::Transaction& profile, const platform::Text& db_user, const platform::Text& operator_name,
+               QWidget* parent = nullptr);
 
     // A new lock: the password box empty and focused, no failures yet; `documents_closed`: the
     // lock closed the documents on screen (a read after unlocking opens one again).

@@ -37,7 +37,10 @@ mr_view_copy& mr_view_copy::operator=(mr_view_copy&& other) noexcept
     return *this;
 }
 
-mr_view_copy::~mr_view_copy() { remove(); }
+mr_view_copy::~mr_view_copy()
+{
+    remove();
+}
 
 void mr_view_copy::remove()
 {
@@ -74,7 +77,10 @@ mr_view_copies::mr_view_copies()
         copies.remove(name);
 }
 
-mr_view_copies::~mr_view_copies() { remove_shown(); }
+mr_view_copies::~mr_view_copies()
+{
+    remove_shown();
+}
 
 mr_view_copy mr_view_copies::make()
 {

@@ -28,7 +28,7 @@ public:
     mr_view_copy& operator=(mr_view_copy&& other) noexcept;
     mr_view_copy(const mr_view_copy&) = delete;
     mr_view_copy& operator=(const mr_view_copy&) = delete;
-    ~mr_view_copy();   // removes the file unless it was kept
+    ~mr_view_copy();  // removes the file unless it was kept
 
     bool made() const { return !name_.isEmpty(); }
     // Why no copy could be made, for the user; empty when made.
@@ -48,8 +48,8 @@ private:
 
 class mr_view_copies {
 public:
-    mr_view_copies();    // removes whatever earlier runs left in the folder
-    ~mr_view_copies();   // removes every copy kept
+    mr_view_copies();  // removes whatever earlier runs left in the folder
+    ~mr_view_copies();  // removes every copy kept
     mr_view_copies(const mr_view_copies&) = delete;
     mr_view_copies& operator=(const mr_view_copies&) = delete;
 

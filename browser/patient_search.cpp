@@ -51,12 +51,14 @@ void patient_search::refresh()
     std::vector<row_source> rows;
     rows.reserve(static_cast<std::size_t>(std::max(0L, list_.rowcount())));
     for (long r = 1; r <= list_.rowcount(); ++r)
-        rows.push_back({bed_number(list_.getitemnumber(r, "bed_no")), platform::to_qstring(list_.getitemstring(r, "cname"))});
+        rows.push_back(
+            {bed_number(list_.getitemnumber(r, "bed_no")), platform::to_qstring(list_.getitemstring(r, "cname"))});
     building_ = std::async(std::launch::async, [&pinyin = pinyin_, rows = std::move(rows)] {
         std::vector<platform::FindEntry> entries;
         entries.reserve(rows.size());
         for (const row_source& row : rows)
-            entries.push_back({row.number, row.name.isEmpty() ? std::vector<std::string>{} : pinyin.syllables(row.name)});
+            entries.push_back(
+                {row.number, row.name.isEmpty() ? std::vector<std::string>{} : pinyin.syllables(row.name)});
         return platform::FindIndex(std::move(entries));
     });
 }

@@ -14,7 +14,9 @@
 
 namespace platform {
 class Pinyin;
-namespace dataview { class Control; }
+namespace dataview {
+class Control;
+}
 }  // namespace platform
 
 class patient_search {
@@ -39,7 +41,7 @@ private:
     platform::dataview::Control& list_;
     platform::Pinyin& pinyin_;
     std::future<platform::FindIndex> building_;
-    std::vector<std::future<platform::FindIndex>> superseded_;   // builds of earlier fills, let finish
+    std::vector<std::future<platform::FindIndex>> superseded_;  // builds of earlier fills, let finish
     platform::FindIndex index_;
     long origin_ = 0;
     std::unique_ptr<platform::TypeAhead> keys_;

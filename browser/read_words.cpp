@@ -18,7 +18,8 @@ constexpr code_words fetch_codes[] = {
     {VANTOR_ERR_CONNECT, u"病历服务器无法连接", u"病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。"},
     {VANTOR_ERR_SERVER, u"病历服务器出错", u"病历服务器出错，没能读出这份病历。\n请通知信息科。"},
     {VANTOR_ERR_REFUSED, u"病历文件不存在", u"病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"},
-    {VANTOR_ERR_LOCAL_FILE, u"本机无法写入病历文件", u"本机无法写入病历文件（磁盘已满，或本机的病历文件夹不可用）。\n请通知信息科。"},
+    {VANTOR_ERR_LOCAL_FILE, u"本机无法写入病历文件",
+     u"本机无法写入病历文件（磁盘已满，或本机的病历文件夹不可用）。\n请通知信息科。"},
 };
 
 }  // namespace
@@ -29,8 +30,7 @@ read_words fetch_words(int code)
         if (c.code == code)
             return {QString::fromUtf16(c.meaning), QString::fromUtf16(c.advice)};
     }
-    return {QStringLiteral("读取失败"),
-            QStringLiteral("读取病历失败（代码 %1）。\n请通知信息科。").arg(code)};
+    return {QStringLiteral("读取失败"), QStringLiteral("读取病历失败（代码 %1）。\n请通知信息科。").arg(code)};
 }
 
 QString shown_words()

@@ -7,8 +7,8 @@
 #include <QString>
 
 struct read_words {
-    QString meaning;   // a few words, for the status line and st_result's tool tip
-    QString advice;    // the message box of a failed fetch: what went wrong and who can help
+    QString meaning;  // a few words, for the status line and st_result's tool tip
+    QString advice;  // the message box of a failed fetch: what went wrong and who can help
 };
 
 // A fetch that failed with `code` (any code but VANTOR_OK).

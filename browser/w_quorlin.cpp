@@ -125,8 +125,13 @@ void w_quorlin::make_controls()
 
     // Tab and Shift+Tab go round these in this order (a list's own widget takes the keys; the
     // details take the focus only while their bed number can be edited, "取消" while it shows).
-    QWidget* const order[] = {cb_retrieve_, cb_1_, cb_read_, cb_cancel_, dw_patinward_->focus_widget(),
-                              dw_patinfo_->focus_widget(), dw_mr_list_->focus_widget()};
+    QWidget* const order[] = {cb_retrieve_,
+                              cb_1_,
+                              cb_read_,
+                              cb_cancel_,
+                              dw_patinward_->focus_widget(),
+                              dw_patinfo_->focus_widget(),
+                              dw_mr_list_->focus_widget()};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 

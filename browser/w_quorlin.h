@@ -128,8 +128,8 @@ private:
     std::unique_ptr<patient_search> patient_search_;
     std::unique_ptr<access_trail> trail_;
     std::unique_ptr<platform::IdleWatch> idle_;
-    lock_panel* lock_panel_ = nullptr;           // over the controls; made at the first lock
-    std::vector<QPointer<QWidget>> hidden_;     // the controls the lock hides
+    lock_panel* lock_panel_ = nullptr;  // over the controls; made at the first lock
+    std::vector<QPointer<QWidget>> hidden_;  // the controls the lock hides
     QPointer<QWidget> focus_before_lock_;
     bool locked_ = false;
     bool reading_ = false;

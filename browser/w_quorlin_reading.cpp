@@ -31,8 +31,7 @@ void w_quorlin::make_read_controls()
     cancel_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancel_key_->setEnabled(false);
     connect(cancel_key_, &QShortcut::activated, this, &w_quorlin::cb_cancel_clicked);
-    read_gate_ = std::make_unique<platform::InputGate>(
-        std::vector<QPointer<QWidget>>{dw_patinward_, dw_mr_list_});
+    read_gate_ = std::make_unique<platform::InputGate>(std::vector<QPointer<QWidget>>{dw_patinward_, dw_mr_list_});
     read_progress_ = new QTimer(this);
     read_progress_->setInterval(progress_interval_ms);
     connect(read_progress_, &QTimer::timeout, this, &w_quorlin::show_read_progress);

@@ -34,7 +34,7 @@ void w_quorlin::make_ward_helpers()
             cb_retrieve_clicked();
     });
 
-    centralWidget()->installEventFilter(this);   // the lock panel follows its size
+    centralWidget()->installEventFilter(this);  // the lock panel follows its size
     idle_ = std::make_unique<platform::IdleWatch>(idle_lock_setting(gs_ini_file));
     connect(idle_.get(), &platform::IdleWatch::idle, this, &w_quorlin::lock);
 }
@@ -107,8 +107,7 @@ bool w_quorlin::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == centralWidget() && lock_panel_)
         lock_panel_->setGeometry(centralWidget()->rect());
-    if (event->type() == QEvent::KeyPress &&
-        (watched == dw_mr_list_ || watched == &dw_mr_list_->presenter())) {
+    if (event->type() == QEvent::KeyPress && (watched == dw_mr_list_ || watched == &dw_mr_list_->presenter())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & ~Qt::KeypadModifier)) {

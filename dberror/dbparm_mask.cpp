@@ -24,8 +24,7 @@ bool starts_key(std::string_view s, std::size_t at)
     if (at == 0)
         return true;
     const char before = s[at - 1];
-    return before == ';' || before == '\'' || before == '"' || before == ',' || before == ' ' ||
-           before == '\t';
+    return before == ';' || before == '\'' || before == '"' || before == ',' || before == ' ' || before == '\t';
 }
 
 // The end of a value starting at `at`: a {braced} value runs to its closing brace ("}}" is an

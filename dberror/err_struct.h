@@ -4,6 +4,6 @@
 #include "platform/core/text.h"
 
 struct err_struct {
-    platform::Text win_title;   // title of the error window
-    platform::Text err_text;    // the report, lines separated by CR LF
+    platform::Text win_title;  // title of the error window
+    platform::Text err_text;  // the report, lines separated by CR LF
 };

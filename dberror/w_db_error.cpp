@@ -62,7 +62,7 @@ w_db_error::w_db_error(const err_struct& err_message, QWidget* parent)
     // to the right.
     mle_message_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     mle_message_->viewport()->setCursor(Qt::ArrowCursor);
-    mle_message_->setFocusPolicy(Qt::ClickFocus);   // selectable, not a tab stop
+    mle_message_->setFocusPolicy(Qt::ClickFocus);  // selectable, not a tab stop
     mle_message_->setPlainText(shown_text(platform::from_gbk(err_text_.bytes())));
 
     cb_ok_ = new QPushButton(QStringLiteral("确定"), this);

@@ -21,8 +21,14 @@
 
 namespace {
 
-std::string be16(std::uint32_t v) { return {char(v >> 8), char(v)}; }
-std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string be16(std::uint32_t v)
+{
+    return {char(v >> 8), char(v)};
+}
+std::string be32(std::uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
 
 std::uint32_t be32_at(const std::string& s, std::size_t at)
 {
@@ -58,7 +64,7 @@ private:
 
 struct outcome {
     int result = 0;
-    std::string sent;     // every byte the client sent
+    std::string sent;  // every byte the client sent
     std::string written;  // fetch: the local file's bytes
 };
 
@@ -69,7 +75,10 @@ int model_close(replies& in, outcome& o, int result)
     return !s || *s < 0 ? -1 : result;
 }
 
-int refusal_of(std::int32_t s) { return s == -1 ? -4 : s == -2 ? -3 : 0; }
+int refusal_of(std::int32_t s)
+{
+    return s == -1 ? -4 : s == -2 ? -3 : 0;
+}
 
 int model_fetch(replies& in, outcome& o, const std::string& name)
 {
@@ -99,8 +108,7 @@ int model_fetch(replies& in, outcome& o, const std::string& name)
     }
 }
 
-int model_store(replies& in, outcome& o, const std::string& name, std::int32_t option,
-                const std::string& file)
+int model_store(replies& in, outcome& o, const std::string& name, std::int32_t option, const std::string& file)
 {
     if (name.size() + 8 > 16400)
         return -1;

@@ -23,8 +23,7 @@ void check_reply(const std::vector<std::uint8_t>& reply, int capacity)
     using namespace vantor;
     fuzz::check(decode_status_reply(reply.data()) == std::int32_t(be32_at(&reply[2])), "status field");
     const data_reply_header h = decode_data_reply_header(reply.data());
-    fuzz::check(h.status == std::int32_t(be32_at(&reply[2])) && h.length == be32_at(&reply[6]),
-                "data reply fields");
+    fuzz::check(h.status == std::int32_t(be32_at(&reply[2])) && h.length == be32_at(&reply[6]), "data reply fields");
     const fetch_step step = judge_data_reply(h, capacity);
     if (h.status == 1)
         fuzz::check(step == (h.length == 0 ? fetch_step::finished : fetch_step::bad_final), "final reply");
@@ -40,9 +39,8 @@ void check_request(int capacity, vantor::message_type type, const std::string& n
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(capacity));
     const std::size_t overhead = type == put_request ? 8 : 4;
     const bool fits = name.size() <= 0xFFFF && name.size() + overhead <= std::size_t(capacity);
-    const int n = type == put_request
-                      ? encode_put_request(buffer.data(), capacity, name.data(), name.size(), option)
-                      : encode_name_request(buffer.data(), capacity, type, name.data(), name.size());
+    const int n = type == put_request ? encode_put_request(buffer.data(), capacity, name.data(), name.size(), option)
+                                      : encode_name_request(buffer.data(), capacity, type, name.data(), name.size());
     fuzz::check(n == (fits ? int(name.size() + overhead) : -1), "request length");
     if (!fits)
         return;

@@ -72,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The replies are read away as they come, so a session sending many never blocks.
     std::thread reader([fd = client.get()] {
         char chunk[65536];
-        while (::read(fd, chunk, sizeof chunk) > 0) {
-        }
+        while (::read(fd, chunk, sizeof chunk) > 0) {}
     });
     const vantord::unique_fd root(::open(folders.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     vantord::session(server.get(), "fuzz", vantord::served_root{root.get(), false}, log).run();

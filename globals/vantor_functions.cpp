@@ -22,21 +22,22 @@ transfer_function* bind(const char* name)
 {
     auto* function = vantor().function<transfer_function>(name);
     if (!function)
-        throw mr_runtime_error(std::string("无法调用程序库vantor的函数") + name + ": " + vantor().error().toStdString());
+        throw mr_runtime_error(std::string("无法调用程序库vantor的函数") + name + ": " +
+                               vantor().error().toStdString());
     return function;
 }
 
 }  // namespace
 
-short put_file(const platform::Text& host_addr, const platform::Text& local_file,
-               const platform::Text& remote_file, short option)
+short put_file(const platform::Text& host_addr, const platform::Text& local_file, const platform::Text& remote_file,
+               short option)
 {
     static transfer_function* function = bind("put_file");
     return static_cast<short>(function(host_addr.c_str(), local_file.c_str(), remote_file.c_str(), option));
 }
 
-short get_file(const platform::Text& host_addr, const platform::Text& remote_file,
-               const platform::Text& local_file, short option)
+short get_file(const platform::Text& host_addr, const platform::Text& remote_file, const platform::Text& local_file,
+               short option)
 {
     static transfer_function* function = bind("get_file");
     return static_cast<short>(function(host_addr.c_str(), remote_file.c_str(), local_file.c_str(), option));

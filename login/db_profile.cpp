@@ -68,10 +68,11 @@ std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const Te
 
     const Text server = platform::profile_string(ini_file, section, "servername", "12345678");
     if (server.is_null() || server.bytes() == "12345678") {
-        platform::message_box(login_title(),
-                              platform::gbk_text(u"无法打开程序的初始化文件(") + ini_file +
-                                  platform::gbk_text(u")。请检查该文件是否存在并位于程序所运行的目录或在PATH包含的目录下。"),
-                              platform::MessageIcon::stop);
+        platform::message_box(
+            login_title(),
+            platform::gbk_text(u"无法打开程序的初始化文件(") + ini_file +
+                platform::gbk_text(u")。请检查该文件是否存在并位于程序所运行的目录或在PATH包含的目录下。"),
+            platform::MessageIcon::stop);
         return std::nullopt;
     }
     trans.DBMS = platform::lower(platform::profile_string(ini_file, section, "dbms", "oracle"));

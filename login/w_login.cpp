@@ -124,18 +124,20 @@ void w_login::cb_ok_clicked()
     const Text user = platform::trim(platform::to_text(sle_username_->text()));
     if (user.is_empty() || user.is_null()) {
         busy.release();
-        platform::message_box(platform::gbk_text(u"登录"), platform::gbk_text(u"用户名为空。\n\n请输入用户名后点取确认按钮。"));
+        platform::message_box(platform::gbk_text(u"登录"),
+                              platform::gbk_text(u"用户名为空。\n\n请输入用户名后点取确认按钮。"));
         sle_username_->setFocus();
         return;
     }
     const Text password = platform::trim(platform::to_text(sle_password_->text()));
     if (password.is_empty() || password.is_null()) {
         busy.release();
-        platform::message_box(platform::gbk_text(u"登录"), platform::gbk_text(u"口令为空。\n\n请输入口令后点取确认按钮。"));
+        platform::message_box(platform::gbk_text(u"登录"),
+                              platform::gbk_text(u"口令为空。\n\n请输入口令后点取确认按钮。"));
         sle_password_->setFocus();
         return;
     }
-    busy.release();   // the connection attempt shows its own busy pointer while it connects
+    busy.release();  // the connection attempt shows its own busy pointer while it connects
     if (connect_db(trans_, user, password)) {
         close_with(user);
         return;
@@ -163,8 +165,7 @@ void w_login::reject()
 
 bool w_login::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == st_username_)
             sle_username_->setFocus(Qt::MouseFocusReason);
         else if (watched == st_password_)

@@ -26,7 +26,7 @@ public:
     const platform::Text& result_text() const { return result_; }
     short attempts() const { return ii_attempts; }
 
-    void reject() override;   // Cancel, Esc and the title-bar box
+    void reject() override;  // Cancel, Esc and the title-bar box
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -44,8 +44,8 @@ std::string quoted_for_log(std::string_view name)
     return out;
 }
 
-void audit_log::operation(std::string_view peer, std::string_view op, std::string_view name,
-                          std::uint64_t bytes, std::string_view status)
+void audit_log::operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
+                          std::string_view status)
 {
     std::string line = now_utc();
     line.append(" ").append(peer).append(" ").append(op).append(" ").append(quoted_for_log(name));
@@ -55,8 +55,8 @@ void audit_log::operation(std::string_view peer, std::string_view op, std::strin
     std::fflush(out_);
 }
 
-void audit_log::operation(std::string_view peer, std::string_view op, std::string_view name,
-                          std::uint64_t bytes, int status)
+void audit_log::operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
+                          int status)
 {
     operation(peer, op, name, bytes, std::to_string(status));
 }

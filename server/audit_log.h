@@ -15,10 +15,9 @@ public:
     explicit audit_log(std::FILE* out) : out_(out) {}
 
     // status is the one the client was given, or a word for a connection that ended otherwise.
-    void operation(std::string_view peer, std::string_view op, std::string_view name,
-                   std::uint64_t bytes, std::string_view status);
-    void operation(std::string_view peer, std::string_view op, std::string_view name,
-                   std::uint64_t bytes, int status);
+    void operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
+                   std::string_view status);
+    void operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes, int status);
     void event(std::string_view peer, std::string_view what, std::string_view detail);
 
 private:

@@ -46,13 +46,15 @@ std::optional<std::string> gbk_to_utf8(std::string_view gbk)
     std::size_t in_left = gbk.size();
     char* to = out.data();
     std::size_t out_left = out.size();
-    if (::iconv(cd.get(), &in, &in_left, &to, &out_left) == static_cast<std::size_t>(-1) ||
-        in_left != 0)
+    if (::iconv(cd.get(), &in, &in_left, &to, &out_left) == static_cast<std::size_t>(-1) || in_left != 0)
         return std::nullopt;
     out.resize(out.size() - out_left);
     return out;
 }
 
-bool gbk_names_supported() { return converter().valid(); }
+bool gbk_names_supported()
+{
+    return converter().valid();
+}
 
 }  // namespace vantord

@@ -14,8 +14,7 @@ std::optional<ipv4_range> parse_range(std::string_view text)
     if (slash != std::string_view::npos) {
         std::string_view digits = text.substr(slash + 1);
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), prefix);
-        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-            prefix < 0 || prefix > 32)
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || prefix < 0 || prefix > 32)
             return std::nullopt;
     }
     in_addr parsed{};

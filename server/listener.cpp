@@ -27,8 +27,8 @@ int until(clock::time_point deadline)
 
 listener::listener(served_root root, audit_log& log, admission admit, message_limits limits)
     : root_(root), log_(log), refusals_(log), admit_(std::move(admit)), limits_(limits),
-      slots_(slots::limits{admit_.max_clients, admit_.max_per_peer, admit_.max_waiting_per_peer,
-                           admit_.max_waiting, limits.whole})
+      slots_(slots::limits{admit_.max_clients, admit_.max_per_peer, admit_.max_waiting_per_peer, admit_.max_waiting,
+                           limits.whole})
 {
 }
 

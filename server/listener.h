@@ -57,8 +57,8 @@ private:
     std::vector<listening_socket> sockets_;
     std::mutex mutex_;
     std::condition_variable ended_;
-    slots slots_;                    // under mutex_
-    std::set<int> connections_;      // under mutex_: the sessions running, by their socket
+    slots slots_;  // under mutex_
+    std::set<int> connections_;  // under mutex_: the sessions running, by their socket
 };
 
 }  // namespace vantord

@@ -26,12 +26,14 @@ bool is_loopback(const sockaddr* a)
     if (a->sa_family == AF_INET)
         return (ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24) == 127;
     const in6_addr& six = reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr;
-    return IN6_IS_ADDR_LOOPBACK(&six) ||
-           (IN6_IS_ADDR_V4MAPPED(&six) && six.s6_addr[12] == 127);
+    return IN6_IS_ADDR_LOOPBACK(&six) || (IN6_IS_ADDR_V4MAPPED(&six) && six.s6_addr[12] == 127);
 }
 
 // Not on this system: another address of the name may still serve.
-bool absent_here(int error) { return error == EAFNOSUPPORT || error == EADDRNOTAVAIL; }
+bool absent_here(int error)
+{
+    return error == EAFNOSUPPORT || error == EADDRNOTAVAIL;
+}
 
 }  // namespace
 

@@ -64,8 +64,7 @@ int main(int argc, char** argv)
 
     unique_fd root(::open(opts->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root) {
-        std::fprintf(stderr, "vantord: cannot serve %s: %s\n", opts->root.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "vantord: cannot serve %s: %s\n", opts->root.c_str(), std::strerror(errno));
         return 1;
     }
     if (!stop) {
@@ -73,21 +72,21 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!gbk_names_supported()) {
-        std::fprintf(stderr, "vantord: no GBK converter on this system (iconv); "
-                             "names could not be read\n");
+        std::fprintf(stderr,
+                     "vantord: no GBK converter on this system (iconv); "
+                     "names could not be read\n");
         return 1;
     }
 
     audit_log log(stdout);
     served_root served{root.get(), opts->sync_stores, opts->read_only};
-    admission admit{opts->max_clients, opts->max_per_peer, opts->max_waiting_per_peer,
-                    opts->max_waiting, opts->allowed};
-    message_limits limits{std::chrono::seconds(opts->idle_timeout),
-                          std::chrono::seconds(opts->message_timeout)};
+    admission admit{opts->max_clients, opts->max_per_peer, opts->max_waiting_per_peer, opts->max_waiting,
+                    opts->allowed};
+    message_limits limits{std::chrono::seconds(opts->idle_timeout), std::chrono::seconds(opts->message_timeout)};
     listener server(served, log, admit, limits);
     if (std::string failed = server.bind(opts->listen); !failed.empty()) {
-        std::fprintf(stderr, "vantord: cannot listen on %s port %d: %s\n", opts->listen.c_str(),
-                     vantor::TRANSFER_PORT, failed.c_str());
+        std::fprintf(stderr, "vantord: cannot listen on %s port %d: %s\n", opts->listen.c_str(), vantor::TRANSFER_PORT,
+                     failed.c_str());
         return 1;
     }
     std::vector<std::string> addresses;

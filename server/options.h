@@ -15,13 +15,13 @@ struct options {
     int max_clients = 64;
     int max_per_peer = 8;
     int max_waiting_per_peer = 32;  // connections of one peer waiting for its slots
-    int max_waiting = 256;          // and of all peers together
+    int max_waiting = 256;  // and of all peers together
     std::vector<ipv4_range> allowed;  // empty: every peer is served
-    std::string allowed_text;         // as given, for the log
-    int idle_timeout = 300;    // seconds a client may stay silent before its next message
+    std::string allowed_text;  // as given, for the log
+    int idle_timeout = 300;  // seconds a client may stay silent before its next message
     int message_timeout = 30;  // seconds a message may take from its first byte to its last
-    bool sync_stores = true;   // a stored document reaches the disk before it gets its name
-    bool read_only = false;    // stores and deletes refused
+    bool sync_stores = true;  // a stored document reaches the disk before it gets its name
+    bool read_only = false;  // stores and deletes refused
     bool help = false;
     bool version = false;
 };

@@ -12,8 +12,8 @@ namespace {
 
 bool acceptable_part(std::string_view part)
 {
-    return !part.empty() && part != "." && part != ".." &&
-           part.find('\0') == std::string_view::npos && !part.starts_with(staging_prefix);
+    return !part.empty() && part != "." && part != ".." && part.find('\0') == std::string_view::npos &&
+           !part.starts_with(staging_prefix);
 }
 
 bool is_drive(std::string_view part)
@@ -76,8 +76,7 @@ unique_fd open_folder(int root_fd, const mapped_name& name, missing_folders miss
 
 bool is_refusal(int error)
 {
-    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG ||
-           error == EISDIR;
+    return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG || error == EISDIR;
 }
 
 }  // namespace vantord

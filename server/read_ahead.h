@@ -30,8 +30,8 @@ public:
 private:
     int file_;
     std::vector<unsigned char> buffer_;
-    std::size_t ready_ = 0;   // bytes behind the header
-    std::size_t replied_ = 0; // of which the last reply carries this many
+    std::size_t ready_ = 0;  // bytes behind the header
+    std::size_t replied_ = 0;  // of which the last reply carries this many
     bool ended_ = false;
     bool failed_ = false;
 };

@@ -2,8 +2,7 @@
 
 namespace vantord {
 
-void refusal_log::refused(clock::time_point now, std::string_view peer, std::string_view host,
-                          std::string_view reason)
+void refusal_log::refused(clock::time_point now, std::string_view peer, std::string_view host, std::string_view reason)
 {
     std::pair<std::string, std::string> key{std::string(host), std::string(reason)};
     auto open = bursts_.find(key);
@@ -44,8 +43,7 @@ bool refusal_log::flush(clock::time_point now)
 
 void refusal_log::report(const std::pair<std::string, std::string>& key, const burst& b)
 {
-    log_.event(key.first, "refused",
-               key.second + ": " + std::to_string(b.more) + " more in this burst");
+    log_.event(key.first, "refused", key.second + ": " + std::to_string(b.more) + " more in this burst");
 }
 
 }  // namespace vantord

@@ -22,7 +22,10 @@ constexpr std::size_t block_size = TRANSFER_BLOCK_SIZE;
 constexpr std::size_t longest_put_name = longest_name(MESSAGE_BUFFER_SIZE, put_request);
 constexpr std::size_t longest_other_name = longest_name(MESSAGE_BUFFER_SIZE, get_request);
 
-int status_for(int error) { return is_refusal(error) ? -1 : -2; }
+int status_for(int error)
+{
+    return is_refusal(error) ? -1 : -2;
+}
 
 }  // namespace
 
@@ -37,9 +40,15 @@ void session::run()
         }
         bool go_on;
         switch (type) {
-        case put_request: go_on = serve_put(); break;
-        case get_request: go_on = serve_get(); break;
-        case delete_request: go_on = serve_delete(); break;
+        case put_request:
+            go_on = serve_put();
+            break;
+        case get_request:
+            go_on = serve_get();
+            break;
+        case delete_request:
+            go_on = serve_delete();
+            break;
         case close_request:
             reply(close_request, 0);
             return;
@@ -52,7 +61,10 @@ void session::run()
     }
 }
 
-void session::malformed(const std::string& why) { log_.event(peer_, "malformed", why); }
+void session::malformed(const std::string& why)
+{
+    log_.event(peer_, "malformed", why);
+}
 
 bool session::reply(std::uint16_t answered, std::int32_t status)
 {
@@ -96,13 +108,11 @@ bool session::serve_put()
     int status = -1;
     if (auto mapped = map_remote_name(name)) {
         unique_fd folder = open_folder(root_.fd, *mapped,
-                                       root_.sync_stores ? missing_folders::create_durably
-                                                         : missing_folders::create);
+                                       root_.sync_stores ? missing_folders::create_durably : missing_folders::create);
         struct stat existing;
         if (!folder) {
             status = status_for(errno);
-        } else if (::fstatat(folder.get(), mapped->file.c_str(), &existing, AT_SYMLINK_NOFOLLOW) ==
-                   0) {
+        } else if (::fstatat(folder.get(), mapped->file.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
             // Only a regular file may be replaced, and only when the client allows it.
             status = S_ISREG(existing.st_mode) && option != 0 ? 0 : -1;
         } else {
@@ -176,8 +186,7 @@ bool session::serve_get()
     if (auto mapped = map_remote_name(name)) {
         unique_fd folder = open_folder(root_.fd, *mapped, missing_folders::refuse);
         if (folder)
-            file.reset(::openat(folder.get(), mapped->file.c_str(),
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            file.reset(::openat(folder.get(), mapped->file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info;
         if (!file)
             status = status_for(errno);

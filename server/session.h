@@ -20,10 +20,8 @@ struct served_root {
 
 class session {
 public:
-    session(int connection, std::string peer, served_root root, audit_log& log,
-            message_limits limits = {})
-        : fd_(connection), in_(connection, limits), peer_(std::move(peer)),
-          root_(root), log_(log)
+    session(int connection, std::string peer, served_root root, audit_log& log, message_limits limits = {})
+        : fd_(connection), in_(connection, limits), peer_(std::move(peer)), root_(root), log_(log)
     {
     }
     void run();
@@ -37,10 +35,7 @@ private:
     // Logs a request that did not arrive whole in time; false, to end the session.
     bool request_lost();
     // How a transfer in progress ended when the client's next message did not come.
-    std::string_view lost() const
-    {
-        return in_.timed_out() ? outcome::timed_out : outcome::cut_off;
-    }
+    std::string_view lost() const { return in_.timed_out() ? outcome::timed_out : outcome::cut_off; }
     void malformed(const std::string& why);
 
     int fd_;  // owned by whoever runs the session

@@ -15,8 +15,7 @@ std::string temporary_name()
 {
     static std::atomic<unsigned long> counter{0};
     char name[64];
-    std::snprintf(name, sizeof name, "%ld-%lu.part", static_cast<long>(::getpid()),
-                  counter.fetch_add(1));
+    std::snprintf(name, sizeof name, "%ld-%lu.part", static_cast<long>(::getpid()), counter.fetch_add(1));
     return std::string(staging_prefix) + name;
 }
 
@@ -36,7 +35,10 @@ int rename_no_replace(int folder, const char* temporary, const char* file)
 
 }  // namespace
 
-staged_store::~staged_store() { discard(); }
+staged_store::~staged_store()
+{
+    discard();
+}
 
 int staged_store::begin(unique_fd folder, std::string file, bool sync)
 {
@@ -46,8 +48,8 @@ int staged_store::begin(unique_fd folder, std::string file, bool sync)
     temporary_ = temporary_name();
     bytes_ = 0;
     sync_ = sync;
-    data_.reset(::openat(folder_.get(), temporary_.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    data_.reset(
+        ::openat(folder_.get(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!data_)
         return errno;
     if (sync_)

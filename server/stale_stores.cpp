@@ -74,10 +74,11 @@ bool is_staged_store_name(std::string_view name, long& pid)
 {
     // The form staged_store gives them: prefix, writer's pid, '-', counter, ".part".
     static constexpr std::string_view suffix = ".part";
-    if (name.substr(0, staging_prefix.size()) != staging_prefix || name.size() < staging_prefix.size() + suffix.size() ||
-        name.substr(name.size() - suffix.size()) != suffix)
+    if (name.substr(0, staging_prefix.size()) != staging_prefix ||
+        name.size() < staging_prefix.size() + suffix.size() || name.substr(name.size() - suffix.size()) != suffix)
         return false;
-    const std::string_view middle = name.substr(staging_prefix.size(), name.size() - staging_prefix.size() - suffix.size());
+    const std::string_view middle =
+        name.substr(staging_prefix.size(), name.size() - staging_prefix.size() - suffix.size());
     const auto dash = middle.find('-');
     if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
         return false;

@@ -11,7 +11,10 @@
 namespace vantord {
 namespace {
 
-bool passed(deadline until) { return until != no_deadline && std::chrono::steady_clock::now() >= until; }
+bool passed(deadline until)
+{
+    return until != no_deadline && std::chrono::steady_clock::now() >= until;
+}
 
 timeval as_timeval(std::chrono::milliseconds t)
 {
@@ -24,7 +27,7 @@ void apply_limits(int fd, const message_limits& limits)
 {
     // Each receive or send is cut after the shorter limit at most, so the deadlines below are
     // checked at least that often; a call that moves bytes returns at once as usual.
-    auto shortest = limits.idle.count() == 0 ? limits.whole
+    auto shortest = limits.idle.count() == 0    ? limits.whole
                     : limits.whole.count() == 0 ? limits.idle
                                                 : std::min(limits.idle, limits.whole);
     if (shortest.count() == 0)

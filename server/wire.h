@@ -15,7 +15,7 @@ inline constexpr deadline no_deadline = deadline::max();
 
 // How long a client may take. Zero means no limit.
 struct message_limits {
-    std::chrono::milliseconds idle{0};   // from the server being ready to a message's first byte
+    std::chrono::milliseconds idle{0};  // from the server being ready to a message's first byte
     std::chrono::milliseconds whole{0};  // from a message's first byte to its last, or for a reply
 };
 

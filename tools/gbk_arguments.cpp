@@ -12,12 +12,11 @@ bool gbk_arguments(int argc, wchar_t** argv, std::vector<std::string>& out, int&
     out.clear();
     for (int i = 0; i < argc; ++i) {
         BOOL lost = FALSE;
-        int n = ::WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, argv[i], -1, nullptr, 0,
-                                      nullptr, &lost);
+        int n = ::WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, argv[i], -1, nullptr, 0, nullptr, &lost);
         std::string bytes(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
         if (n > 0)
-            n = ::WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, argv[i], -1,
-                                      bytes.data(), n, nullptr, &lost);
+            n = ::WideCharToMultiByte(gbk_code_page, WC_NO_BEST_FIT_CHARS, argv[i], -1, bytes.data(), n, nullptr,
+                                      &lost);
         if (n <= 0 || lost) {
             bad_index = i;
             return false;
@@ -82,15 +81,18 @@ gbk_conversion locale_to_gbk(std::string_view text, std::string& out)
     }
     const std::string from = locale_encoding();
     switch (convert("GBK", from, text, out)) {
-    case 0: return gbk_conversion::converted;
-    case ENOENT: return gbk_conversion::no_converter;
-    case EILSEQ: break;
-    default: return gbk_conversion::not_locale_text;
+    case 0:
+        return gbk_conversion::converted;
+    case ENOENT:
+        return gbk_conversion::no_converter;
+    case EILSEQ:
+        break;
+    default:
+        return gbk_conversion::not_locale_text;
     }
     // EILSEQ stands for both a byte that is no character and a character without a GBK code:
     // whether the same bytes read as text at all tells which.
     std::string as_utf8;
-    return convert("UTF-8", from, text, as_utf8) == 0 ? gbk_conversion::not_in_gbk
-                                                       : gbk_conversion::not_locale_text;
+    return convert("UTF-8", from, text, as_utf8) == 0 ? gbk_conversion::not_in_gbk : gbk_conversion::not_locale_text;
 }
 #endif

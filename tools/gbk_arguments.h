@@ -18,8 +18,8 @@ bool gbk_arguments(int argc, wchar_t** argv, std::vector<std::string>& out, int&
 enum class gbk_conversion {
     converted,
     not_locale_text,  // the bytes are not text in the locale's encoding
-    not_in_gbk,       // a character that GBK has no code for
-    no_converter,     // this system cannot convert between the two (iconv lacks one)
+    not_in_gbk,  // a character that GBK has no code for
+    no_converter,  // this system cannot convert between the two (iconv lacks one)
 };
 
 // text, in the encoding of the locale set with setlocale(LC_CTYPE, ""), as GBK in out. The C

@@ -6,9 +6,7 @@ std::string_view result_meaning(vantor_operation op, int code)
 {
     switch (code) {
     case VANTOR_OK:
-        return op == vantor_operation::put   ? "stored"
-               : op == vantor_operation::get ? "fetched"
-                                             : "deleted";
+        return op == vantor_operation::put ? "stored" : op == vantor_operation::get ? "fetched" : "deleted";
     case VANTOR_ERR_TRANSFER:
         return "transfer failed (connection, server answer or local file)";
     case VANTOR_ERR_CONNECT:
@@ -16,8 +14,7 @@ std::string_view result_meaning(vantor_operation op, int code)
     case VANTOR_ERR_SERVER:
         return "the server could not carry out the request";
     case VANTOR_ERR_REFUSED:
-        return op == vantor_operation::put ? "the server refused the store"
-                                           : "the server refused: no such document";
+        return op == vantor_operation::put ? "the server refused the store" : "the server refused: no such document";
     case VANTOR_ERR_LOCAL_FILE:
         return op == vantor_operation::put ? "the local file cannot be read"
                                            : "the local file exists or cannot be written";

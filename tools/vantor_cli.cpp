@@ -47,8 +47,10 @@ bool remote_name_in_gbk(char*& name, std::string& storage)
         name = storage.data();
         return true;
     case gbk_conversion::not_in_gbk:
-        std::fprintf(stderr, "vantor-cli: the remote name %s has characters that GBK cannot hold; "
-                             "the record server takes GBK names only\n", name);
+        std::fprintf(stderr,
+                     "vantor-cli: the remote name %s has characters that GBK cannot hold; "
+                     "the record server takes GBK names only\n",
+                     name);
         return false;
     case gbk_conversion::not_locale_text:
         std::fprintf(stderr, "vantor-cli: the remote name is not %s text (the locale's encoding)\n",
@@ -57,8 +59,7 @@ bool remote_name_in_gbk(char*& name, std::string& storage)
     case gbk_conversion::no_converter:
         break;
     }
-    std::fprintf(stderr, "vantor-cli: this system cannot convert %s to GBK (iconv)\n",
-                 locale_encoding().c_str());
+    std::fprintf(stderr, "vantor-cli: this system cannot convert %s to GBK (iconv)\n", locale_encoding().c_str());
     return false;
 }
 #endif
@@ -105,8 +106,7 @@ int run(int argc, char** argv)
         if (argc == 7) {
             std::string_view value = argv[6];
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), option);
-            if (std::strcmp(argv[5], "--option") != 0 || ec != std::errc() ||
-                end != value.data() + value.size())
+            if (std::strcmp(argv[5], "--option") != 0 || ec != std::errc() || end != value.data() + value.size())
                 return usage();
         }
         return report(vantor_operation::put, put_file(argv[2], argv[3], argv[4], option));

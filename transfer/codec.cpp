@@ -16,8 +16,8 @@ int encode_name_request(unsigned char* buffer, int capacity, message_type type, 
     return static_cast<int>(name_length + 4);
 }
 
-int encode_put_request(unsigned char* buffer, int capacity, const char* name,
-                       std::size_t name_length, std::int32_t option)
+int encode_put_request(unsigned char* buffer, int capacity, const char* name, std::size_t name_length,
+                       std::int32_t option)
 {
     if (name_length + 8 > static_cast<std::size_t>(capacity))
         return -1;
@@ -42,7 +42,10 @@ int encode_data_block_header(unsigned char* buffer, std::uint32_t data_length)
     return DATA_BLOCK_HEADER_SIZE;
 }
 
-std::int32_t decode_status_reply(const unsigned char* reply) { return get_i32(reply + 2); }
+std::int32_t decode_status_reply(const unsigned char* reply)
+{
+    return get_i32(reply + 2);
+}
 
 data_reply_header decode_data_reply_header(const unsigned char* header)
 {

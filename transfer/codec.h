@@ -47,8 +47,7 @@ inline void put_u32(unsigned char* p, std::uint32_t v)
 
 inline std::uint32_t get_u32(const unsigned char* p)
 {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]};
 }
 
 inline std::int32_t get_i32(const unsigned char* p)
@@ -60,8 +59,8 @@ inline std::int32_t get_i32(const unsigned char* p)
 // when it would not fit in capacity bytes (the name's length must also fit its 16-bit field).
 int encode_name_request(unsigned char* buffer, int capacity, message_type type, const char* name,
                         std::size_t name_length);
-int encode_put_request(unsigned char* buffer, int capacity, const char* name,
-                       std::size_t name_length, std::int32_t option);
+int encode_put_request(unsigned char* buffer, int capacity, const char* name, std::size_t name_length,
+                       std::int32_t option);
 int encode_data_request(unsigned char* buffer, std::uint32_t largest_block);
 // The data must already sit at buffer + DATA_BLOCK_HEADER_SIZE; this writes the header only.
 int encode_data_block_header(unsigned char* buffer, std::uint32_t data_length);
@@ -82,10 +81,10 @@ data_reply_header decode_data_reply_header(const unsigned char* header);
 
 // What the fetch does next with one data_reply header.
 enum class fetch_step {
-    finished,        // status 1, length 0: the document is complete
-    bad_final,       // status 1 with a length: the fetch fails, the announced bytes stay unread
-    receive_block,   // any other status: the length's bytes follow and belong to the file
-    oversized,       // the announced block would not fit the buffer: the fetch fails at once
+    finished,  // status 1, length 0: the document is complete
+    bad_final,  // status 1 with a length: the fetch fails, the announced bytes stay unread
+    receive_block,  // any other status: the length's bytes follow and belong to the file
+    oversized,  // the announced block would not fit the buffer: the fetch fails at once
 };
 fetch_step judge_data_reply(const data_reply_header& header, int buffer_capacity);
 

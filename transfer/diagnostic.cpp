@@ -27,7 +27,10 @@ void report_socket_failure(const char* what)
 
 #else
 
-void report_socket_failure(const char* what) { std::perror(what); }
+void report_socket_failure(const char* what)
+{
+    std::perror(what);
+}
 
 #endif
 

@@ -6,12 +6,11 @@
 
 using namespace vantor;
 
-extern "C" VANTOR_API int get_file(const char* host_addr, const char* remote_file,
-                                   const char* local_file_name, int option)
+extern "C" VANTOR_API int get_file(const char* host_addr, const char* remote_file, const char* local_file_name,
+                                   int option)
 {
     remote_name name;
-    if (host_addr == nullptr || local_file_name == nullptr ||
-        !take_remote_name(remote_file, get_request, name))
+    if (host_addr == nullptr || local_file_name == nullptr || !take_remote_name(remote_file, get_request, name))
         return VANTOR_ERR_TRANSFER;
 
     socket_library library;

@@ -24,9 +24,15 @@ int open_retrying(const char* path, int flags, int mode = 0)
 
 }  // namespace
 
-local_file::~local_file() { close(); }
+local_file::~local_file()
+{
+    close();
+}
 
-bool local_file::is_open() const { return fd_ >= 0; }
+bool local_file::is_open() const
+{
+    return fd_ >= 0;
+}
 
 bool local_file::close()
 {

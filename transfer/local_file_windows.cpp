@@ -8,16 +8,25 @@
 namespace vantor {
 namespace {
 
-HANDLE as_handle(void* h) { return static_cast<HANDLE>(h); }
+HANDLE as_handle(void* h)
+{
+    return static_cast<HANDLE>(h);
+}
 
 // The largest single read or write asked of the system.
 constexpr std::size_t largest_call = 1u << 30;
 
 }  // namespace
 
-local_file::~local_file() { close(); }
+local_file::~local_file()
+{
+    close();
+}
 
-bool local_file::is_open() const { return as_handle(handle_) != INVALID_HANDLE_VALUE; }
+bool local_file::is_open() const
+{
+    return as_handle(handle_) != INVALID_HANDLE_VALUE;
+}
 
 bool local_file::close()
 {
@@ -35,10 +44,8 @@ bool local_file::open_for_reading(const char* path)
     if (name.get() == nullptr)
         return false;
     // No security attributes: the handle is not inherited by child programs.
-    handle_ = ::CreateFileW(name.get(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                            nullptr);
+    handle_ = ::CreateFileW(name.get(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     return is_open();
 }
 
@@ -52,8 +59,7 @@ bool local_file::create_or_empty(const char* path, bool exclusive)
     // Share mode 0: nobody opens the document while it is being written. A reparse point (a
     // link) at the name is opened as itself and refused, never followed; a file that is there
     // already is emptied only once it is known to be a plain file.
-    handle_ = ::CreateFileW(name.get(), GENERIC_WRITE, 0, security.attributes(),
-                            exclusive ? CREATE_NEW : OPEN_ALWAYS,
+    handle_ = ::CreateFileW(name.get(), GENERIC_WRITE, 0, security.attributes(), exclusive ? CREATE_NEW : OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (!is_open())
         return false;

@@ -27,14 +27,16 @@ private:
 
 }  // namespace
 
-owner_only_security::owner_only_security() { ok_ = build(); }
+owner_only_security::owner_only_security()
+{
+    ok_ = build();
+}
 
 bool owner_only_security::build()
 {
     token_guard token;
     DWORD size = 0;
-    if (token.get() == nullptr ||
-        !::GetTokenInformation(token.get(), TokenUser, user_, sizeof user_, &size))
+    if (token.get() == nullptr || !::GetTokenInformation(token.get(), TokenUser, user_, sizeof user_, &size))
         return false;
     PSID user = reinterpret_cast<TOKEN_USER*>(user_)->User.Sid;
 

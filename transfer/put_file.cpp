@@ -6,12 +6,11 @@
 
 using namespace vantor;
 
-extern "C" VANTOR_API int put_file(const char* host_addr, const char* local_file_name,
-                                   const char* remote_file, int option)
+extern "C" VANTOR_API int put_file(const char* host_addr, const char* local_file_name, const char* remote_file,
+                                   int option)
 {
     remote_name name;
-    if (host_addr == nullptr || local_file_name == nullptr ||
-        !take_remote_name(remote_file, put_request, name))
+    if (host_addr == nullptr || local_file_name == nullptr || !take_remote_name(remote_file, put_request, name))
         return VANTOR_ERR_TRANSFER;
 
     local_file source;

@@ -30,13 +30,14 @@ std::uint32_t clock_ms()
 
 }  // namespace
 
-deadline::deadline(int limit_ms) : start_ms_(clock_ms()), limit_ms_(limit_ms < 0 ? 0 : limit_ms) {}
+deadline::deadline(int limit_ms) : start_ms_(clock_ms()), limit_ms_(limit_ms < 0 ? 0 : limit_ms)
+{
+}
 
 int deadline::remaining_ms() const
 {
     const std::uint32_t elapsed = clock_ms() - start_ms_;
-    return elapsed >= static_cast<std::uint32_t>(limit_ms_) ? 0
-                                                            : limit_ms_ - static_cast<int>(elapsed);
+    return elapsed >= static_cast<std::uint32_t>(limit_ms_) ? 0 : limit_ms_ - static_cast<int>(elapsed);
 }
 
 #if defined(_WIN32)
@@ -52,8 +53,8 @@ bool wait_until_ready(socket_handle s, readiness r, const deadline& until)
     FD_SET(s, &failed);
     const int remaining = until.remaining_ms();
     timeval limit{remaining / 1000, (remaining % 1000) * 1000};
-    const int n = ::select(0, r == readiness::readable ? &ready : nullptr,
-                           r == readiness::writable ? &ready : nullptr, &failed, &limit);
+    const int n = ::select(0, r == readiness::readable ? &ready : nullptr, r == readiness::writable ? &ready : nullptr,
+                           &failed, &limit);
     if (n == 0) {
         errno = ETIMEDOUT;
         ::WSASetLastError(WSAETIMEDOUT);  // where Windows Sockets' diagnostics look

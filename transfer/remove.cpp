@@ -6,8 +6,7 @@ namespace vantor {
 
 int run_delete(socket_handle s, remote_name name)
 {
-    int length = encode_name_request(message_buffer, MESSAGE_BUFFER_SIZE, delete_request,
-                                     name.bytes, name.length);
+    int length = encode_name_request(message_buffer, MESSAGE_BUFFER_SIZE, delete_request, name.bytes, name.length);
     std::int32_t status = 0;
     if (length < 0 || send_all(s, message_buffer, length) != length || recv_status(s, &status) != 0)
         return VANTOR_ERR_TRANSFER;

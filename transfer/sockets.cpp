@@ -22,8 +22,7 @@ long send_some(socket_handle s, const void* bytes, std::size_t count)
         int n = ::send(s, static_cast<const char*>(bytes), static_cast<int>(count), 0);
         if (n != SOCKET_ERROR)
             return n;
-        if (::WSAGetLastError() != WSAEWOULDBLOCK ||
-            !wait_until_ready(s, readiness::writable, until))
+        if (::WSAGetLastError() != WSAEWOULDBLOCK || !wait_until_ready(s, readiness::writable, until))
             return -1;
     }
 }
@@ -35,8 +34,7 @@ long recv_some(socket_handle s, void* buffer, std::size_t count)
         int n = ::recv(s, static_cast<char*>(buffer), static_cast<int>(count), 0);
         if (n != SOCKET_ERROR)
             return n;
-        if (::WSAGetLastError() != WSAEWOULDBLOCK ||
-            !wait_until_ready(s, readiness::readable, until))
+        if (::WSAGetLastError() != WSAEWOULDBLOCK || !wait_until_ready(s, readiness::readable, until))
             return -1;
     }
 }
@@ -76,7 +74,10 @@ constexpr int send_flags = no_wait;  // such systems get SO_NOSIGPIPE on the soc
 #endif
 
 namespace {
-bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+bool would_block(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
 }  // namespace
 
 long send_some(socket_handle s, const void* bytes, std::size_t count)
@@ -115,11 +116,16 @@ void socket_guard::close()
     }
 }
 
-socket_library::socket_library() : started_(true) {}
+socket_library::socket_library() : started_(true)
+{
+}
 socket_library::~socket_library() = default;
 
 #endif
 
-socket_guard::~socket_guard() { close(); }
+socket_guard::~socket_guard()
+{
+    close();
+}
 
 }  // namespace vantor

@@ -6,8 +6,7 @@ namespace vantor {
 
 int run_store(socket_handle s, remote_name name, std::int32_t option, local_file& source)
 {
-    int length = encode_put_request(message_buffer, MESSAGE_BUFFER_SIZE, name.bytes, name.length,
-                                    option);
+    int length = encode_put_request(message_buffer, MESSAGE_BUFFER_SIZE, name.bytes, name.length, option);
     std::int32_t status = 0;
     if (length < 0 || send_all(s, message_buffer, length) != length || recv_status(s, &status) != 0)
         return VANTOR_ERR_TRANSFER;
@@ -24,8 +23,7 @@ int run_store(socket_handle s, remote_name name, std::int32_t option, local_file
             break;
         encode_data_block_header(message_buffer, static_cast<std::uint32_t>(n));
         int total = DATA_BLOCK_HEADER_SIZE + static_cast<int>(n);
-        if (send_all(s, message_buffer, total) != total || recv_status(s, &status) != 0 ||
-            status < 0)
+        if (send_all(s, message_buffer, total) != total || recv_status(s, &status) != 0 || status < 0)
             return closing_exchange(s, VANTOR_ERR_TRANSFER);
     }
     // For an empty file this is still the put_request's status.

@@ -33,13 +33,13 @@ enum vantor_result {
 };
 
 #if defined(_WIN32)
-#  if defined(VANTOR_BUILDING)
-#    define VANTOR_API __declspec(dllexport)
-#  else
-#    define VANTOR_API __declspec(dllimport)
-#  endif
+#if defined(VANTOR_BUILDING)
+#define VANTOR_API __declspec(dllexport)
 #else
-#  define VANTOR_API __attribute__((visibility("default")))
+#define VANTOR_API __declspec(dllimport)
+#endif
+#else
+#define VANTOR_API __attribute__((visibility("default")))
 #endif
 
 #ifdef __cplusplus
@@ -48,12 +48,10 @@ extern "C" {
 
 /* Stores local_file on the server as remote_file; option travels to the server unchanged
  * (vantord: 0 refuses to replace an existing file). */
-VANTOR_API int put_file(const char* host_addr, const char* local_file,
-                        const char* remote_file, int option);
+VANTOR_API int put_file(const char* host_addr, const char* local_file, const char* remote_file, int option);
 
 /* Fetches remote_file into local_file; option 0 refuses to touch an existing local file. */
-VANTOR_API int get_file(const char* host_addr, const char* remote_file,
-                        const char* local_file, int option);
+VANTOR_API int get_file(const char* host_addr, const char* remote_file, const char* local_file, int option);
 
 VANTOR_API int delete_file(const char* host_addr, const char* remote_file);
 

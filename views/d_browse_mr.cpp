@@ -59,30 +59,33 @@ const Definition& d_browse_mr()
                   " AND mr_file_index.visit_id = mr_index.visit_id"
                   " AND mr_file_index.patient_id = ? AND mr_file_index.visit_id = ?"},
         .arguments = {{"pat_id", ArgumentType::text}, {"visit_id", ArgumentType::number}},
-        .columns = {
-            {"file_no", "mr_file_index.file_no", ColumnType::decimal, 0},
-            {"topic", "mr_file_index.topic", ColumnType::char_n, 40},
-            {"caccess_path", "mr_index.access_path", ColumnType::char_n, 40},
-            {"mr_file_index_file_name", "mr_file_index.file_name", ColumnType::char_n, 16},
-            {"creator_id", "mr_file_index.creator_id", ColumnType::char_n, 16},
-            {"mr_file_index_create_date_time", "mr_file_index.create_date_time", ColumnType::datetime, 0},
-            {"patient_id", "mr_file_index.patient_id", ColumnType::char_n, 10},
-            {"visit_id", "mr_file_index.visit_id", ColumnType::decimal, 0},
-        },
-        .layout = {
-            .style = Style::grid,
-            .background = silver,
-            .header_height = 72,
-            .detail_height = 80,
-            .items = {
-                header("file_no", u"序号", 9, 110, Align::left, std::nullopt),
-                header("topic", u"病 历 主 题", 128, 645, Align::center, silver),
-                header("creator_id", u"医生", 782, 315, Align::center, silver),
-                designed_for(QStringLiteral("999"), field("file_no", 9, 110, Align::center, std::nullopt)),
-                field("topic", 128, 645, Align::left, std::nullopt),
-                doctor_field(),
+        .columns =
+            {
+                {"file_no", "mr_file_index.file_no", ColumnType::decimal, 0},
+                {"topic", "mr_file_index.topic", ColumnType::char_n, 40},
+                {"caccess_path", "mr_index.access_path", ColumnType::char_n, 40},
+                {"mr_file_index_file_name", "mr_file_index.file_name", ColumnType::char_n, 16},
+                {"creator_id", "mr_file_index.creator_id", ColumnType::char_n, 16},
+                {"mr_file_index_create_date_time", "mr_file_index.create_date_time", ColumnType::datetime, 0},
+                {"patient_id", "mr_file_index.patient_id", ColumnType::char_n, 10},
+                {"visit_id", "mr_file_index.visit_id", ColumnType::decimal, 0},
             },
-        },
+        .layout =
+            {
+                .style = Style::grid,
+                .background = silver,
+                .header_height = 72,
+                .detail_height = 80,
+                .items =
+                    {
+                        header("file_no", u"序号", 9, 110, Align::left, std::nullopt),
+                        header("topic", u"病 历 主 题", 128, 645, Align::center, silver),
+                        header("creator_id", u"医生", 782, 315, Align::center, silver),
+                        designed_for(QStringLiteral("999"), field("file_no", 9, 110, Align::center, std::nullopt)),
+                        field("topic", 128, 645, Align::left, std::nullopt),
+                        doctor_field(),
+                    },
+            },
     };
     return definition;
 }

@@ -9,8 +9,8 @@ using namespace platform::dataview;
 
 namespace {
 
-#define PAT_INWARD_SELECT                                                                                    \
-    "SELECT bed_rec.bed_no, pat_master_index.name, pat_master_index.sex, pat_master_index.date_of_birth,"  \
+#define PAT_INWARD_SELECT                                                                                   \
+    "SELECT bed_rec.bed_no, pat_master_index.name, pat_master_index.sex, pat_master_index.date_of_birth,"   \
     " pat_master_index.charge_type, pat_master_index.mailing_address, pat_master_index.next_of_kin,"        \
     " pats_in_hospital.patient_id, pat_master_index.inp_no, pats_in_hospital.admission_date_time,"          \
     " pats_in_hospital.prepayments, pats_in_hospital.doctor_in_charge, pats_in_hospital.patient_condition," \
@@ -19,14 +19,13 @@ namespace {
     " pat_master_index.identity, pats_in_hospital.total_charges, pats_in_hospital.total_costs,"             \
     " pat_master_index.phone_number_home, pats_in_hospital.visit_id"
 
-#define PAT_INWARD_LEFT_JOINS                                                                       \
-    " FROM bed_rec"                                                                                 \
-    " LEFT JOIN pats_in_hospital ON bed_rec.ward_code = pats_in_hospital.ward_code"                 \
-    " AND bed_rec.bed_no = pats_in_hospital.bed_no"                                                 \
+#define PAT_INWARD_LEFT_JOINS                                                       \
+    " FROM bed_rec"                                                                 \
+    " LEFT JOIN pats_in_hospital ON bed_rec.ward_code = pats_in_hospital.ward_code" \
+    " AND bed_rec.bed_no = pats_in_hospital.bed_no"                                 \
     " LEFT JOIN pat_master_index ON pats_in_hospital.patient_id = pat_master_index.patient_id"
 
-constexpr std::string_view oracle_sql =
-    PAT_INWARD_SELECT
+constexpr std::string_view oracle_sql = PAT_INWARD_SELECT
     " FROM bed_rec, pats_in_hospital, pat_master_index"
     " WHERE bed_rec.ward_code = pats_in_hospital.ward_code (+)"
     " AND bed_rec.bed_no = pats_in_hospital.bed_no (+)"
@@ -105,65 +104,69 @@ const Definition& d_pat_inward_all()
         .name = "d_pat_inward_all",
         .query = {oracle_sql, postgresql_sql, sqlite_sql},
         .arguments = {},
-        .columns = {
-            {"bed_no", "bed_rec.bed_no", ColumnType::decimal, 0},
-            {"cname", "pat_master_index.name", ColumnType::char_n, 8},
-            {"csex", "pat_master_index.sex", ColumnType::char_n, 4},
-            {"cdate_of_birth", "pat_master_index.date_of_birth", ColumnType::datetime, 0},
-            {"ccharge_type", "pat_master_index.charge_type", ColumnType::char_n, 8},
-            {"cmailing_address", "pat_master_index.mailing_address", ColumnType::char_n, 40},
-            {"cnext_of_kin", "pat_master_index.next_of_kin", ColumnType::char_n, 8},
-            {"p_id", "pats_in_hospital.patient_id", ColumnType::char_n, 10},
-            {"cinp_no", "pat_master_index.inp_no", ColumnType::char_n, 6},
-            {"cadmission_date_time", "pats_in_hospital.admission_date_time", ColumnType::datetime, 0},
-            {"cprepayments", "pats_in_hospital.prepayments", ColumnType::decimal, 2},
-            {"cdoctor_in_charge", "pats_in_hospital.doctor_in_charge", ColumnType::char_n, 8},
-            {"cpatient_condition", "pats_in_hospital.patient_condition", ColumnType::char_n, 1},
-            {"cnursing_class", "pats_in_hospital.nursing_class", ColumnType::char_n, 1},
-            {"cdiagnosis", "pats_in_hospital.diagnosis", ColumnType::char_n, 80},
-            {"dept_code", "bed_rec.dept_code", ColumnType::char_n, 8},
-            {"cadm_ward_date_time", "pats_in_hospital.adm_ward_date_time", ColumnType::datetime, 0},
-            {"cunit_in_contract", "pat_master_index.unit_in_contract", ColumnType::char_n, 11},
-            {"cbed_class", "bed_rec.bed_class", ColumnType::char_n, 2},
-            {"cidentity", "pat_master_index.identity", ColumnType::char_n, 10},
-            {"ctotal_charges", "pats_in_hospital.total_charges", ColumnType::decimal, 2},
-            {"ctotal_costs", "pats_in_hospital.total_costs", ColumnType::decimal, 2},
-            {"cphone_number_home", "pat_master_index.phone_number_home", ColumnType::char_n, 16},
-            {"v_id", "pats_in_hospital.visit_id", ColumnType::decimal, 0},
-        },
-        .layout = {
-            .style = Style::grid,
-            .background = silver,
-            .header_height = 72,
-            .detail_height = 68,
-            .items = {
-                header("dept_code", u"科  室", 9, 352),
-                header("bed_no", u"床号", 370, 133),
-                header("cname", u"姓名", 512, 197),
-                header("cinp_no", u"住院号", 718, 283),
-                header("cadmission_date_time", u"入院日期", 1010, 315),
-                header("cadm_ward_date_time", u"入科日期", 1335, 375),
-                header("cdoctor_in_charge", u"医生", 1719, 233),
-                header("cpatient_condition", u"病情", 1961, 137),
-                header("cnursing_class", u"护理", 2107, 133),
-                department_field(),
-                designed_for(QStringLiteral("99999"), field("bed_no", 370, 133, Align::right)),
-                designed_for(QStringLiteral(u"王秀英"), field("cname", 512, 197)),   // three characters, as most names
-                designed_for(QStringLiteral("999999"), field("cinp_no", 718, 283)),
-                date_field("cadmission_date_time", 1010, 315),
-                date_field("cadm_ward_date_time", 1335, 375),
-                field("cdoctor_in_charge", 1719, 233),
-                coded_field("cpatient_condition", 1961, 137,
-                            {{QStringLiteral(u"病危"), QStringLiteral("1")},
-                             {QStringLiteral(u"病重"), QStringLiteral("2")},
-                             {QStringLiteral(" "), QStringLiteral("3")}}),
-                coded_field("cnursing_class", 2107, 133,
-                            {{QStringLiteral(u"特护"), QStringLiteral("0")},
-                             {QStringLiteral(u"一级"), QStringLiteral("1")},
-                             {QStringLiteral(u"二级"), QStringLiteral("2")},
-                             {QStringLiteral(u"三级"), QStringLiteral("3")}}),
+        .columns =
+            {
+                {"bed_no", "bed_rec.bed_no", ColumnType::decimal, 0},
+                {"cname", "pat_master_index.name", ColumnType::char_n, 8},
+                {"csex", "pat_master_index.sex", ColumnType::char_n, 4},
+                {"cdate_of_birth", "pat_master_index.date_of_birth", ColumnType::datetime, 0},
+                {"ccharge_type", "pat_master_index.charge_type", ColumnType::char_n, 8},
+                {"cmailing_address", "pat_master_index.mailing_address", ColumnType::char_n, 40},
+                {"cnext_of_kin", "pat_master_index.next_of_kin", ColumnType::char_n, 8},
+                {"p_id", "pats_in_hospital.patient_id", ColumnType::char_n, 10},
+                {"cinp_no", "pat_master_index.inp_no", ColumnType::char_n, 6},
+                {"cadmission_date_time", "pats_in_hospital.admission_date_time", ColumnType::datetime, 0},
+                {"cprepayments", "pats_in_hospital.prepayments", ColumnType::decimal, 2},
+                {"cdoctor_in_charge", "pats_in_hospital.doctor_in_charge", ColumnType::char_n, 8},
+                {"cpatient_condition", "pats_in_hospital.patient_condition", ColumnType::char_n, 1},
+                {"cnursing_class", "pats_in_hospital.nursing_class", ColumnType::char_n, 1},
+                {"cdiagnosis", "pats_in_hospital.diagnosis", ColumnType::char_n, 80},
+                {"dept_code", "bed_rec.dept_code", ColumnType::char_n, 8},
+                {"cadm_ward_date_time", "pats_in_hospital.adm_ward_date_time", ColumnType::datetime, 0},
+                {"cunit_in_contract", "pat_master_index.unit_in_contract", ColumnType::char_n, 11},
+                {"cbed_class", "bed_rec.bed_class", ColumnType::char_n, 2},
+                {"cidentity", "pat_master_index.identity", ColumnType::char_n, 10},
+                {"ctotal_charges", "pats_in_hospital.total_charges", ColumnType::decimal, 2},
+                {"ctotal_costs", "pats_in_hospital.total_costs", ColumnType::decimal, 2},
+                {"cphone_number_home", "pat_master_index.phone_number_home", ColumnType::char_n, 16},
+                {"v_id", "pats_in_hospital.visit_id", ColumnType::decimal, 0},
             },
-        },
+        .layout =
+            {
+                .style = Style::grid,
+                .background = silver,
+                .header_height = 72,
+                .detail_height = 68,
+                .items =
+                    {
+                        header("dept_code", u"科  室", 9, 352),
+                        header("bed_no", u"床号", 370, 133),
+                        header("cname", u"姓名", 512, 197),
+                        header("cinp_no", u"住院号", 718, 283),
+                        header("cadmission_date_time", u"入院日期", 1010, 315),
+                        header("cadm_ward_date_time", u"入科日期", 1335, 375),
+                        header("cdoctor_in_charge", u"医生", 1719, 233),
+                        header("cpatient_condition", u"病情", 1961, 137),
+                        header("cnursing_class", u"护理", 2107, 133),
+                        department_field(),
+                        designed_for(QStringLiteral("99999"), field("bed_no", 370, 133, Align::right)),
+                        designed_for(QStringLiteral(u"王秀英"),
+                                     field("cname", 512, 197)),  // three characters, as most names
+                        designed_for(QStringLiteral("999999"), field("cinp_no", 718, 283)),
+                        date_field("cadmission_date_time", 1010, 315),
+                        date_field("cadm_ward_date_time", 1335, 375),
+                        field("cdoctor_in_charge", 1719, 233),
+                        coded_field("cpatient_condition", 1961, 137,
+                                    {{QStringLiteral(u"病危"), QStringLiteral("1")},
+                                     {QStringLiteral(u"病重"), QStringLiteral("2")},
+                                     {QStringLiteral(" "), QStringLiteral("3")}}),
+                        coded_field("cnursing_class", 2107, 133,
+                                    {{QStringLiteral(u"特护"), QStringLiteral("0")},
+                                     {QStringLiteral(u"一级"), QStringLiteral("1")},
+                                     {QStringLiteral(u"二级"), QStringLiteral("2")},
+                                     {QStringLiteral(u"三级"), QStringLiteral("3")}}),
+                    },
+            },
     };
     return definition;
 }

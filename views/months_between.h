@@ -19,15 +19,22 @@
 #include <string_view>
 
 // d1 and d2 are string literals holding SQL expressions of SQLite date-time text.
-#define QUORLIN_SQLITE_MONTHS_BETWEEN(d1, d2)                                                                  \
-    "((CAST(strftime('%Y', " d1 ") AS INTEGER) - CAST(strftime('%Y', " d2 ") AS INTEGER)) * 12"                \
-    " + CAST(strftime('%m', " d1 ") AS INTEGER) - CAST(strftime('%m', " d2 ") AS INTEGER)"                     \
-    " + CASE WHEN strftime('%d', " d1 ") = strftime('%d', " d2 ")"                                             \
-    " OR (date(" d1 ", 'start of month', '+1 month', '-1 day') = date(" d1 ")"                                 \
-    " AND date(" d2 ", 'start of month', '+1 month', '-1 day') = date(" d2 "))"                                \
-    " THEN 0.0"                                                                                                \
-    " ELSE (CAST(strftime('%d', " d1 ") AS INTEGER) - CAST(strftime('%d', " d2 ") AS INTEGER)"                 \
-    " + (julianday(" d1 ") - julianday(date(" d1 "))) - (julianday(" d2 ") - julianday(date(" d2 ")))) / 31.0" \
+#define QUORLIN_SQLITE_MONTHS_BETWEEN(d1, d2)                                                    \
+    "((CAST(strftime('%Y', " d1 ") AS INTEGER) - CAST(strftime('%Y', " d2                        \
+    ") AS INTEGER)) * 12"                                                                        \
+    " + CAST(strftime('%m', " d1 ") AS INTEGER) - CAST(strftime('%m', " d2                       \
+    ") AS INTEGER)"                                                                              \
+    " + CASE WHEN strftime('%d', " d1 ") = strftime('%d', " d2                                   \
+    ")"                                                                                          \
+    " OR (date(" d1 ", 'start of month', '+1 month', '-1 day') = date(" d1                       \
+    ")"                                                                                          \
+    " AND date(" d2 ", 'start of month', '+1 month', '-1 day') = date(" d2                       \
+    "))"                                                                                         \
+    " THEN 0.0"                                                                                  \
+    " ELSE (CAST(strftime('%d', " d1 ") AS INTEGER) - CAST(strftime('%d', " d2                   \
+    ") AS INTEGER)"                                                                              \
+    " + (julianday(" d1 ") - julianday(date(" d1 "))) - (julianday(" d2 ") - julianday(date(" d2 \
+    ")))) / 31.0"                                                                                \
     " END)"
 
 #define QUORLIN_AGE_MONTHS_ORACLE "round(MONTHS_BETWEEN(SYSDATE,PAT_MASTER_INDEX.DATE_OF_BIRTH),2)"

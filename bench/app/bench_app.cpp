@@ -90,8 +90,8 @@ private:
 struct program {
     const char* title;
     fs::path file;
-    const char* dialog;   // object name of the dialog its start-up ends with ("" for none)
-    std::vector<startup_probe::record> runs;   // moments relative to the spawn
+    const char* dialog;  // object name of the dialog its start-up ends with ("" for none)
+    std::vector<startup_probe::record> runs;  // moments relative to the spawn
 };
 
 // A pipe whose write end the child gets as descriptor 3; both ends above 3 here, so that the
@@ -149,8 +149,7 @@ std::optional<startup_probe::record> run_once(const program& p, const fs::path& 
         got += std::size_t(n);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (got != sizeof r || r.at[startup_probe::dialog_painted] == 0) {
         std::fprintf(stderr, "bench_app: %s showed no dialog; its output:\n", p.title);
         return std::nullopt;
@@ -242,7 +241,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    constexpr int warm_up = 3;   // fill the page cache; not counted
+    constexpr int warm_up = 3;  // fill the page cache; not counted
     const std::size_t count = programs.size();
     for (int round = 0; round < warm_up + runs; ++round) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -272,14 +271,16 @@ int main(int argc, char** argv)
         std::vector<double> ratios;
         for (std::size_t r = 0; r < programs[i].runs.size() && r < label.runs.size(); ++r) {
             const auto ms = [](const auto& run) {
-                return double(run.at[startup_probe::dialog_painted]);   // from the spawn
+                return double(run.at[startup_probe::dialog_painted]);  // from the spawn
             };
             ratios.push_back(ms(programs[i].runs[r]) / ms(label.runs[r]));
         }
         std::sort(ratios.begin(), ratios.end());
         if (!ratios.empty())
-            std::printf("  %-30s %.2fx the dialog with one Chinese label (median of the rounds' ratios, middle half %.2f-%.2f)\n",
-                        programs[i].title, ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[(3 * ratios.size()) / 4]);
+            std::printf(
+                "  %-30s %.2fx the dialog with one Chinese label (median of the rounds' ratios, middle half %.2f-%.2f)\n",
+                programs[i].title, ratios[ratios.size() / 2], ratios[ratios.size() / 4],
+                ratios[(3 * ratios.size()) / 4]);
     }
     std::printf("Target: quorlin within 1.30x the dialog with one Chinese label.\n\n");
 
@@ -291,7 +292,8 @@ int main(int argc, char** argv)
             std::printf(" %8.2f", summarise(p.runs, moment(m)).median);
         std::printf("\n");
     }
-    std::printf("  (loaded: static initialisation; QApp: application constructed; window/painted: first\n"
-                "   top-level window shown/painted (quorlin's splash); dialog/painted: the dialog)\n");
+    std::printf(
+        "  (loaded: static initialisation; QApp: application constructed; window/painted: first\n"
+        "   top-level window shown/painted (quorlin's splash); dialog/painted: the dialog)\n");
     return 0;
 }

@@ -36,8 +36,10 @@ double ms(F&& f)
 // Distinct names: surname, then one or two given characters.
 std::vector<QString> names(int count, int offset)
 {
-    static const QString surnames = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何林高罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤单解");
-    static const QString given = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀英华平建国庆玉兰桂文辉力刚宇浩然子轩梓涵欣怡晨阳");
+    static const QString surnames = QStringLiteral(
+        "王李张刘陈杨黄赵吴周徐孙马朱胡郭何林高罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤单解");
+    static const QString given =
+        QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀英华平建国庆玉兰桂文辉力刚宇浩然子轩梓涵欣怡晨阳");
     std::vector<QString> out;
     out.reserve(static_cast<std::size_t>(count));
     for (int i = offset; static_cast<int>(out.size()) < count; ++i) {
@@ -87,7 +89,8 @@ int main(int argc, char** argv)
             return 1;
     }
     std::printf("type-to-find, %d beds with distinct names (median of %d runs)\n", beds, runs);
-    std::printf("  transliterator made, first in the process     %8.1f ms (on its own thread, off the start-up path)\n", first_making);
+    std::printf("  transliterator made, first in the process     %8.1f ms (on its own thread, off the start-up path)\n",
+                first_making);
     std::printf("  transliterator made again                     %8.1f ms\n", median(making));
     std::printf("  index of a fill, names new                    %8.1f ms\n", median(cold));
     std::printf("  index of a refill, names read before          %8.2f ms\n", median(warm));

@@ -45,7 +45,7 @@ inline Command parse(const std::string& line)
     } else if (c.verb == "direct" && fields.size() == 2) {
         c.sql = fields[1];
     } else {
-        c.verb.clear();   // not a command
+        c.verb.clear();  // not a command
     }
     return c;
 }

@@ -111,12 +111,13 @@ bool ShellSession::start_psql(const QString& psql, const QStringList& arguments,
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), QString::fromUtf8(password));
     process_.setProcessEnvironment(env);
-    return start(psql, QStringList{QStringLiteral("-X"), QStringLiteral("-q")} + arguments, "\\timing on\n\\o /dev/null\n");
+    return start(psql, QStringList{QStringLiteral("-X"), QStringLiteral("-q")} + arguments,
+                 "\\timing on\n\\o /dev/null\n");
 }
 
 bool ShellSession::start_sqlite3(const QString& sqlite3, const QString& file)
 {
-    to_ms_ = 1000;   // "Run Time: real 0.012 …" in seconds
+    to_ms_ = 1000;  // "Run Time: real 0.012 …" in seconds
     return start(sqlite3, {file}, ".timer on\n.output /dev/null\n");
 }
 

@@ -41,7 +41,7 @@ public:
 private:
     bool start(const QString& program, const QStringList& arguments, const QByteArray& setup);
     QProcess process_;
-    double to_ms_ = 1;   // the shell's unit
+    double to_ms_ = 1;  // the shell's unit
 };
 
 // SQL on one line (the clients read a command a line).

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::size_t checksum = 0;   // keeps the reads of the values
+std::size_t checksum = 0;  // keeps the reads of the values
 
 // The program's ? markers as PostgreSQL's $1, $2, … (no statement here holds a ? in a literal).
 std::string numbered_markers(const std::string& sql)
@@ -61,15 +61,17 @@ int main(int argc, char** argv)
     }
     floor_client::serve([&](const floor_client::Command& command, std::string& error) -> long {
         if (command.verb == "prepare")
-            return read_rows(PQprepare(connection, command.name.c_str(), numbered_markers(command.sql).c_str(), 0, nullptr), error) < 0
+            return read_rows(
+                       PQprepare(connection, command.name.c_str(), numbered_markers(command.sql).c_str(), 0, nullptr),
+                       error) < 0
                        ? -1
                        : 0;
         if (command.verb == "run") {
             std::vector<const char*> values;
             for (const auto& a : command.arguments)
                 values.push_back(a ? a->c_str() : nullptr);
-            return read_rows(PQexecPrepared(connection, command.name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
-                                            nullptr, 0),
+            return read_rows(PQexecPrepared(connection, command.name.c_str(), static_cast<int>(values.size()),
+                                            values.data(), nullptr, nullptr, 0),
                              error);
         }
         if (command.verb == "direct")

@@ -68,9 +68,10 @@ public:
     {
         if (!bind_parameters(arguments))
             return -1;
-        const SQLRETURN r = direct_sql
-                                ? SQLExecDirect(handle_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(direct_sql->c_str())), SQL_NTS)
-                                : SQLExecute(handle_);
+        const SQLRETURN r =
+            direct_sql
+                ? SQLExecDirect(handle_, reinterpret_cast<SQLCHAR*>(const_cast<char*>(direct_sql->c_str())), SQL_NTS)
+                : SQLExecute(handle_);
         if (!check(r))
             return -1;
         if (columns_.empty() && !bind_columns())
@@ -93,7 +94,7 @@ public:
         }
         SQLFreeStmt(handle_, SQL_CLOSE);
         checksum_ += bytes;
-        if (direct_sql) {   // another text next time: its columns are bound again
+        if (direct_sql) {  // another text next time: its columns are bound again
             SQLFreeStmt(handle_, SQL_UNBIND);
             columns_.clear();
         }
@@ -123,12 +124,14 @@ private:
             if (whole) {
                 indicators_[i] = parameters_[i] ? 0 : SQL_NULL_DATA;
                 wholes_[i] = parameters_[i] ? std::stoll(*parameters_[i]) : 0;
-                r = SQLBindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &wholes_[i], 0, &indicators_[i]);
+                r = SQLBindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &wholes_[i], 0,
+                                     &indicators_[i]);
             } else {
                 indicators_[i] = parameters_[i] ? static_cast<SQLLEN>(parameters_[i]->size()) : SQL_NULL_DATA;
                 char* value = parameters_[i] ? parameters_[i]->data() : nullptr;
                 r = SQLBindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
-                                     std::max<SQLULEN>(1, parameters_[i] ? parameters_[i]->size() : 1), 0, value, 0, &indicators_[i]);
+                                     std::max<SQLULEN>(1, parameters_[i] ? parameters_[i]->size() : 1), 0, value, 0,
+                                     &indicators_[i]);
             }
             if (!check(r))
                 return false;
@@ -146,17 +149,17 @@ private:
             SQLCHAR name[256];
             SQLSMALLINT name_length = 0, type = 0, digits = 0, nullable = 0;
             SQLULEN size = 0;
-            if (!check(SQLDescribeCol(handle_, static_cast<SQLUSMALLINT>(c + 1), name, sizeof name, &name_length, &type, &size,
-                                      &digits, &nullable)))
+            if (!check(SQLDescribeCol(handle_, static_cast<SQLUSMALLINT>(c + 1), name, sizeof name, &name_length, &type,
+                                      &size, &digits, &nullable)))
                 return false;
             if (size == 0 || size > longest_text)
                 size = longest_text;
             Column& column = columns_[static_cast<std::size_t>(c)];
-            column.width = static_cast<SQLLEN>(4 * size + 64);   // UTF-8, and room for a date's or number's text
+            column.width = static_cast<SQLLEN>(4 * size + 64);  // UTF-8, and room for a date's or number's text
             column.values.assign(static_cast<std::size_t>(column.width) * block_rows, 0);
             column.indicators.assign(block_rows, 0);
-            if (!check(SQLBindCol(handle_, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR, column.values.data(), column.width,
-                                  column.indicators.data())))
+            if (!check(SQLBindCol(handle_, static_cast<SQLUSMALLINT>(c + 1), SQL_C_CHAR, column.values.data(),
+                                  column.width, column.indicators.data())))
                 return false;
         }
         return true;
@@ -193,8 +196,8 @@ int main(int argc, char** argv)
         connect += std::string(";PWD={") + password + "}";
     SQLCHAR out[1024];
     SQLSMALLINT out_length = 0;
-    if (!SQL_SUCCEEDED(SQLDriverConnect(connection, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, out, sizeof out,
-                                        &out_length, SQL_DRIVER_NOPROMPT))) {
+    if (!SQL_SUCCEEDED(SQLDriverConnect(connection, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, out,
+                                        sizeof out, &out_length, SQL_DRIVER_NOPROMPT))) {
         std::fprintf(stderr, "bench_odbc_client: cannot connect: %s\n", diagnostic(SQL_HANDLE_DBC, connection).c_str());
         return 1;
     }

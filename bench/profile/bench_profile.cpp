@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     for (int shape = 0; shape < 4; ++shape) {
         for (std::size_t bytes : {std::size_t{64} << 10, std::size_t{256} << 10, std::size_t{1} << 20}) {
             const std::string dbparm = dbparm_of(bytes, shape);
-            std::ofstream("quorlin.ini", std::ios::binary) << "[DataBase]\r\nservername=db\r\ndbparm=" << dbparm
-                                                             << "\r\nlogid=x\r\n";
+            std::ofstream("quorlin.ini", std::ios::binary)
+                << "[DataBase]\r\nservername=db\r\ndbparm=" << dbparm << "\r\nlogid=x\r\n";
             std::string copy;
             const double read = ms([&] {
                 std::ifstream in("quorlin.ini", std::ios::binary);
@@ -77,8 +77,8 @@ int main(int argc, char** argv)
                 shown.show();
                 QApplication::processEvents();
             });
-            std::printf("%-13s %9zu %10.2f %10.2f %10.2f %10.2f %10.2f\n", shapes[shape], dbparm.size(), read, profile, mask,
-                        blocked, window);
+            std::printf("%-13s %9zu %10.2f %10.2f %10.2f %10.2f %10.2f\n", shapes[shape], dbparm.size(), read, profile,
+                        mask, blocked, window);
         }
     }
     std::filesystem::current_path(std::filesystem::temp_directory_path());

@@ -284,8 +284,7 @@ int main(int argc, char** argv)
     std::string target = (dir / "target.doc").string();
     auto same = [&](const std::string& path) { return read_whole(path) == document; };
 
-    std::printf("vantor on loopback, %zu MiB document, %d rounds after a warm-up, MB = 10^6 bytes\n",
-                mib, rounds);
+    std::printf("vantor on loopback, %zu MiB document, %d rounds after a warm-up, MB = 10^6 bytes\n", mib, rounds);
     std::fflush(stdout);
 
     // The peer process serves the document from its file from the start.
@@ -302,15 +301,14 @@ int main(int argc, char** argv)
     };
     // All clients come from one address here, as many at once as asked for. The other build
     // serves one client at a time, so it is given no options an older build may not know.
-    int server = start_vantord({VANTORD_PATH, "--max-per-peer", std::to_string(std::max(clients, 8)),
-                                "--max-clients", std::to_string(std::max(clients, 64))},
+    int server = start_vantord({VANTORD_PATH, "--max-per-peer", std::to_string(std::max(clients, 8)), "--max-clients",
+                                std::to_string(std::max(clients, 64))},
                                "127.61.9.3", "root");
     int other = other_vantord.empty() ? -1 : start_vantord({other_vantord}, "127.61.9.6", "root-other");
     // The same server without syncing stores to disk, to show what the sync costs.
     fs::create_directory(dir / "root-nosync");
-    int unsynced = spawn({VANTORD_PATH, "--root", (dir / "root-nosync").string(), "--listen",
-                          "127.61.9.4", "--no-sync"},
-                         true);
+    int unsynced =
+        spawn({VANTORD_PATH, "--root", (dir / "root-nosync").string(), "--listen", "127.61.9.4", "--no-sync"}, true);
     wait_until_serving("127.61.9.4", (dir / "probe").string());
 
     // Every figure is measured once per round, beside the bound it is compared with (the fetches
@@ -320,8 +318,19 @@ int main(int argc, char** argv)
     // also taken per round, each figure against its bound measured moments before or after it,
     // and their median is reported beside the ratio of the best rounds: it moves far less.
     enum {
-        stream, bound_get, lib_get, p_get, d_get, o_get,
-        bound_put, lib_put, p_put, d_put, o_put, d_put_nosync, figures
+        stream,
+        bound_get,
+        lib_get,
+        p_get,
+        d_get,
+        o_get,
+        bound_put,
+        lib_put,
+        p_put,
+        d_put,
+        o_put,
+        d_put_nosync,
+        figures
     };
     struct step {
         int figure;
@@ -334,10 +343,7 @@ int main(int argc, char** argv)
         {stream, [&] { plain_stream(document, target); }, unchecked},
         {bound_get, [&] { bound_fetch("127.61.9.2", target); }, target_intact},
         {lib_get,
-         [&] {
-             require(get_file("127.61.9.2", "D:\\bench.doc", target.c_str(), 1) == VANTOR_OK,
-                     "get_file failed");
-         },
+         [&] { require(get_file("127.61.9.2", "D:\\bench.doc", target.c_str(), 1) == VANTOR_OK, "get_file failed"); },
          target_intact},
         {p_get,
          [&] {
@@ -355,10 +361,7 @@ int main(int argc, char** argv)
     std::vector<step> stores = {
         {bound_put, [&] { bound_store("127.61.9.2", source); }, target_intact},
         {lib_put,
-         [&] {
-             require(put_file("127.61.9.2", source.c_str(), "D:\\bench.doc", 1) == VANTOR_OK,
-                     "put_file failed");
-         },
+         [&] { require(put_file("127.61.9.2", source.c_str(), "D:\\bench.doc", 1) == VANTOR_OK, "put_file failed"); },
          target_intact},
         {p_put,
          [&] {
@@ -382,26 +385,23 @@ int main(int argc, char** argv)
     if (other > 0) {
         fetches.push_back({o_get,
                            [&] {
-                               require(get_file("127.61.9.6", "D:\\MRDATA\\bench.doc",
-                                                target.c_str(), 1) == VANTOR_OK,
+                               require(get_file("127.61.9.6", "D:\\MRDATA\\bench.doc", target.c_str(), 1) == VANTOR_OK,
                                        "get_file from the other vantord failed");
                            },
                            target_intact});
         stores.push_back({o_put,
                           [&] {
-                              require(put_file("127.61.9.6", source.c_str(), "D:\\MRDATA\\bench.doc",
-                                               1) == VANTOR_OK,
+                              require(put_file("127.61.9.6", source.c_str(), "D:\\MRDATA\\bench.doc", 1) == VANTOR_OK,
                                       "put_file to the other vantord failed");
                           },
-                          [&] {
-                              return same((dir / "root-other" / "D" / "MRDATA" / "bench.doc").string());
-                          }});
+                          [&] { return same((dir / "root-other" / "D" / "MRDATA" / "bench.doc").string()); }});
     }
-    static const char* const names[figures] = {
-        "plain TCP stream", "protocol bound, fetch", "get_file, library alone",
-        "get_file from a peer process", "get_file from vantord", "get_file from other vantord",
-        "protocol bound, store", "put_file, library alone", "put_file to a peer process",
-        "put_file to vantord", "put_file to other vantord", "put_file to vantord --no-sync"};
+    static const char* const names[figures] = {"plain TCP stream",           "protocol bound, fetch",
+                                               "get_file, library alone",    "get_file from a peer process",
+                                               "get_file from vantord",      "get_file from other vantord",
+                                               "protocol bound, store",      "put_file, library alone",
+                                               "put_file to a peer process", "put_file to vantord",
+                                               "put_file to other vantord",  "put_file to vantord --no-sync"};
     std::vector<double> rates[figures];
     {
         bench_peer peer("127.61.9.2", document, target);
@@ -409,8 +409,7 @@ int main(int argc, char** argv)
         for (int round = -1; round < rounds; ++round) {
             std::vector<const step*> order;
             std::size_t turn = round < 0 ? 0 : std::size_t(round);
-            for (const auto* group : round % 2 == 0 ? std::vector{&fetches, &stores}
-                                                    : std::vector{&stores, &fetches})
+            for (const auto* group : round % 2 == 0 ? std::vector{&fetches, &stores} : std::vector{&stores, &fetches})
                 for (std::size_t k = 0; k < group->size(); ++k)
                     order.push_back(&(*group)[(k + turn) % group->size()]);
             for (const step* next : order) {
@@ -421,8 +420,7 @@ int main(int argc, char** argv)
                 ::sync();
                 double t = seconds_of(s.run);
                 if (!s.intact()) {
-                    std::fprintf(stderr, "bench_transfer: %s corrupted the document\n",
-                                 names[s.figure]);
+                    std::fprintf(stderr, "bench_transfer: %s corrupted the document\n", names[s.figure]);
                     std::exit(1);
                 }
                 if (round >= 0)
@@ -461,8 +459,7 @@ int main(int argc, char** argv)
         return std::pair{v[v.size() / 4], v[(3 * v.size()) / 4]};
     };
     std::printf("\n%-44s %17s   %s\n", "", "MB/s", "ratio to the bound");
-    std::printf("%-44s %8s %8s %10s  %s\n", "", "best", "median", "best/best",
-                "per round: median (middle half)");
+    std::printf("%-44s %8s %8s %10s  %s\n", "", "best", "median", "best/best", "per round: median (middle half)");
     auto row = [&](const char* label, int f, int bound, const char* note) {
         if (rates[f].empty() || rates[bound].empty())
             return;  // not measured in this run
@@ -474,11 +471,10 @@ int main(int argc, char** argv)
         auto ratios = paired(f, bound);
         auto [low, high] = quartiles(ratios);
         if (f == stream)
-            std::printf(" %9.2fx  %5.2fx (%.2f-%.2f)  %s\n", best(f) / best(bound), median(ratios),
-                        low, high, note);
+            std::printf(" %9.2fx  %5.2fx (%.2f-%.2f)  %s\n", best(f) / best(bound), median(ratios), low, high, note);
         else
-            std::printf(" %9.1f%%  %5.1f%% (%.0f-%.0f)  %s\n", 100 * best(f) / best(bound),
-                        100 * median(ratios), 100 * low, 100 * high, note);
+            std::printf(" %9.1f%%  %5.1f%% (%.0f-%.0f)  %s\n", 100 * best(f) / best(bound), 100 * median(ratios),
+                        100 * low, 100 * high, note);
     };
     row("plain TCP stream", stream, bound_get, "of the fetch bound");
     row("protocol bound, fetch (request/reply loop)", bound_get, bound_get, "");

@@ -63,13 +63,13 @@ double ms_of(const QElapsedTimer& t)
 
 struct Database {
     const char* name;
-    QString program_dbparm;   // sqlca's DBParm connect string (the credentials come from sqlca)
-    QString client_string;    // the same for the floor client, with the user
-    QByteArray password;      // the floor client's, through its environment
+    QString program_dbparm;  // sqlca's DBParm connect string (the credentials come from sqlca)
+    QString client_string;  // the same for the floor client, with the user
+    QByteArray password;  // the floor client's, through its environment
 };
 
-int measure(const Database& db, const QString& user, const QByteArray& password, floors::ShellSession& shell, const QString& libpq_conninfo,
-            int rounds)
+int measure(const Database& db, const QString& user, const QByteArray& password, floors::ShellSession& shell,
+            const QString& libpq_conninfo, int rounds)
 {
     Transaction sqlca;
     sqlca.DBMS = Text("odbc");
@@ -119,7 +119,7 @@ int measure(const Database& db, const QString& user, const QByteArray& password,
     Series shown, part_retrieve, part_filter, part_paint, retrieved, client, shell_ms, pq;
     long client_rows = 0;
     std::vector<std::function<void()>> measurements = {
-        [&] {   // retrieve, filter and show (the first screen painted), as the list's button does
+        [&] {  // retrieve, filter and show (the first screen painted), as the list's button does
             QElapsedTimer all, part;
             all.start();
             part.start();
@@ -135,7 +135,7 @@ int measure(const Database& db, const QString& user, const QByteArray& password,
             part_paint.ms.push_back(ms_of(part));
             shown.ms.push_back(ms_of(all));
         },
-        [&] {   // the store alone, no widgets
+        [&] {  // the store alone, no widgets
             QElapsedTimer t;
             t.start();
             store.retrieve(sqlca);
@@ -148,7 +148,7 @@ int measure(const Database& db, const QString& user, const QByteArray& password,
                 pq.ms.push_back(libpq.direct(sql).value_or(0));
         },
     };
-    for (auto& m : measurements)   // one warm-up round
+    for (auto& m : measurements)  // one warm-up round
         m();
     for (Series* s : {&shown, &part_retrieve, &part_filter, &part_paint, &retrieved, &client, &shell_ms, &pq})
         s->ms.clear();
@@ -175,21 +175,24 @@ int measure(const Database& db, const QString& user, const QByteArray& password,
             std::printf("  %5.2f x the ODBC client  %5.2f x the shell", ratio(s, client), ratio(s, shell_ms));
         std::printf("\n");
     };
-    std::printf("%s: patient list d_pat_inward_all, %ld beds, one department keeps %ld (medians of %d interleaved rounds "
-                "[range]; ratios: medians of the rounds' own ratios)\n",
-                db.name, beds, kept, rounds);
+    std::printf(
+        "%s: patient list d_pat_inward_all, %ld beds, one department keeps %ld (medians of %d interleaved rounds "
+        "[range]; ratios: medians of the rounds' own ratios)\n",
+        db.name, beds, kept, rounds);
     line("the shell, the same query (its own timing)", shell_ms, false);
-    std::printf("  %-50s %8.2f ms [%7.2f %7.2f]  %5.2f x the shell\n", "ODBC client: every value as text, row arrays", f, client.low(),
-                client.high(), ratio(client, shell_ms));
+    std::printf("  %-50s %8.2f ms [%7.2f %7.2f]  %5.2f x the shell\n", "ODBC client: every value as text, row arrays",
+                f, client.low(), client.high(), ratio(client, shell_ms));
     if (with_libpq)
-        std::printf("  %-50s %8.2f ms [%7.2f %7.2f]  %5.2f x the shell (reference)\n", "libpq, every value", pq.median(), pq.low(),
-                    pq.high(), ratio(pq, shell_ms));
+        std::printf("  %-50s %8.2f ms [%7.2f %7.2f]  %5.2f x the shell (reference)\n", "libpq, every value",
+                    pq.median(), pq.low(), pq.high(), ratio(pq, shell_ms));
     line("store retrieve (typed cells, no widgets)", retrieved, true);
     line("control: retrieve + filter + show (first paint)", shown, true);
-    std::printf("    target: <= 1.10 x the ODBC client; of which the control's retrieve %.2f ms, its filter %.2f ms, the "
-                "first paint %.2f ms\n",
-                part_retrieve.median(), part_filter.median(), part_paint.median());
-    std::printf("  filter of %ld rows on dept_code:                   %8.3f ms  (target < 1 ms)\n", beds, filtered.median());
+    std::printf(
+        "    target: <= 1.10 x the ODBC client; of which the control's retrieve %.2f ms, its filter %.2f ms, the "
+        "first paint %.2f ms\n",
+        part_retrieve.median(), part_filter.median(), part_paint.median());
+    std::printf("  filter of %ld rows on dept_code:                   %8.3f ms  (target < 1 ms)\n", beds,
+                filtered.median());
     return 0;
 }
 
@@ -198,7 +201,9 @@ int measure(const Database& db, const QString& user, const QByteArray& password,
 int main(int argc, char** argv)
 {
     if (argc != 5 && argc != 7) {
-        std::fprintf(stderr, "usage: bench_views PORT DATABASE USER PSQL [SQLITE_FILE SQLITE3] (password in QUORLIN_BENCH_PASSWORD)\n");
+        std::fprintf(
+            stderr,
+            "usage: bench_views PORT DATABASE USER PSQL [SQLITE_FILE SQLITE3] (password in QUORLIN_BENCH_PASSWORD)\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -209,14 +214,16 @@ int main(int argc, char** argv)
     const QString user = QString::fromLocal8Bit(argv[3]);
     const QString psql = QString::fromLocal8Bit(argv[4]);
     const QByteArray password = qgetenv("QUORLIN_BENCH_PASSWORD");
-    const int rounds = qEnvironmentVariableIsSet("QUORLIN_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("QUORLIN_BENCH_ROUNDS") : 21;
+    const int rounds =
+        qEnvironmentVariableIsSet("QUORLIN_BENCH_ROUNDS") ? qEnvironmentVariableIntValue("QUORLIN_BENCH_ROUNDS") : 21;
 
-    const QString pg = QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + port + QStringLiteral(";Database=") + database;
-    const Database postgresql{"PostgreSQL through ODBC", pg,
-                              pg + QStringLiteral(";UID=") + user, password};
+    const QString pg = QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + port +
+                       QStringLiteral(";Database=") + database;
+    const Database postgresql{"PostgreSQL through ODBC", pg, pg + QStringLiteral(";UID=") + user, password};
     floors::ShellSession psql_session;
-    if (!psql_session.start_psql(psql, {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
-                                        QStringLiteral("-U"), user, QStringLiteral("-d"), database},
+    if (!psql_session.start_psql(psql,
+                                 {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
+                                  QStringLiteral("-U"), user, QStringLiteral("-d"), database},
                                  password)) {
         std::fprintf(stderr, "bench_views: psql did not start\n");
         return 1;
@@ -234,7 +241,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "bench_views: sqlite3 did not start\n");
             return 1;
         }
-        if (const int failed = measure({"SQLite through ODBC", sqlite, sqlite, {}}, user, password, sqlite3, {}, rounds))
+        if (const int failed =
+                measure({"SQLite through ODBC", sqlite, sqlite, {}}, user, password, sqlite3, {}, rounds))
             return failed;
     }
     return 0;

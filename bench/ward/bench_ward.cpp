@@ -62,7 +62,7 @@ using platform::dataview::Control;
 
 namespace {
 
-const QString server_address = QStringLiteral("127.61.32.1");   // bench_ward's own loopback address
+const QString server_address = QStringLiteral("127.61.32.1");  // bench_ward's own loopback address
 
 double ms_since(const QElapsedTimer& t, qint64 from_ns)
 {
@@ -103,7 +103,8 @@ void write_ini(const QString& folder, const QString& dbparm, const QString& user
 {
     write_file(folder + QStringLiteral("/quorlin.ini"),
                ("[DataBase]\r\ndbms=odbc\r\nservername=127.0.0.1\r\ndatabase=hospital\r\nuserid=" + user +
-                "\r\nlogid=" + user + "\r\ndbparm=ConnectString='" + dbparm + "'\r\n\r\n[dept]\r\nwardcode=" + wardcode + "\r\n")
+                "\r\nlogid=" + user + "\r\ndbparm=ConnectString='" + dbparm +
+                "'\r\n\r\n[dept]\r\nwardcode=" + wardcode + "\r\n")
                    .toUtf8());
 }
 
@@ -154,7 +155,8 @@ struct ChangeArguments {
 
 ChangeArguments change_arguments(Control& list, long row)
 {
-    ChangeArguments a{list.getitemstring(row, "p_id"), list.getitemstring(row, "dept_code"), list.getitemnumber(row, "v_id"),
+    ChangeArguments a{list.getitemstring(row, "p_id"), list.getitemstring(row, "dept_code"),
+                      list.getitemnumber(row, "v_id"),
                       static_cast<long long>(list.getitemnumber(row, "bed_no").value_or(0)), Text("")};
     Text ward;
     if (sqlca.select_into(views::wards_of_department_statement, {a.dept}, {&ward}) == 0)
@@ -187,16 +189,19 @@ struct PreparedChange {
     floors::FloorProcess client;
     bool ready = false;
 
-    bool start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env, platform::Dialect dialect)
+    bool start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
+               platform::Dialect dialect)
     {
         auto sql = [dialect](const platform::Sql& q) {
             const std::string_view t = q.text_for(dialect);
             return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
         };
-        ready = client.start(program, arguments, env) && client.prepare(QStringLiteral("ward"), QStringLiteral("t"), sql(views::wards_of_department_statement)) &&
-                client.prepare(QStringLiteral("records"), QStringLiteral("ti"), sql(views::d_browse_mr().query)) &&
-                client.prepare(QStringLiteral("details"), QStringLiteral("ti"), sql(views::d_pat_info().query)) &&
-                client.prepare(QStringLiteral("location"), QStringLiteral("tii"), sql(views::record_location_statement));
+        ready =
+            client.start(program, arguments, env) &&
+            client.prepare(QStringLiteral("ward"), QStringLiteral("t"), sql(views::wards_of_department_statement)) &&
+            client.prepare(QStringLiteral("records"), QStringLiteral("ti"), sql(views::d_browse_mr().query)) &&
+            client.prepare(QStringLiteral("details"), QStringLiteral("ti"), sql(views::d_pat_info().query)) &&
+            client.prepare(QStringLiteral("location"), QStringLiteral("tii"), sql(views::record_location_statement));
         return ready;
     }
 
@@ -227,8 +232,8 @@ struct Figures {
     {
         const double p = median(program), f = median(floor);
         const auto [pq1, pq3] = quartiles(program);
-        std::printf("  %-34s %8.2f ms [%7.2f %7.2f]   floor %8.2f ms   %5.2f x  (target <= %.1f)\n", what, p, pq1, pq3, f,
-                    f > 0 ? p / f : 0.0, target);
+        std::printf("  %-34s %8.2f ms [%7.2f %7.2f]   floor %8.2f ms   %5.2f x  (target <= %.1f)\n", what, p, pq1, pq3,
+                    f, f > 0 ? p / f : 0.0, target);
     }
 };
 
@@ -284,8 +289,9 @@ Trips round_trips_per_change(const QString& folder, int changes)
     QTemporaryDir dir;
     const QString trace = dir.filePath(QStringLiteral("trace"));
     QProcess p;
-    p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"), QStringLiteral("trace=sendto,recvfrom,write"),
-                     QStringLiteral("-o"), trace, QCoreApplication::applicationFilePath(), QStringLiteral("--traced-changes"), folder,
+    p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                     QStringLiteral("trace=sendto,recvfrom,write"), QStringLiteral("-o"), trace,
+                     QCoreApplication::applicationFilePath(), QStringLiteral("--traced-changes"), folder,
                      QString::number(changes)});
     p.waitForFinished(-1);
     QFile f(trace);
@@ -398,7 +404,8 @@ int main(int argc, char** argv)
 
     const QString bin = QCoreApplication::applicationDirPath();
     QProcess server;
-    server.start(bin + QStringLiteral("/vantord"), {QStringLiteral("--root"), root, QStringLiteral("--listen"), server_address});
+    server.start(bin + QStringLiteral("/vantord"),
+                 {QStringLiteral("--root"), root, QStringLiteral("--listen"), server_address});
     QByteArray server_log;
     while (!server_log.contains(" listening ") && server.waitForReadyRead(10000))
         server_log += server.readAllStandardOutput();
@@ -408,14 +415,17 @@ int main(int argc, char** argv)
     }
 
     const std::vector<Backend> backends = {
-        {QStringLiteral("PostgreSQL through ODBC"), platform::Dialect::postgresql, psql,
-         {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), port,
-          QStringLiteral("-U"), user, QStringLiteral("-d"), database},
+        {QStringLiteral("PostgreSQL through ODBC"),
+         platform::Dialect::postgresql,
+         psql,
+         {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+          QStringLiteral("-p"), port, QStringLiteral("-U"), user, QStringLiteral("-d"), database},
          password},
         {QStringLiteral("SQLite through ODBC"), platform::Dialect::sqlite, sqlite3, {sqlite_file}, {}},
     };
     const QString dbparms[] = {
-        QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + port + QStringLiteral(";Database=") + database + QString::fromLocal8Bit(qgetenv("QUORLIN_BENCH_ODBC_EXTRA")),
+        QStringLiteral("DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=") + port + QStringLiteral(";Database=") +
+            database + QString::fromLocal8Bit(qgetenv("QUORLIN_BENCH_ODBC_EXTRA")),
         QStringLiteral("DRIVER=SQLite3;Database=") + sqlite_file + QStringLiteral(";NoCreat=1"),
     };
 
@@ -446,7 +456,7 @@ int main(int argc, char** argv)
             sql_of(views::d_pat_inward_all(), dialect),
             with_literals(views::department_of_ward_statement, dialect, {quoted(wardcode)}),
         };
-        login_statements += change_statements(change_arguments(list, beds), dialect, true);   // the last row, then row 1
+        login_statements += change_statements(change_arguments(list, beds), dialect, true);  // the last row, then row 1
         login_statements += change_statements(change_arguments(list, 1), dialect, false);
 
         // Every bed's document lies on the server, 256 KiB each.
@@ -458,7 +468,7 @@ int main(int argc, char** argv)
             QString path = remote[static_cast<std::size_t>(row)];
             if (path.isEmpty())
                 continue;
-            path.replace(QLatin1Char('\\'), QLatin1Char('/')).remove(1, 1);   // D:\A\b.doc -> D/A/b.doc
+            path.replace(QLatin1Char('\\'), QLatin1Char('/')).remove(1, 1);  // D:\A\b.doc -> D/A/b.doc
             write_file(root + QLatin1Char('/') + path, document);
         }
         window->close();
@@ -527,10 +537,10 @@ int main(int argc, char** argv)
                     if (window->findChild<QLabel*>(QStringLiteral("st_result"))->text() != QStringLiteral("0   成功"))
                         std::fprintf(stderr, "bench_ward: a read failed: %s\n",
                                      qPrintable(window->findChild<QLabel*>(QStringLiteral("st_result"))->text()));
-                    read.floor.push_back(shell_ms(bin + QStringLiteral("/vantor-cli get ") + server_address + QLatin1Char(' ') +
-                                                  quoted(remote[static_cast<std::size_t>(row)]) + QLatin1Char(' ') + floor_file +
-                                                  QStringLiteral(" >/dev/null && ") + standin + QStringLiteral(" --nologo --view ") +
-                                                  floor_file));
+                    read.floor.push_back(shell_ms(bin + QStringLiteral("/vantor-cli get ") + server_address +
+                                                  QLatin1Char(' ') + quoted(remote[static_cast<std::size_t>(row)]) +
+                                                  QLatin1Char(' ') + floor_file + QStringLiteral(" >/dev/null && ") +
+                                                  standin + QStringLiteral(" --nologo --view ") + floor_file));
                 }
             }
 
@@ -549,7 +559,8 @@ int main(int argc, char** argv)
             const long long v_id = static_cast<long long>(patients.getitemnumber(row, "v_id").value_or(0));
             Text ward;
             part.restart();
-            sqlca.select_into(views::wards_of_department_statement, {patients.getitemstring(row, "dept_code")}, {&ward});
+            sqlca.select_into(views::wards_of_department_statement, {patients.getitemstring(row, "dept_code")},
+                              {&ward});
             parts.ward.push_back(ms_since(part, 0));
             part.restart();
             record_store.retrieve(sqlca, {p_id, v_id});
@@ -609,25 +620,29 @@ int main(int argc, char** argv)
         login.print("1. login to a usable window", 1.5);
         change.print("2. changing patient (ODBC prepared)", 1.3);
         if (!change_libpq.empty())
-            std::printf("  %-34s %8.2f ms   libpq, the four statements prepared once: %.2f ms (%.2f x)\n", "", median(change.program),
-                        median(change_libpq), median(change.program) / std::max(1e-9, median(change_libpq)));
+            std::printf("  %-34s %8.2f ms   libpq, the four statements prepared once: %.2f ms (%.2f x)\n", "",
+                        median(change.program), median(change_libpq),
+                        median(change.program) / std::max(1e-9, median(change_libpq)));
         std::printf("  %-34s %8.2f ms   %s with literals, each statement parsed and planned: %.2f ms (%.2f x)\n", "",
-                    median(change.program), qPrintable(backend.client.section(QLatin1Char('/'), -1)), median(change_literals),
-                    median(change.program) / std::max(1e-9, median(change_literals)));
+                    median(change.program), qPrintable(backend.client.section(QLatin1Char('/'), -1)),
+                    median(change_literals), median(change.program) / std::max(1e-9, median(change_literals)));
         read.print("3. reading a 256 KiB document", 1.1);
-        std::printf("    a login: connecting %.2f ms, the patient list's retrieve alone %.2f ms, the window made, opened and"
-                    " painted %.2f ms\n",
-                    median(parts.connect), median(parts.patient_list), median(parts.window));
-        std::printf("    a patient change: its handler %.2f ms (ward %.2f, record list %.2f, details %.2f, document name %.2f"
-                    " through the platform), repainting details and record list %.2f ms\n",
-                    median(parts.change_handler), median(parts.ward), median(parts.records), median(parts.details),
-                    median(parts.location), median(parts.repaint));
+        std::printf(
+            "    a login: connecting %.2f ms, the patient list's retrieve alone %.2f ms, the window made, opened and"
+            " painted %.2f ms\n",
+            median(parts.connect), median(parts.patient_list), median(parts.window));
+        std::printf(
+            "    a patient change: its handler %.2f ms (ward %.2f, record list %.2f, details %.2f, document name %.2f"
+            " through the platform), repainting details and record list %.2f ms\n",
+            median(parts.change_handler), median(parts.ward), median(parts.records), median(parts.details),
+            median(parts.location), median(parts.repaint));
         if (dialect == platform::Dialect::postgresql) {
             const Trips trips = round_trips_per_change(folder, 12);
             if (trips.changes > 0)
-                std::printf("    round trips to the server per patient change (strace, mean of %d changes): %.1f (%.1f sends, %.1f"
-                            " receives)\n",
-                            trips.changes, trips.round_trips, trips.sends, trips.receives);
+                std::printf(
+                    "    round trips to the server per patient change (strace, mean of %d changes): %.1f (%.1f sends, %.1f"
+                    " receives)\n",
+                    trips.changes, trips.round_trips, trips.sends, trips.receives);
             else
                 std::printf("    round trips per patient change: not measured (strace not found)\n");
         }
@@ -668,7 +683,7 @@ int main(int argc, char** argv)
             QTest::keyClick(grid, key);
             return ms_since(t, 0);
         };
-        first_key.push_back(key_ms('v'));   // no syllable begins with v
+        first_key.push_back(key_ms('v'));  // no syllable begins with v
         QTest::keyClick(grid, Qt::Key_Escape);
         no_bed.push_back(key_ms('v'));
         QTest::keyClick(grid, Qt::Key_Escape);
@@ -679,9 +694,10 @@ int main(int argc, char** argv)
         mr_close();
     }
     std::printf("type-to-find, %ld beds listed (medians of %d rounds):\n", listed, rounds);
-    std::printf("  first key after the window opened %8.2f ms   key finding no bed %8.2f ms   "
-                "key finding another bed %8.2f ms (its row change included)\n",
-                median(first_key), median(no_bed), median(other_bed));
+    std::printf(
+        "  first key after the window opened %8.2f ms   key finding no bed %8.2f ms   "
+        "key finding another bed %8.2f ms (its row change included)\n",
+        median(first_key), median(no_bed), median(other_bed));
     server.terminate();
     server.waitForFinished(5000);
     return 0;

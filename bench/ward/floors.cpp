@@ -77,7 +77,8 @@ std::vector<double> statement_group_ms(const Backend& backend, const std::vector
         for (const QStringList& g : groups)
             all += g;
         const double extra = session_ms(backend, all) - session_ms(backend, {});
-        return std::vector<double>(groups.size(), std::max(0.0, extra) / static_cast<double>(std::max<std::size_t>(1, groups.size())));
+        return std::vector<double>(groups.size(),
+                                   std::max(0.0, extra) / static_cast<double>(std::max<std::size_t>(1, groups.size())));
     }
     QStringList all;
     for (const QStringList& g : groups)

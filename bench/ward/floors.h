@@ -11,11 +11,11 @@
 namespace ward_bench {
 
 struct Backend {
-    QString name;          // "PostgreSQL (ODBC)" or "SQLite (ODBC)"
+    QString name;  // "PostgreSQL (ODBC)" or "SQLite (ODBC)"
     platform::Dialect dialect;
-    QString client;        // psql or sqlite3
-    QStringList client_arguments;   // to reach the database (psql: -h … -p … -U … -d …; sqlite3: FILE)
-    QByteArray password;   // PGPASSWORD for psql
+    QString client;  // psql or sqlite3
+    QStringList client_arguments;  // to reach the database (psql: -h … -p … -U … -d …; sqlite3: FILE)
+    QByteArray password;  // PGPASSWORD for psql
 };
 
 // A statement of the program with its ? markers replaced by literals (text quoted), for a client.

@@ -17,7 +17,8 @@ using namespace std::chrono;
 
 long long to_seconds(const DateTime& t)
 {
-    const sys_days days = year_month_day{year{t.year}, month{static_cast<unsigned>(t.month)}, day{static_cast<unsigned>(t.day)}};
+    const sys_days days =
+        year_month_day{year{t.year}, month{static_cast<unsigned>(t.month)}, day{static_cast<unsigned>(t.day)}};
     return static_cast<long long>(days.time_since_epoch().count()) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
@@ -42,7 +43,8 @@ DateTime from_seconds(long long s)
 
 int days_in_month(int y, int m)
 {
-    return static_cast<int>(static_cast<unsigned>(year_month_day_last{year{y} / month{static_cast<unsigned>(m)} / last}.day()));
+    return static_cast<int>(
+        static_cast<unsigned>(year_month_day_last{year{y} / month{static_cast<unsigned>(m)} / last}.day()));
 }
 
 DateTime add_months(DateTime t, int months)
@@ -156,7 +158,8 @@ struct Tables {
                       "doctor_in_charge, patient_condition, nursing_class, diagnosis, prepayments, total_charges, "
                       "total_costs"};
     Table mr_index{"mr_index", "patient_id, visit_id, access_path, mr_status"};
-    Table mr_file_index{"mr_file_index", "patient_id, visit_id, file_no, topic, file_name, creator_id, create_date_time"};
+    Table mr_file_index{"mr_file_index",
+                        "patient_id, visit_id, file_no, topic, file_name, creator_id, create_date_time"};
     Table users{"users", "db_user, user_name, user_id, user_dept"};
     Table work_path{"mr_work_path", "mr_path, templet_path, file_user, file_pwd, ip_addr"};
     Table hospital{"hospital_config", "hospital"};
@@ -189,8 +192,8 @@ void add_master(Tables& t, std::string_view id, std::string_view name, std::stri
                   str("市第一机床厂"), str("职工"), str("13800138000")});
 }
 
-void add_file(Tables& t, std::string_view id, int visit, int file_no, std::string_view topic, std::optional<std::string_view> creator,
-              const DateTime& created)
+void add_file(Tables& t, std::string_view id, int visit, int file_no, std::string_view topic,
+              std::optional<std::string_view> creator, const DateTime& created)
 {
     t.mr_file_index.row({str(id), num(visit), num(file_no), str(topic), str(std::to_string(file_no) + ".doc"),
                          creator ? str(*creator) : null_value(), when(created)});
@@ -210,8 +213,13 @@ void small_seed(Tables& t, const DateTime& now)
     t.dept_vs_ward.row({str("23"), str("2301")});
     t.dept_vs_ward.row({str("35"), str("3501")});
 
-    struct Ward { const char* ward; const char* dept; int beds; };
-    for (const Ward& w : {Ward{"1201", "12", 6}, Ward{"1202", "12", 3}, Ward{"2301", "23", 4}, Ward{"3501", "35", 4}, Ward{"8801", "88", 1}})
+    struct Ward {
+        const char* ward;
+        const char* dept;
+        int beds;
+    };
+    for (const Ward& w : {Ward{"1201", "12", 6}, Ward{"1202", "12", 3}, Ward{"2301", "23", 4}, Ward{"3501", "35", 4},
+                          Ward{"8801", "88", 1}})
         for (int bed = 1; bed <= w.beds; ++bed)
             t.bed_rec.row({str(w.ward), num(bed), str(w.dept), str(bed % 2 ? "01" : "02")});
 
@@ -224,8 +232,10 @@ void small_seed(Tables& t, const DateTime& now)
     t.hospital.row({str("市第一人民医院")});
 
     // Ward 1201.
-    add_master(t, "12345678", "张伟", "男", born_months_ago(now, 360), "100001", "医保", "北京市东城区和平里一号", "张强");
-    add_stay(t, {"12345678", 3, "1201", 1, days_ago(10), days_ago(9.9), "王建国", "1", "1", "冠状动脉粥样硬化性心脏病", 500000, 321050});
+    add_master(t, "12345678", "张伟", "男", born_months_ago(now, 360), "100001", "医保", "北京市东城区和平里一号",
+               "张强");
+    add_stay(t, {"12345678", 3, "1201", 1, days_ago(10), days_ago(9.9), "王建国", "1", "1", "冠状动脉粥样硬化性心脏病",
+                 500000, 321050});
     t.mr_index.row({str("12345678"), num(2), str("D:\\MRDATA"), str("2")});
     t.mr_index.row({str("12345678"), num(3), str("D:\\MRDATA"), str("1")});
     add_file(t, "12345678", 2, 1, "入院记录", "DOCTOR1", days_ago(400));
@@ -248,7 +258,8 @@ void small_seed(Tables& t, const DateTime& now)
 
     // Bed 5: documents but no mr_index row; not yet on the ward, no condition.
     add_master(t, "20230005", "赵六", "男", born_months_ago(now, 780), "100005", "医保", "北京市朝阳区建国路", "赵五");
-    add_stay(t, {"20230005", 1, "1201", 5, days_ago(1), std::nullopt, "王建国", std::nullopt, "2", "心力衰竭", 200000, 5000});
+    add_stay(t, {"20230005", 1, "1201", 5, days_ago(1), std::nullopt, "王建国", std::nullopt, "2", "心力衰竭", 200000,
+                 5000});
     add_file(t, "20230005", 1, 1, "入院记录", "DOCTOR1", days_ago(1));
     add_file(t, "20230005", 1, 2, "首次病程记录", "DOCTOR2", days_ago(0.9));
 
@@ -288,7 +299,8 @@ void small_seed(Tables& t, const DateTime& now)
     add_stay(t, {"35000003", 1, "3501", 3, days_ago(1), days_ago(1), "张丽", "3", "2", "腹泻", 100000, 12000});
 
     add_master(t, "35000004", "郑小宝", "男", newborn_birth(now), "300004", "医保", "北京市密云区", "郑母");
-    add_stay(t, {"35000004", 1, "3501", 4, plus_minutes(now, -20), plus_minutes(now, -10), "张丽", "3", "0", "早产儿", 50000, 1000});
+    add_stay(t, {"35000004", 1, "3501", 4, plus_minutes(now, -20), plus_minutes(now, -10), "张丽", "3", "0", "早产儿",
+                 50000, 1000});
 }
 
 // The demo hospital: four departments of one ward each, beds with and without patients, visits
@@ -314,9 +326,14 @@ void demo_seed(Tables& t, const DateTime& now)
 {
     const auto days_ago = [&](double d) { return from_seconds(to_seconds(now) - static_cast<long long>(d * 86400)); };
 
-    struct Ward { const char* dept; const char* dept_name; const char* ward; int beds; };
-    for (const Ward& w : {Ward{"12", "心血管内科", "1201", 8}, Ward{"23", "普通外科", "2301", 6}, Ward{"35", "儿科", "3501", 4},
-                          Ward{"41", "神经内科", "4101", 4}}) {
+    struct Ward {
+        const char* dept;
+        const char* dept_name;
+        const char* ward;
+        int beds;
+    };
+    for (const Ward& w : {Ward{"12", "心血管内科", "1201", 8}, Ward{"23", "普通外科", "2301", 6},
+                          Ward{"35", "儿科", "3501", 4}, Ward{"41", "神经内科", "4101", 4}}) {
         t.dept_dict.row({str(w.dept), str(w.dept_name)});
         t.dept_vs_ward.row({str(w.dept), str(w.ward)});
         for (int bed = 1; bed <= w.beds; ++bed)
@@ -332,39 +349,177 @@ void demo_seed(Tables& t, const DateTime& now)
     t.hospital.row({str("市第一人民医院")});
 
     const DemoStay stays[] = {
-        {"1201", 1, "12345678", "张伟", "男", 62 * 12, 3, 10, "DOCTOR1", "王建国", "1", "1", "冠状动脉粥样硬化性心脏病",
+        {"1201",
+         1,
+         "12345678",
+         "张伟",
+         "男",
+         62 * 12,
+         3,
+         10,
+         "DOCTOR1",
+         "王建国",
+         "1",
+         "1",
+         "冠状动脉粥样硬化性心脏病",
          {"入院记录", "首次病程记录", "病程记录", "会诊记录"}},
-        {"1201", 2, "20231002", "李秀英", "女", 71 * 12, 1, 4, "DOCTOR2", "李明", "2", "2", "高血压病3级",
+        {"1201",
+         2,
+         "20231002",
+         "李秀英",
+         "女",
+         71 * 12,
+         1,
+         4,
+         "DOCTOR2",
+         "李明",
+         "2",
+         "2",
+         "高血压病3级",
          {"入院记录", "首次病程记录", "病程记录"}},
-        {"1201", 4, "20231004", "刘洋", "男", 45 * 12, 2, 6, "DOCTOR1", "王建国", "3", "2", "心律失常", {"入院记录", "首次病程记录"}},
+        {"1201",
+         4,
+         "20231004",
+         "刘洋",
+         "男",
+         45 * 12,
+         2,
+         6,
+         "DOCTOR1",
+         "王建国",
+         "3",
+         "2",
+         "心律失常",
+         {"入院记录", "首次病程记录"}},
         {"1201", 5, "20231005", "陈静", "女", 58 * 12, 1, 0.2, "DOCTOR2", "李明", "3", "3", "病毒性心肌炎", {}},
-        {"1201", 6, "20231006", "赵国庆", "男", 66 * 12, 4, 12, "DOCTOR1", "王建国", "2", "1", "心力衰竭",
+        {"1201",
+         6,
+         "20231006",
+         "赵国庆",
+         "男",
+         66 * 12,
+         4,
+         12,
+         "DOCTOR1",
+         "王建国",
+         "2",
+         "1",
+         "心力衰竭",
          {"入院记录", "首次病程记录", "病程记录", "会诊记录", "病程记录"}},
-        {"1201", 8, "20231008", "杨玉兰", "女", 80 * 12, 2, 8, "DOCTOR2", "李明", "3", "2", "心房颤动", {"入院记录", "病程记录"}},
-        {"2301", 1, "23000001", "孙强", "男", 50 * 12, 1, 6, "SURGEON1", "孙立", "2", "1", "急性阑尾炎",
+        {"1201",
+         8,
+         "20231008",
+         "杨玉兰",
+         "女",
+         80 * 12,
+         2,
+         8,
+         "DOCTOR2",
+         "李明",
+         "3",
+         "2",
+         "心房颤动",
+         {"入院记录", "病程记录"}},
+        {"2301",
+         1,
+         "23000001",
+         "孙强",
+         "男",
+         50 * 12,
+         1,
+         6,
+         "SURGEON1",
+         "孙立",
+         "2",
+         "1",
+         "急性阑尾炎",
          {"入院记录", "术前小结", "手术记录", "病程记录"}},
-        {"2301", 3, "2300000123", "周杰", "男", 40 * 12, 4, 2, "SURGEON1", "孙立", "3", "2", "腹股沟疝", {"入院记录", "术前小结"}},
-        {"2301", 4, "23000004", "吴敏", "女", 35 * 12, 1, 3, "SURGEON1", "孙立", "3", "2", "胆囊结石",
+        {"2301",
+         3,
+         "2300000123",
+         "周杰",
+         "男",
+         40 * 12,
+         4,
+         2,
+         "SURGEON1",
+         "孙立",
+         "3",
+         "2",
+         "腹股沟疝",
+         {"入院记录", "术前小结"}},
+        {"2301",
+         4,
+         "23000004",
+         "吴敏",
+         "女",
+         35 * 12,
+         1,
+         3,
+         "SURGEON1",
+         "孙立",
+         "3",
+         "2",
+         "胆囊结石",
          {"入院记录", "首次病程记录", "手术记录"}},
-        {"3501", 1, "35000001", "刘洋洋", "男", 38.5, 1, 3, "NURSE1", "张丽", "2", "0", "支气管肺炎", {"入院记录", "首次病程记录"}},
+        {"3501",
+         1,
+         "35000001",
+         "刘洋洋",
+         "男",
+         38.5,
+         1,
+         3,
+         "NURSE1",
+         "张丽",
+         "2",
+         "0",
+         "支气管肺炎",
+         {"入院记录", "首次病程记录"}},
         {"3501", 2, "35000002", "陈宝宝", "女", 0.4, 1, 2, "NURSE1", "张丽", "3", "1", "新生儿黄疸", {"入院记录"}},
         {"3501", 4, "35000003", "吴一一", "女", 12, 1, 1, "NURSE1", "张丽", "3", "2", "腹泻", {"入院记录", "病程记录"}},
-        {"4101", 1, "41000001", "黄磊", "男", 68 * 12, 1, 5, "DOCTOR3", "黄华", "2", "1", "脑梗死",
+        {"4101",
+         1,
+         "41000001",
+         "黄磊",
+         "男",
+         68 * 12,
+         1,
+         5,
+         "DOCTOR3",
+         "黄华",
+         "2",
+         "1",
+         "脑梗死",
          {"入院记录", "首次病程记录", "病程记录"}},
-        {"4101", 3, "41000003", "林平", "女", 55 * 12, 2, 2, "DOCTOR3", "黄华", "3", "3", "偏头痛", {"入院记录", "病程记录"}},
+        {"4101",
+         3,
+         "41000003",
+         "林平",
+         "女",
+         55 * 12,
+         2,
+         2,
+         "DOCTOR3",
+         "黄华",
+         "3",
+         "3",
+         "偏头痛",
+         {"入院记录", "病程记录"}},
     };
     int inp_no = 500001;
     for (const DemoStay& s : stays) {
         add_master(t, s.id, s.name, s.sex, born_months_ago(now, s.age_months), std::to_string(inp_no++), "医保",
                    "北京市东城区", "家属");
         const DateTime admitted = days_ago(s.days_in);
-        add_stay(t, {s.id, s.visit, s.ward, s.bed, admitted, plus_minutes(admitted, 30), s.doctor, std::string(s.condition),
-                     std::string(s.nursing), s.diagnosis, 300000, 120000});
+        add_stay(t, {s.id, s.visit, s.ward, s.bed, admitted, plus_minutes(admitted, 30), s.doctor,
+                     std::string(s.condition), std::string(s.nursing), s.diagnosis, 300000, 120000});
         t.mr_index.row({str(s.id), num(s.visit), str("D:\\MRDATA"), str("1")});
         int file_no = 0;
         for (const char* topic : s.topics) {
             ++file_no;
-            add_file(t, s.id, s.visit, file_no, topic, std::string_view(s.doctor_login), plus_minutes(admitted, 120LL * file_no));
+            add_file(t, s.id, s.visit, file_no, topic, std::string_view(s.doctor_login),
+                     plus_minutes(admitted, 120LL * file_no));
         }
     }
 }
@@ -383,13 +538,17 @@ private:
 };
 
 constexpr std::string_view department_names[] = {
-    "呼吸内科", "消化内科", "神经内科", "内分泌科", "肾内科", "血液科", "风湿免疫科", "肿瘤科",
-    "骨科", "神经外科", "胸外科", "泌尿外科", "心脏外科", "烧伤科", "妇科", "产科",
-    "耳鼻喉科", "口腔科", "皮肤科", "中医科", "康复科", "老年病科", "感染科", "重症医学科",
+    "呼吸内科", "消化内科", "神经内科", "内分泌科", "肾内科",   "血液科",   "风湿免疫科", "肿瘤科",
+    "骨科",     "神经外科", "胸外科",   "泌尿外科", "心脏外科", "烧伤科",   "妇科",       "产科",
+    "耳鼻喉科", "口腔科",   "皮肤科",   "中医科",   "康复科",   "老年病科", "感染科",     "重症医学科",
 };
-constexpr std::string_view surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周", "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "高", "罗"};
-constexpr std::string_view given[] = {"伟", "芳", "娜", "敏", "静", "丽", "强", "磊", "军", "洋", "勇", "艳", "杰", "娟", "涛", "明", "超", "秀英", "华", "平", "建华", "国庆", "玉兰", "桂英"};
-constexpr std::string_view diagnoses[] = {"肺炎", "慢性阻塞性肺疾病", "2型糖尿病", "脑梗死", "胃溃疡", "慢性肾功能不全", "骨折", "胆囊结石", "肺癌", "贫血", "类风湿关节炎", "白内障"};
+constexpr std::string_view surnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周",
+                                         "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "高", "罗"};
+constexpr std::string_view given[] = {"伟", "芳", "娜", "敏", "静", "丽",   "强", "磊", "军",   "洋",   "勇",   "艳",
+                                      "杰", "娟", "涛", "明", "超", "秀英", "华", "平", "建华", "国庆", "玉兰", "桂英"};
+constexpr std::string_view diagnoses[] = {
+    "肺炎", "慢性阻塞性肺疾病", "2型糖尿病", "脑梗死", "胃溃疡",       "慢性肾功能不全",
+    "骨折", "胆囊结石",         "肺癌",      "贫血",   "类风湿关节炎", "白内障"};
 constexpr std::string_view topics[] = {"入院记录", "首次病程记录", "病程记录", "手术记录", "会诊记录", "出院小结"};
 
 void generated_departments(Tables& t, const DateTime& now, int beds_wanted)
@@ -398,14 +557,15 @@ void generated_departments(Tables& t, const DateTime& now, int beds_wanted)
     int beds = static_cast<int>(t.bed_rec.size());
     int next_patient = 60000001;
     for (int d = 0; beds < beds_wanted; ++d) {
-        const std::string dept = std::to_string(100 + d);   // clear of the small seed's codes
+        const std::string dept = std::to_string(100 + d);  // clear of the small seed's codes
         std::string name(department_names[d % std::size(department_names)]);
         if (d >= static_cast<int>(std::size(department_names)))
             name += std::to_string(d / std::size(department_names) + 1);
         t.dept_dict.row({str(dept), str(name)});
 
         const std::string doctor_login = "DR" + dept;
-        const std::string doctor = std::string(surnames[random.next(std::size(surnames))]) + std::string(given[random.next(std::size(given))]);
+        const std::string doctor =
+            std::string(surnames[random.next(std::size(surnames))]) + std::string(given[random.next(std::size(given))]);
         t.users.row({str(doctor_login), str(doctor), str("5" + dept), str(dept)});
 
         // Most departments run one ward of 80 beds, as a ward's singleton lookups expect; every
@@ -420,18 +580,21 @@ void generated_departments(Tables& t, const DateTime& now, int beds_wanted)
                     continue;
                 const std::string id = std::to_string(next_patient++);
                 const int visit = 1 + static_cast<int>(random.next(5));
-                const std::string patient = std::string(surnames[random.next(std::size(surnames))]) + std::string(given[random.next(std::size(given))]);
+                const std::string patient = std::string(surnames[random.next(std::size(surnames))]) +
+                                            std::string(given[random.next(std::size(given))]);
                 const DateTime born = plus_minutes(now, -static_cast<long long>(random.next(90 * 365)) * 1440 - 1440);
-                add_master(t, id, patient, random.next(2) ? "男" : "女", midnight(born), id.substr(2), random.next(2) ? "医保" : "自费",
-                           "北京市", "家属");
+                add_master(t, id, patient, random.next(2) ? "男" : "女", midnight(born), id.substr(2),
+                           random.next(2) ? "医保" : "自费", "北京市", "家属");
                 const DateTime admitted = plus_minutes(now, -static_cast<long long>(1 + random.next(60 * 24 * 30)));
-                add_stay(t, {id, visit, ward, bed, admitted, plus_minutes(admitted, 60), doctor, std::to_string(1 + random.next(3)),
-                             std::to_string(random.next(4)), std::string(diagnoses[random.next(std::size(diagnoses))]),
+                add_stay(t, {id, visit, ward, bed, admitted, plus_minutes(admitted, 60), doctor,
+                             std::to_string(1 + random.next(3)), std::to_string(random.next(4)),
+                             std::string(diagnoses[random.next(std::size(diagnoses))]),
                              100000 + 1000LL * random.next(900), 100LL * random.next(1000000)});
                 t.mr_index.row({str(id), num(visit), str("D:\\MRDATA"), str("1")});
                 const int documents = 1 + static_cast<int>(random.next(4));
                 for (int f = 1; f <= documents; ++f)
-                    add_file(t, id, visit, f, topics[(f - 1) % std::size(topics)], doctor_login, plus_minutes(admitted, 60LL * f));
+                    add_file(t, id, visit, f, topics[(f - 1) % std::size(topics)], doctor_login,
+                             plus_minutes(admitted, 60LL * f));
             }
         }
     }
@@ -455,9 +618,11 @@ bool parse_date_time(const std::string& text, DateTime& out)
 {
     DateTime t;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second, &tail) != 6)
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second,
+                    &tail) != 6)
         return false;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month) || t.hour > 23 || t.minute > 59 || t.second > 59)
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > days_in_month(t.year, t.month) || t.hour > 23 ||
+        t.minute > 59 || t.second > 59)
         return false;
     out = t;
     return true;
@@ -466,7 +631,8 @@ bool parse_date_time(const std::string& text, DateTime& out)
 std::string format(const DateTime& t)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
     return buffer;
 }
 

@@ -39,8 +39,8 @@ DateTime newborn_birth(const DateTime& now);
 
 struct Options {
     DateTime now;
-    int beds = 0;   // total beds wanted; 0 or fewer than the small seed's: the small seed alone
-    bool demo = false;   // the demo's hospital in place of the tests' small seed
+    int beds = 0;  // total beds wanted; 0 or fewer than the small seed's: the small seed alone
+    bool demo = false;  // the demo's hospital in place of the tests' small seed
 };
 
 std::string hospital_sql(const Options& options);

@@ -18,7 +18,7 @@ public:
     void write(const std::string& line) override;
 
 private:
-    void* source_;   // the event source handle, or nullptr when it could not be registered
+    void* source_;  // the event source handle, or nullptr when it could not be registered
     std::string name_;
 };
 

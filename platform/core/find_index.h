@@ -11,7 +11,7 @@
 namespace platform {
 
 struct FindEntry {
-    std::string number;                  // decimal digits, e.g. the bed number "12"; may be empty
+    std::string number;  // decimal digits, e.g. the bed number "12"; may be empty
     std::vector<std::string> syllables;  // lower-case ASCII, see Pinyin::syllables
 };
 

@@ -78,10 +78,7 @@ std::vector<std::string> words(const std::string& ascii)
 
 }  // namespace
 
-Pinyin::Pinyin()
-    : making_(std::async(std::launch::async, [] {
-          return std::make_unique<Transliterator>();
-      }))
+Pinyin::Pinyin() : making_(std::async(std::launch::async, [] { return std::make_unique<Transliterator>(); }))
 {
 }
 

@@ -11,7 +11,8 @@ QStringList PrivateFolder::names_starting(const QString& prefix) const
     if (!trusted())
         return names;
     // System: links (broken ones too), pipes and sockets are listed as well.
-    const QStringList all = QDir(path_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList all =
+        QDir(path_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : all) {
         if (name.startsWith(prefix))
             names.append(name);
@@ -21,7 +22,8 @@ QStringList PrivateFolder::names_starting(const QString& prefix) const
 
 QString PrivateFolder::not_ours(const QString& path)
 {
-    return QStringLiteral("本机病历文件夹%1不是本用户自己的文件夹（它是链接、其他文件，或属于其他用户），病历不能存放在这里。请联系信息科。")
+    return QStringLiteral(
+               "本机病历文件夹%1不是本用户自己的文件夹（它是链接、其他文件，或属于其他用户），病历不能存放在这里。请联系信息科。")
         .arg(QDir::toNativeSeparators(path));
 }
 
@@ -127,7 +129,8 @@ bool PrivateFolder::create_new(const QString& name, QString& why) const
         return false;
     }
     const QString path = file_path(name);
-    const Descriptor file(open_retrying(QFile::encodeName(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const Descriptor file(
+        open_retrying(QFile::encodeName(path), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0) {
         why = errno == EEXIST ? already_there(path) : cannot_create(path, system_reason(errno));
         return false;

@@ -50,7 +50,8 @@ public:
     {
         auto* acl = reinterpret_cast<ACL*>(acl_);
         ok_ = user != nullptr && ::InitializeAcl(acl, sizeof acl_, ACL_REVISION) &&
-              ::AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS, user);
+              ::AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS,
+                                      user);
     }
     ACL* get() { return ok_ ? reinterpret_cast<ACL*>(acl_) : nullptr; }
 
@@ -99,8 +100,8 @@ PrivateFolder::PrivateFolder(const QString& path) : path_(QDir::toNativeSeparato
     }
     // Protected: nothing of the drive's own entries (every user may read C:\'s folders) is merged in.
     const DWORD set = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(wide(path_)), SE_FILE_OBJECT,
-                                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                              nullptr, nullptr, acl.get(), nullptr);
+                                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                              nullptr, acl.get(), nullptr);
     if (set != ERROR_SUCCESS)
         refusal_ = cannot_use(path_, system_reason(set));
 }

@@ -15,8 +15,8 @@ std::filesystem::path system_profile_folder();
 
 // A name without a folder is looked for in the working directory, then in each folder of PATH,
 // then in last_folder.
-std::optional<std::filesystem::path> find_profile_file(const Text& file,
-                                                       const std::filesystem::path& last_folder = system_profile_folder());
+std::optional<std::filesystem::path> find_profile_file(
+    const Text& file, const std::filesystem::path& last_folder = system_profile_folder());
 
 Text profile_string(const Text& file, const Text& section, const Text& key, const Text& default_value);
 

@@ -10,8 +10,8 @@ namespace platform {
 // Shared with the thread, so that an abandoned thread keeps what it needs after the object went.
 struct StatementThread::State {
     std::mutex mutex;
-    std::condition_variable wake;   // a job or the end for the thread
-    std::condition_variable done;   // the job's end for the waiter
+    std::condition_variable wake;  // a job or the end for the thread
+    std::condition_variable done;  // the job's end for the waiter
     std::function<void()> job;
     std::function<void()> clean_up;
     bool busy = false;
@@ -31,7 +31,7 @@ StatementThread::StatementThread() : state_(std::make_shared<State>())
                 state->job = nullptr;
                 lock.unlock();
                 job();
-                job = nullptr;   // what the job holds is let go on this thread
+                job = nullptr;  // what the job holds is let go on this thread
                 lock.lock();
                 state->busy = false;
                 state->done.notify_all();

@@ -72,8 +72,8 @@ std::string SyslogSink::datagram(const std::string& line) const
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%s %2d %02d:%02d:%02d", months[local.tm_mon % 12], local.tm_mday,
-                  local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%s %2d %02d:%02d:%02d", months[local.tm_mon % 12], local.tm_mday, local.tm_hour,
+                  local.tm_min, local.tm_sec);
     std::string out;
     out.reserve(line.size() + ident_.size() + 48);
     out.append("<").append(std::to_string(LOG_AUTHPRIV | LOG_INFO)).append(">").append(stamp).append(" ");

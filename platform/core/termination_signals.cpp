@@ -50,7 +50,9 @@ void on_termination_signals(QCoreApplication& app, std::function<void()> end_pro
 
 namespace platform {
 
-void on_termination_signals(QCoreApplication&, std::function<void()>) {}
+void on_termination_signals(QCoreApplication&, std::function<void()>)
+{
+}
 
 }  // namespace platform
 

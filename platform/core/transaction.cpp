@@ -118,8 +118,8 @@ QString odbc_braced(const QString& value)
 QString odbc_user(const QString& value)
 {
     static const QString special = QStringLiteral(";{}=");
-    const bool plain = std::none_of(value.begin(), value.end(), [](QChar c) { return special.contains(c); })
-                       && value.trimmed() == value;
+    const bool plain = std::none_of(value.begin(), value.end(), [](QChar c) { return special.contains(c); }) &&
+                       value.trimmed() == value;
     return plain ? value : odbc_braced(value);
 }
 
@@ -141,8 +141,9 @@ QString odbc_database_name(const Text& dbparm, const Text& database, const Text&
         connect += QStringLiteral(";UID=") + odbc_user(to_qstring(log_id));
     if (!log_pass.is_null() && !log_pass.is_empty())
         connect += QStringLiteral(";PWD=") + odbc_braced(to_qstring(log_pass));
-    const bool qt_keeps_it = contains_ci(connect, QLatin1String("DRIVER=")) || contains_ci(connect, QLatin1String("SERVER="))
-                             || contains_ci(connect, QLatin1String(".dsn"));
+    const bool qt_keeps_it = contains_ci(connect, QLatin1String("DRIVER=")) ||
+                             contains_ci(connect, QLatin1String("SERVER=")) ||
+                             contains_ci(connect, QLatin1String(".dsn"));
     if (!qt_keeps_it && connect.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
         connect.remove(0, 4);
     return connect;
@@ -239,8 +240,10 @@ bool is_connection_lost(const StatementEnd& end)
         return true;
     if (end.error.type() == QSqlError::ConnectionError)
         return true;
-    static constexpr long oracle_lost[] = {28, 1012, 3113, 3114, 3135, 12152, 12170, 12537, 12541, 12543, 12547, 12560, 12571};
-    if (end.error.driverText().startsWith(QLatin1String("QOCI")) || end.error.databaseText().startsWith(QLatin1String("ORA-"))) {
+    static constexpr long oracle_lost[] = {28,    1012,  3113,  3114,  3135,  12152, 12170,
+                                           12537, 12541, 12543, 12547, 12560, 12571};
+    if (end.error.driverText().startsWith(QLatin1String("QOCI")) ||
+        end.error.databaseText().startsWith(QLatin1String("ORA-"))) {
         const long code = native_code(end.error);
         return std::find(std::begin(oracle_lost), std::end(oracle_lost), code) != std::end(oracle_lost);
     }
@@ -354,8 +357,8 @@ Transaction::Opened Transaction::open_connection(StatementEnd& end)
         return Opened::no;
     }
     if (!QSqlDatabase::isDriverAvailable(*driver)) {
-        set_error(-1, Text("DBMS \"") + DBMS + Text("\" needs the Qt SQL driver ") + to_text(*driver)
-                          + Text(", which this workstation does not have"));
+        set_error(-1, Text("DBMS \"") + DBMS + Text("\" needs the Qt SQL driver ") + to_text(*driver) +
+                          Text(", which this workstation does not have"));
         return Opened::no;
     }
 
@@ -502,7 +505,8 @@ bool Transaction::attempt(const Statement& statement, StatementEnd& end)
 {
     auto shared_end = std::make_shared<StatementEnd>();
     QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connection_name_), false);
-    const QString probe = dialect_ == Dialect::oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
+    const QString probe =
+        dialect_ == Dialect::oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
     const std::shared_ptr<PreparedStatements> prepared = prepared_;
     const bool answered = thread_->run(
         [statement, db, shared_end, probe, prepared]() mutable {
@@ -643,7 +647,8 @@ long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args
         }
         const int columns = query->record().count();
         if (columns < static_cast<int>(targets))
-            return statement_error(QStringLiteral("The statement gives %1 columns for %2 targets").arg(columns).arg(targets));
+            return statement_error(
+                QStringLiteral("The statement gives %1 columns for %2 targets").arg(columns).arg(targets));
         found->values.reserve(targets);
         for (int i = 0; i < static_cast<int>(targets); ++i)
             found->values.push_back(value_text(query->value(i)));

@@ -82,7 +82,7 @@ public:
     // Closes the connection; harmless when not connected.
     void disconnect();
     bool is_connected() const;
-    Dialect dialect() const;    // known after connecting; unknown before
+    Dialect dialect() const;  // known after connecting; unknown before
 
     // A singleton select into targets: 0 for one row (the targets are filled, NULL columns as NULL texts),
     // 100 for none, -1 for an error or more than one row; the targets are untouched unless 0.
@@ -138,17 +138,17 @@ private:
     bool record(const StatementEnd& end, Outage outage);
     void tell_of_outage(Outage outage);
 
-    std::string connection_name_;   // Qt SQL's name of the connection; "" when none
+    std::string connection_name_;  // Qt SQL's name of the connection; "" when none
     std::unique_ptr<StatementThread> thread_;
     // The connection's prepared statements (prepared_statements.h), used on its thread only.
     std::shared_ptr<PreparedStatements> prepared_;
     Dialect dialect_ = Dialect::unknown;
-    bool connected_ = false;   // connected by the login (and not disconnected since)
-    bool lost_ = false;        // connected, but its connection went and is to be made again
-    bool held_down_ = false;   // an outage in this action: fail at once until it is told
+    bool connected_ = false;  // connected by the login (and not disconnected since)
+    bool lost_ = false;  // connected, but its connection went and is to be made again
+    bool held_down_ = false;  // an outage in this action: fail at once until it is told
     Outage outage_ = Outage::none;
     Outage untold_ = Outage::none;
-    std::unique_ptr<QObject> notices_;   // context of the queued notice
+    std::unique_ptr<QObject> notices_;  // context of the queued notice
 };
 
 }  // namespace platform

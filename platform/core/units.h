@@ -7,10 +7,22 @@
 
 namespace platform {
 
-constexpr int x_pixels(int units) { return units * 7 / 32; }
-constexpr int y_pixels(int units) { return units / 4; }
-constexpr int x_units(int pixels) { return pixels * 32 / 7; }
-constexpr int y_units(int pixels) { return pixels * 4; }
+constexpr int x_pixels(int units)
+{
+    return units * 7 / 32;
+}
+constexpr int y_pixels(int units)
+{
+    return units / 4;
+}
+constexpr int x_units(int pixels)
+{
+    return pixels * 32 / 7;
+}
+constexpr int y_units(int pixels)
+{
+    return pixels * 4;
+}
 
 inline QRect unit_rect(int x, int y, int width, int height)
 {

@@ -13,6 +13,6 @@ enum class Edge3d { raised, lowered };
 // Draws the edge just inside `rect`; the inside is left as it is.
 void draw_3d_edge(QPainter& painter, const QRect& rect, Edge3d edge);
 
-inline constexpr int edge_3d_width = 2;   // pixels on each side
+inline constexpr int edge_3d_width = 2;  // pixels on each side
 
 }  // namespace platform

@@ -16,10 +16,14 @@ void install_font_substitutes()
 {
     // Faces whose Latin letters are one width come first; a proportional face only where none
     // of them is installed, so Chinese text still never falls back to a face without it.
-    const QStringList cjk = {QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                             QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("Noto Sans Mono CJK SC"),
-                             QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                             QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")};
+    const QStringList cjk = {QStringLiteral("SimSun"),
+                             QStringLiteral("NSimSun"),
+                             QStringLiteral("WenQuanYi Micro Hei Mono"),
+                             QStringLiteral("Noto Sans Mono CJK SC"),
+                             QStringLiteral("WenQuanYi Micro Hei"),
+                             QStringLiteral("Noto Sans CJK SC"),
+                             QStringLiteral("Noto Serif CJK SC"),
+                             QStringLiteral("AR PL UMing CN")};
     QFont::insertSubstitutions(song_ti_family(), cjk);
 }
 

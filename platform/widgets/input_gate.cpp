@@ -28,7 +28,9 @@ bool is_user_input(QEvent::Type type)
 
 }  // namespace
 
-InputGate::InputGate(std::vector<QPointer<QWidget>> widgets) : widgets_(std::move(widgets)) {}
+InputGate::InputGate(std::vector<QPointer<QWidget>> widgets) : widgets_(std::move(widgets))
+{
+}
 
 InputGate::~InputGate()
 {

@@ -11,11 +11,20 @@ void message_box(const Text& title, const Text& text, MessageIcon icon)
 {
     QMessageBox::Icon qicon = QMessageBox::NoIcon;
     switch (icon) {
-    case MessageIcon::information: qicon = QMessageBox::Information; break;
-    case MessageIcon::stop: qicon = QMessageBox::Critical; break;
-    case MessageIcon::exclamation: qicon = QMessageBox::Warning; break;
-    case MessageIcon::question: qicon = QMessageBox::Question; break;
-    case MessageIcon::none: break;
+    case MessageIcon::information:
+        qicon = QMessageBox::Information;
+        break;
+    case MessageIcon::stop:
+        qicon = QMessageBox::Critical;
+        break;
+    case MessageIcon::exclamation:
+        qicon = QMessageBox::Warning;
+        break;
+    case MessageIcon::question:
+        qicon = QMessageBox::Question;
+        break;
+    case MessageIcon::none:
+        break;
     }
     QMessageBox box(qicon, from_gbk(title.bytes()), from_gbk(text.bytes()), QMessageBox::Ok,
                     QApplication::activeWindow());

@@ -80,7 +80,7 @@ void PrintJob::print_line(const QString& line)
     for (QTextLine text_line = layout.createLine(); text_line.isValid(); text_line = layout.createLine())
         text_line.setLineWidth(width);
     layout.endLayout();
-    if (layout.lineCount() == 0) {   // an empty line still takes its place on the page
+    if (layout.lineCount() == 0) {  // an empty line still takes its place on the page
         y_ += QFontMetricsF(font_, painter_->device()).lineSpacing();
         return;
     }

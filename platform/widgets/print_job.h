@@ -25,7 +25,7 @@ public:
     // Opens the job; is_open() is false when no printer (or file) can be opened, or the printer
     // library cannot be loaded (said on standard error).
     explicit PrintJob(const Text& job_name);
-    ~PrintJob();   // closes the job, sending it, when still open
+    ~PrintJob();  // closes the job, sending it, when still open
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
@@ -39,7 +39,7 @@ private:
     void print_line(const QString& line);
 
     std::unique_ptr<PrinterDevice> printer_;
-    QPainter* painter_ = nullptr;   // the printer's
+    QPainter* painter_ = nullptr;  // the printer's
     QFont font_;
     qreal y_ = 0;
 };

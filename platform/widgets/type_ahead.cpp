@@ -113,7 +113,7 @@ void TypeAhead::changed(bool first)
     const QString typed = typed_;
     const bool found = search_(typed, first);
     if (typed_ != typed)
-        return;   // the row change ended the search (another window took the keys)
+        return;  // the row change ended the search (another window took the keys)
     label_->setText(found ? typed : typed + QStringLiteral("  未找到"));
     label_->adjustSize();
     if (list_)

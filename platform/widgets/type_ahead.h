@@ -53,7 +53,7 @@ private:
     QPointer<QWidget> list_;
     Search search_;
     QTimer pause_;
-    QLabel* label_;   // owned by the list
+    QLabel* label_;  // owned by the list
     QString typed_;
 };
 

@@ -25,7 +25,7 @@ public:
     // `profile_folder`: where LibreOffice keeps the instance's profile (a folder of the user's
     // own; made by the word processor at its first start). Unused on Windows.
     explicit WordProcessorInstance(const QString& profile_folder);
-    ~WordProcessorInstance() override;   // closes the documents
+    ~WordProcessorInstance() override;  // closes the documents
     WordProcessorInstance(const WordProcessorInstance&) = delete;
     WordProcessorInstance& operator=(const WordProcessorInstance&) = delete;
 

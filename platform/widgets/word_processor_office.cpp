@@ -80,9 +80,9 @@ const char profile_settings[] =
 
 struct WordProcessorInstance::State {
     QString profile;
-    QString instance_file;   // the running instance's process group, for the next run to find
-    pid_t instance = -1;     // process group of the program's instance
-    std::vector<pid_t> children;   // our own children not yet reaped (the instance's leader among them)
+    QString instance_file;  // the running instance's process group, for the next run to find
+    pid_t instance = -1;  // process group of the program's instance
+    std::vector<pid_t> children;  // our own children not yet reaped (the instance's leader among them)
     QTimer watch;
 
     void reap()
@@ -140,7 +140,8 @@ struct WordProcessorInstance::State {
         const QList<QByteArray> after_name = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
         const pid_t parent = after_name.size() > 1 ? static_cast<pid_t>(after_name[1].toLong()) : 0;
         if (parent > 1 && parent != ::getpid() &&
-            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(parent)) == QFile::symLinkTarget(QStringLiteral("/proc/self/exe")))
+            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(parent)) ==
+                QFile::symLinkTarget(QStringLiteral("/proc/self/exe")))
             return true;
         QFile::remove(instance_file);
         end_groups({group}, nullptr);
@@ -195,9 +196,15 @@ WordProcessorInstance::WordProcessorInstance(const QString& profile_folder) : st
     });
 }
 
-WordProcessorInstance::~WordProcessorInstance() { close_documents(); }
+WordProcessorInstance::~WordProcessorInstance()
+{
+    close_documents();
+}
 
-bool WordProcessorInstance::running() const { return group_alive(state_->instance); }
+bool WordProcessorInstance::running() const
+{
+    return group_alive(state_->instance);
+}
 
 void WordProcessorInstance::close_documents()
 {
@@ -208,8 +215,7 @@ void WordProcessorInstance::close_documents()
     State::end_groups(std::move(groups), &s);
     for (pid_t child : s.children) {
         int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     }
     const bool had_instance = s.instance > 0;
     s.children.clear();
@@ -224,8 +230,13 @@ struct WordProcessor::Connection {
     QString program;
 };
 
-WordProcessor::WordProcessor(WordProcessorInstance& instance) : owner_(instance) {}
-WordProcessor::~WordProcessor() { release(); }
+WordProcessor::WordProcessor(WordProcessorInstance& instance) : owner_(instance)
+{
+}
+WordProcessor::~WordProcessor()
+{
+    release();
+}
 
 long WordProcessor::connect()
 {
@@ -237,7 +248,9 @@ long WordProcessor::connect()
     return 0;
 }
 
-void WordProcessor::set_visible(bool) {}
+void WordProcessor::set_visible(bool)
+{
+}
 
 bool WordProcessor::open(const Text& file, bool)
 {
@@ -247,9 +260,9 @@ bool WordProcessor::open(const Text& file, bool)
     const bool first = !group_alive(s.instance);
     if (first)
         s.reset_profile();
-    const pid_t child = start_detached(QFile::encodeName(connection_->program).toStdString(),
-                                       {"-env:UserInstallation=" + s.profile_url().toStdString(), "--nologo",
-                                        "--norestore", "--view", file.bytes()});
+    const pid_t child = start_detached(
+        QFile::encodeName(connection_->program).toStdString(),
+        {"-env:UserInstallation=" + s.profile_url().toStdString(), "--nologo", "--norestore", "--view", file.bytes()});
     if (child < 0)
         return false;
     s.children.push_back(child);

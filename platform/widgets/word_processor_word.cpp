@@ -28,8 +28,13 @@ struct WordProcessor::Connection {
 #endif
 };
 
-WordProcessorInstance::WordProcessorInstance(const QString&) : state_(std::make_unique<State>()) {}
-WordProcessorInstance::~WordProcessorInstance() { close_documents(); }
+WordProcessorInstance::WordProcessorInstance(const QString&) : state_(std::make_unique<State>())
+{
+}
+WordProcessorInstance::~WordProcessorInstance()
+{
+    close_documents();
+}
 
 bool WordProcessorInstance::running() const
 {
@@ -50,8 +55,13 @@ void WordProcessorInstance::close_documents()
 #endif
 }
 
-WordProcessor::WordProcessor(WordProcessorInstance& instance) : owner_(instance) {}
-WordProcessor::~WordProcessor() { release(); }
+WordProcessor::WordProcessor(WordProcessorInstance& instance) : owner_(instance)
+{
+}
+WordProcessor::~WordProcessor()
+{
+    release();
+}
 
 long WordProcessor::connect()
 {

@@ -20,9 +20,12 @@ TEST(vantor_functions, without_the_library_every_call_is_a_run_time_error_naming
         const char* prefix;
     };
     const Case cases[] = {
-        {"get_file", [] { return get_file(Text("127.0.0.254"), Text("X:\\none.doc"), Text("f"), 1); }, "无法调用程序库vantor的函数get_file: "},
-        {"get_file again", [] { return get_file(Text("127.0.0.254"), Text("X:\\none.doc"), Text("f"), 1); }, "无法调用程序库vantor的函数get_file: "},
-        {"put_file", [] { return put_file(Text("127.0.0.254"), Text("f"), Text("X:\\none.doc"), 0); }, "无法调用程序库vantor的函数put_file: "},
+        {"get_file", [] { return get_file(Text("127.0.0.254"), Text("X:\\none.doc"), Text("f"), 1); },
+         "无法调用程序库vantor的函数get_file: "},
+        {"get_file again", [] { return get_file(Text("127.0.0.254"), Text("X:\\none.doc"), Text("f"), 1); },
+         "无法调用程序库vantor的函数get_file: "},
+        {"put_file", [] { return put_file(Text("127.0.0.254"), Text("f"), Text("X:\\none.doc"), 0); },
+         "无法调用程序库vantor的函数put_file: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,7 +41,7 @@ TEST(w_cover, shows_title_version_and_fixed_texts_centred)
     w_cover cover(appinfo);
     EXPECT_FALSE(cover.windowFlags() & Qt::WindowTitleHint);
     EXPECT_TRUE(cover.windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(cover.size(), QSize(486, 318));   // 2226 × 1272 units
+    EXPECT_EQ(cover.size(), QSize(486, 318));  // 2226 × 1272 units
     EXPECT_EQ(cover.cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(cover.palette().color(QPalette::Window), QColor(192, 192, 192));
     // The offscreen screen of 800 × 800 pixels is 3657 × 3200 units: the splash at (715, 964)

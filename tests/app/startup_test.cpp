@@ -101,7 +101,7 @@ TEST_F(startup, work_path_configuration_variants)
 {
     const struct {
         Database database;
-        bool message;          // "配置表为空"
+        bool message;  // "配置表为空"
         Text mr_path, templet_path, ip;
     } cases[] = {
         {Database::null_ip, true, Text("D:\\MRDATA"), Text("D:\\TEMPLET\\"), Text::null()},
@@ -113,7 +113,8 @@ TEST_F(startup, work_path_configuration_variants)
         workstation(c.database);
         log_in_as(QString::fromStdString(test_db::user()));
         if (c.message)
-            script.message(QStringLiteral("配置表为空"), QStringLiteral("请退出工作站，配置当前病历路径描述表mr_work_path。"));
+            script.message(QStringLiteral("配置表为空"),
+                           QStringLiteral("请退出工作站，配置当前病历路径描述表mr_work_path。"));
         const std::unique_ptr<w_quorlin> main_window = mr_open();
         const std::string what = test_db::database_name(c.database);
         EXPECT_TRUE(script.done()) << what;
@@ -138,7 +139,8 @@ TEST_F(startup, a_failing_work_path_statement_shows_the_error_window_and_ends)
     const std::unique_ptr<w_quorlin> main_window = mr_open();
     EXPECT_TRUE(script.done());
     EXPECT_EQ(main_window, nullptr);
-    EXPECT_TRUE(report.startsWith(QStringLiteral("SELECT语句错误\n\nTransaction Error Code : -1\n"))) << report.toStdString();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("SELECT语句错误\n\nTransaction Error Code : -1\n")))
+        << report.toStdString();
     EXPECT_FALSE(report.contains(QString::fromStdString(test_db::password())));
     EXPECT_FALSE(window_of_kind_visible("w_cover"));
     EXPECT_FALSE(window_of_kind_visible("w_quorlin"));
@@ -174,9 +176,11 @@ TEST_F(startup, a_cancelled_login_ends_the_program_without_a_message)
 
 TEST_F(startup, no_initialisation_file_ends_the_program_after_the_stop_message)
 {
-    script.message(QStringLiteral("用户登录"),
-                   QStringLiteral("无法打开程序的初始化文件(quorlin.ini)。请检查该文件是否存在并位于程序所运行的目录或在PATH包含的目录下。"),
-                   QMessageBox::Critical);
+    script.message(
+        QStringLiteral("用户登录"),
+        QStringLiteral(
+            "无法打开程序的初始化文件(quorlin.ini)。请检查该文件是否存在并位于程序所运行的目录或在PATH包含的目录下。"),
+        QMessageBox::Critical);
     const std::unique_ptr<w_quorlin> main_window = mr_open();
     EXPECT_TRUE(script.done());
     EXPECT_EQ(main_window, nullptr);

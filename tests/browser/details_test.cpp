@@ -21,7 +21,9 @@ namespace {
 void as_admin(const std::string& sql)
 {
     if (!sql.empty()) {
-        ASSERT_EQ(test_db::outage_cluster("psql", {"-d", test_db::database_name(test_db::Database::hospital), "-c", sql}), "");
+        ASSERT_EQ(
+            test_db::outage_cluster("psql", {"-d", test_db::database_name(test_db::Database::hospital), "-c", sql}),
+            "");
     }
 }
 
@@ -36,15 +38,16 @@ TEST(details, ShowTheHighlightedRowsOwnPatientOrNobody)
     struct Case {
         const char* what;
         const char* wardcode;
-        std::string before_opening;   // SQL run before the window opens
-        std::string after_filling;    // SQL run once the list is filled
-        std::string undo;             // puts the seed back
-        const char* row_name;         // the row made current: its cname ("" an empty bed) and bed
+        std::string before_opening;  // SQL run before the window opens
+        std::string after_filling;  // SQL run once the list is filled
+        std::string undo;  // puts the seed back
+        const char* row_name;  // the row made current: its cname ("" an empty bed) and bed
         int row_bed;
-        const char* details;          // the details' patient, "" for nobody
-        bool marked;                  // the list is said to be out of date
+        const char* details;  // the details' patient, "" for nobody
+        bool marked;  // the list is said to be out of date
     };
-    const std::string swap_beds = "UPDATE pats_in_hospital SET bed_no = 4 - bed_no WHERE ward_code = '2301' AND bed_no IN (1, 3)";
+    const std::string swap_beds =
+        "UPDATE pats_in_hospital SET bed_no = 4 - bed_no WHERE ward_code = '2301' AND bed_no IN (1, 3)";
     const Case cases[] = {
         {"normal bed", "2301", "", "", "", "周杰", 3, "周杰", false},
         {"empty bed", "2301", "", "", "", "", 2, "", false},

@@ -12,9 +12,20 @@ TEST(idle_lock_setting, minutes_or_no_lock)
         const char* value;
         std::chrono::milliseconds after;
     } const cases[] = {
-        {"5", 300000ms},   {" 2 ", 120000ms}, {"0.5", 30000ms},  {"0.01", 600ms},      {"", 0ms},
-        {"0", 0ms},        {"-1", 0ms},        {"abc", 0ms},      {"5min", 0ms},        {"1e3", 0ms},
-        {"nan", 0ms},      {"inf", 0ms},       {"99999999", 604800000ms},               {"5 6", 0ms},
+        {"5", 300000ms},
+        {" 2 ", 120000ms},
+        {"0.5", 30000ms},
+        {"0.01", 600ms},
+        {"", 0ms},
+        {"0", 0ms},
+        {"-1", 0ms},
+        {"abc", 0ms},
+        {"5min", 0ms},
+        {"1e3", 0ms},
+        {"nan", 0ms},
+        {"inf", 0ms},
+        {"99999999", 604800000ms},
+        {"5 6", 0ms},
     };
     for (const Case& c : cases)
         EXPECT_EQ(idle_lock_after(platform::Text(c.value)), c.after) << '"' << c.value << '"';

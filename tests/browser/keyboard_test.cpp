@@ -91,7 +91,7 @@ TEST_F(keyboard, tab_goes_round_the_controls_and_only_the_row_keys_move_a_row)
         const char* start;
         QKeySequence keys;
         const char* focus;
-        long patient, record;   // the current rows afterwards
+        long patient, record;  // the current rows afterwards
     } const cases[] = {
         // Round the window, forwards and back, from the last document of 孙强.
         {"dw_mr_list", QKeySequence(Qt::Key_Tab), "cb_retrieve", 1, 2},
@@ -105,7 +105,8 @@ TEST_F(keyboard, tab_goes_round_the_controls_and_only_the_row_keys_move_a_row)
         {"cb_retrieve", QKeySequence(Qt::SHIFT | Qt::Key_Backtab), "dw_mr_list", 1, 2},
         // Tab and the other keys that are no row keys leave every row where it is.
         {"dw_patinward", QKeySequence(Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab), "cb_1", 1, 2},
-        {"dw_patinward", QKeySequence(Qt::Key_Right, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return), "dw_patinward", 1, 2},
+        {"dw_patinward", QKeySequence(Qt::Key_Right, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return), "dw_patinward", 1,
+         2},
         {"dw_mr_list", QKeySequence(Qt::Key_Right, Qt::Key_Left, Qt::Key_Space, Qt::Key_1), "dw_mr_list", 1, 2},
         {"dw_mr_list", QKeySequence(Qt::Key_Escape, Qt::Key_F2, Qt::Key_Backspace), "dw_mr_list", 1, 2},
         // The row keys. A patient with documents hands the focus to them.

@@ -56,8 +56,8 @@ std::string name_of(const QWidget* widget)
 // st_path, and each touching the next at its edge.
 bool overlap_by_design(const QWidget* a, const QWidget* b)
 {
-    static const QStringList status_line{QStringLiteral("st_path"), QStringLiteral("st_start"), QStringLiteral("st_end"),
-                                         QStringLiteral("st_result")};
+    static const QStringList status_line{QStringLiteral("st_path"), QStringLiteral("st_start"),
+                                         QStringLiteral("st_end"), QStringLiteral("st_result")};
     return status_line.contains(a->objectName()) && status_line.contains(b->objectName());
 }
 
@@ -156,7 +156,8 @@ TEST(w_quorlin_layout, every_control_is_there_with_its_kind_text_and_font)
     }
     for (const char* name : {"st_start", "st_end", "st_result"}) {
         EXPECT_TRUE(label(window, name).autoFillBackground()) << name;
-        EXPECT_EQ(label(window, name).palette().color(QPalette::Disabled, QPalette::Window), QColor(192, 192, 192)) << name;
+        EXPECT_EQ(label(window, name).palette().color(QPalette::Disabled, QPalette::Window), QColor(192, 192, 192))
+            << name;
     }
     EXPECT_FALSE(label(window, "st_path").autoFillBackground()) << "the system's default colours";
 }
@@ -190,7 +191,8 @@ TEST(w_quorlin_layout, the_views_lie_in_their_group_boxes_in_the_window_s_arrang
         const QRect place = named(window, view)->geometry();
         EXPECT_TRUE(group->geometry().contains(place)) << view << " outside " << frame;
         // Below the title's line of text.
-        EXPECT_GT(place.top(), group->y() + QFontMetrics(group->font()).ascent()) << view << " over the title of " << frame;
+        EXPECT_GT(place.top(), group->y() + QFontMetrics(group->font()).ascent())
+            << view << " over the title of " << frame;
         // No other group box reaches into it.
         for (const char* other : {"gb_1", "gb_2", "gb_3"}) {
             if (std::string(other) != frame) {
@@ -213,7 +215,8 @@ TEST(w_quorlin_layout, the_views_lie_in_their_group_boxes_in_the_window_s_arrang
     for (const char* name : {"st_start", "st_end", "st_result"}) {
         const QRect place = named(window, name)->geometry();
         EXPECT_TRUE(place.top() >= path.top() && place.bottom() <= path.bottom()) << name << " on st_path's line";
-        EXPECT_TRUE(place.intersects(path) && place.left() > path.center().x()) << name << " over the right part of st_path";
+        EXPECT_TRUE(place.intersects(path) && place.left() > path.center().x())
+            << name << " over the right part of st_path";
     }
 }
 
@@ -233,7 +236,9 @@ TEST(w_quorlin_layout, no_two_controls_overlap_but_the_status_fields)
         }
     }
     // Each frame lies below what it frames.
-    auto index = [&](const char* name) { return std::find(controls.begin(), controls.end(), named(window, name)) - controls.begin(); };
+    auto index = [&](const char* name) {
+        return std::find(controls.begin(), controls.end(), named(window, name)) - controls.begin();
+    };
     EXPECT_LT(index("gb_3"), index("dw_patinfo"));
     EXPECT_LT(index("gb_1"), index("dw_patinward"));
     EXPECT_LT(index("gb_2"), index("dw_mr_list"));
@@ -262,7 +267,8 @@ TEST(w_quorlin_layout, every_text_fits_its_control_in_its_font)
         const QFontMetrics metrics(button->font());
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
         EXPECT_LE(metrics.horizontalAdvance(button->text()) + 2 * margin, button->width()) << name << where(button);
-        EXPECT_LE(metrics.height(), button->height() - 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button))
+        EXPECT_LE(metrics.height(),
+                  button->height() - 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button))
             << name << where(button);
     }
 
@@ -326,7 +332,8 @@ TEST(w_quorlin_layout, the_details_stay_in_their_panel_in_their_order)
             if (same_line && designed_a.x < designed_b.x) {
                 EXPECT_LT(place.x(), other.x()) << model.item_at(a).name << " before " << model.item_at(b).name;
                 if (designed_a.x + designed_a.width <= designed_b.x) {
-                    EXPECT_LE(place.right(), other.left()) << model.item_at(a).name << " over " << model.item_at(b).name;
+                    EXPECT_LE(place.right(), other.left())
+                        << model.item_at(a).name << " over " << model.item_at(b).name;
                 }
             }
         }
@@ -371,7 +378,8 @@ TEST(w_quorlin_layout, tab_goes_through_buttons_then_lists_in_the_given_order)
     // The name of the control that holds the focus (a list's inner view counts as the list).
     auto focused = [&window]() -> QString {
         for (QWidget* w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget())
-            if (!w->objectName().isEmpty() && (qobject_cast<QPushButton*>(w) || qobject_cast<platform::dataview::Control*>(w)))
+            if (!w->objectName().isEmpty() &&
+                (qobject_cast<QPushButton*>(w) || qobject_cast<platform::dataview::Control*>(w)))
                 return w->objectName();
         return QStringLiteral("?");
     };
@@ -381,8 +389,8 @@ TEST(w_quorlin_layout, tab_goes_through_buttons_then_lists_in_the_given_order)
         if (focused() != seen.last())
             seen << focused();
     }
-    EXPECT_EQ(seen.mid(0, 4), (QStringList{QStringLiteral("cb_retrieve"), QStringLiteral("cb_1"), QStringLiteral("cb_read"),
-                                           QStringLiteral("dw_patinward")}))
+    EXPECT_EQ(seen.mid(0, 4), (QStringList{QStringLiteral("cb_retrieve"), QStringLiteral("cb_1"),
+                                           QStringLiteral("cb_read"), QStringLiteral("dw_patinward")}))
         << seen.join(QLatin1Char(' ')).toStdString();
 }
 
@@ -410,8 +418,10 @@ TEST(m_main, exit_closes_the_window_and_help_does_nothing)
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     const QWidgetList windows = QApplication::topLevelWidgets();
-    EXPECT_EQ(std::count_if(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible() && !qobject_cast<QMenu*>(w); }),
-              1) << "no window opened";
+    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
+                            [](QWidget* w) { return w->isVisible() && !qobject_cast<QMenu*>(w); }),
+              1)
+        << "no window opened";
 
     file[0]->trigger();
     EXPECT_FALSE(window.isVisible());

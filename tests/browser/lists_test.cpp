@@ -46,15 +46,18 @@ TEST_F(lists, the_ward_code_narrows_the_list_to_its_department)
     using depts = std::multiset<std::string>;
     const struct {
         const char* what;
-        std::string ini;   // the [dept] section's line, or "" for none
+        std::string ini;  // the [dept] section's line, or "" for none
         depts expected;
     } cases[] = {
         {"the ward 2301 of 普通外科", "wardcode=2301", depts{"23", "23", "23", "23"}},
-        {"both wards of 心血管内科 from one of them", "wardcode=1202", depts{"12", "12", "12", "12", "12", "12", "12", "12", "12"}},
+        {"both wards of 心血管内科 from one of them", "wardcode=1202",
+         depts{"12", "12", "12", "12", "12", "12", "12", "12", "12"}},
         {"0000: every department", "wardcode=0000",
-         depts{"12", "12", "12", "12", "12", "12", "12", "12", "12", "23", "23", "23", "23", "35", "35", "35", "35", "88"}},
+         depts{"12", "12", "12", "12", "12", "12", "12", "12", "12", "23", "23", "23", "23", "35", "35", "35", "35",
+               "88"}},
         {"0000 with spaces around it", "wardcode=  0000 ",
-         depts{"12", "12", "12", "12", "12", "12", "12", "12", "12", "23", "23", "23", "23", "35", "35", "35", "35", "88"}},
+         depts{"12", "12", "12", "12", "12", "12", "12", "12", "12", "23", "23", "23", "23", "35", "35", "35", "35",
+               "88"}},
         {"no wardcode", "", depts{}},
         {"a ward nobody knows", "wardcode=9999", depts{}},
     };
@@ -85,7 +88,8 @@ TEST_F(lists, opening_shows_the_last_bed_then_row_1)
     window.open_event();
     // What the fill itself shows before is the window's affair; the two moves end it.
     ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()), (std::vector<std::string>{"35000004", "35000001"}))
+    EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()),
+              (std::vector<std::string>{"35000004", "35000001"}))
         << "郑小宝 in the last bed, then 刘洋洋 in row 1";
     EXPECT_EQ(control(window, "dw_patinward").getrow(), 1);
 }
@@ -99,7 +103,7 @@ TEST_F(lists, a_patient_without_documents_leaves_nothing_to_read)
     ASSERT_EQ(cell(patients, 1, "p_id"), "35000001");
     ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("D:\\MRDATA\\01\\00350000\\1.doc"));
 
-    patients.setrow(2);   // 陈宝宝: no record index for her visit
+    patients.setrow(2);  // 陈宝宝: no record index for her visit
     EXPECT_EQ(cell(control(window, "dw_patinfo"), 1, "pats_in_hospital_patient_id"), "35000002");
     EXPECT_EQ(control(window, "dw_mr_list").rowcount(), 0);
     EXPECT_EQ(gs_remote_file, Text());

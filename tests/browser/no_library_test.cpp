@@ -39,9 +39,8 @@ TEST(no_library, the_first_read_names_the_failure_and_ends_the_program)
         text = box->text();
         box->button(QMessageBox::Ok)->click();
     });
-    QTimer::singleShot(0, [&window] {
-        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
-    });
+    QTimer::singleShot(
+        0, [&window] { QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton); });
     test_support::StderrCapture standard_error;
     const int code = QCoreApplication::instance()->exec();
     const std::string written = standard_error.text();
@@ -51,7 +50,8 @@ TEST(no_library, the_first_read_names_the_failure_and_ends_the_program)
     EXPECT_EQ(title, QStringLiteral("系统错误"));
     const QString prefix = QStringLiteral("无法调用程序库vantor的函数get_file: ");
     EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
-    EXPECT_TRUE(text.mid(prefix.size()).contains(QStringLiteral("vantor"))) << "the loader's own words: " << text.toStdString();
+    EXPECT_TRUE(text.mid(prefix.size()).contains(QStringLiteral("vantor")))
+        << "the loader's own words: " << text.toStdString();
     EXPECT_EQ(written.substr(0, written.find('\n') + 1), text.toStdString() + "\n");
     EXPECT_TRUE(label(window, "st_start").text().startsWith(QStringLiteral("开始时间:")));
     EXPECT_EQ(label(window, "st_end").text(), QString()) << "the read went no further";

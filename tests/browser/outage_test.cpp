@@ -34,7 +34,7 @@ struct outage : ::testing::Test {
 
     void SetUp() override
     {
-        workstation.ini_for_ward("2301");   // 孙强 in bed 1, bed 2 empty, 周杰 in bed 3
+        workstation.ini_for_ward("2301");  // 孙强 in bed 1, bed 2 empty, 周杰 in bed 3
         test_db::use(sqlca, test_db::Database::hospital);
         sqlca.QueryTimeout = 30;
         sqlca.connect();
@@ -49,7 +49,7 @@ struct outage : ::testing::Test {
         window.reset();
         sqlca.disconnect();
         sqlca.QueryTimeout = 30;
-        cluster("resume", /*may_fail=*/true);   // a test that failed halfway leaves it up again
+        cluster("resume", /*may_fail=*/true);  // a test that failed halfway leaves it up again
     }
 
     // scripts/pg-cluster halt or resume on this test's own cluster.
@@ -64,10 +64,7 @@ struct outage : ::testing::Test {
     platform::dataview::Control& patients() { return control(*window, "dw_patinward"); }
     platform::dataview::Control& details() { return control(*window, "dw_patinfo"); }
     platform::dataview::Control& records() { return control(*window, "dw_mr_list"); }
-    std::string details_name()
-    {
-        return details().rowcount() == 0 ? "" : cell(details(), 1, "pat_master_index_name");
-    }
+    std::string details_name() { return details().rowcount() == 0 ? "" : cell(details(), 1, "pat_master_index_name"); }
     // The user's action, then the event loop until the window is idle again (a message is
     // told once the action's handler has returned).
     template <class Action>
@@ -147,7 +144,7 @@ TEST_F(outage, AServerThatStopsAnsweringFailsWithinTheLimit)
     QTest::qWait(200);
     EXPECT_TRUE(script.done());
     EXPECT_GE(ms, 1900);
-    EXPECT_LT(ms, 20000);   // one limit, not one per statement, and never the frozen server's length
+    EXPECT_LT(ms, 20000);  // one limit, not one per statement, and never the frozen server's length
     EXPECT_EQ(details().rowcount(), 0);
     EXPECT_EQ(records().rowcount(), 0);
 

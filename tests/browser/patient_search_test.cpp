@@ -57,8 +57,8 @@ TEST_F(patient_search_seed, finds_by_bed_number_initials_and_whole_syllables)
         const char* typed;
         const char16_t* name;
     } const cases[] = {
-        {"zw", u"张伟"}, {"zhangw", u"张伟"}, {"ln", u"李娜"}, {"lina", u"李娜"}, {"zl", u"赵六"},
-        {"zhaoliu", u"赵六"}, {"wangf", u"王芳"}, {"WF", u"王芳"}, {"qq", u"钱七"}, {"5", u"赵六"},
+        {"zw", u"张伟"},      {"zhangw", u"张伟"}, {"ln", u"李娜"}, {"lina", u"李娜"}, {"zl", u"赵六"},
+        {"zhaoliu", u"赵六"}, {"wangf", u"王芳"},  {"WF", u"王芳"}, {"qq", u"钱七"},   {"5", u"赵六"},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(list.setrow(row_of(u"李娜")) >= 0, true);

@@ -90,10 +90,9 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     // 孙强's document comes in two parts, each held back until the test lets it go.
     auto second_part = std::make_shared<gate>();
     auto last_reply = std::make_shared<gate>();
-    scripted_server slow("127.61.31.7",
-                         {status(0), data(0, pattern(3000, 1)),
-                          acted([second_part] { second_part->wait(); }, data(0, pattern(5000, 2))),
-                          acted([last_reply] { last_reply->wait(); }, data(1, "")), status(0)});
+    scripted_server slow("127.61.31.7", {status(0), data(0, pattern(3000, 1)),
+                                         acted([second_part] { second_part->wait(); }, data(0, pattern(5000, 2))),
+                                         acted([last_reply] { last_reply->wait(); }, data(1, "")), status(0)});
     const auto let_go = qScopeGuard([&] {
         second_part->open();
         last_reply->open();
@@ -108,7 +107,7 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     const long document = records.getrow();
     const QString his_document = label(window, "st_path").text();
 
-    test_support::ModalScript no_message;   // a message nobody expects fails the test
+    test_support::ModalScript no_message;  // a message nobody expects fails the test
     QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
     ASSERT_TRUE(window.reading());
     EXPECT_TRUE(label(window, "st_start").text().startsWith(QStringLiteral("开始时间:")));
@@ -124,7 +123,7 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_F5);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // a second Enter does not abandon it
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // a second Enter does not abandon it
     ASSERT_TRUE(window.reading());
     EXPECT_EQ(patients.getrow(), 1);
     EXPECT_EQ(records.getrow(), document);
@@ -169,9 +168,9 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     // One conversation with the slow server, played to its end: nothing was replayed.
     slow.finish();
     EXPECT_EQ(slow.connections(), 1);
-    const std::vector<std::string> expected = {get_req("E:\\MR\\SURGERY\\01\\00230000\\" +
-                                                       his_document.section(QLatin1Char('\\'), -1).toStdString()),
-                                               data_request(), data_request(), data_request(), close_request()};
+    const std::vector<std::string> expected = {
+        get_req("E:\\MR\\SURGERY\\01\\00230000\\" + his_document.section(QLatin1Char('\\'), -1).toStdString()),
+        data_request(), data_request(), data_request(), close_request()};
     EXPECT_EQ(slow.messages(), expected);
     EXPECT_TRUE(no_message.done());
 }
@@ -182,7 +181,7 @@ TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
     const QString title = QStringLiteral("读取病历失败");
     const struct {
         const char* name;
-        std::optional<std::vector<step>> script;   // none: nobody listens
+        std::optional<std::vector<step>> script;  // none: nobody listens
         int code;
         QString meaning;
         QString box_title;
@@ -190,13 +189,15 @@ TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
         std::function<void()> before = [] {};
     } cases[] = {
         {"the connection breaks off", std::vector<step>{status(0), data(0, "abc"), reset()}, -1,
-         QStringLiteral("传输中断"), title, QStringLiteral("病历传输中断，没有读完。\n请再读一次；多次中断请通知信息科。")},
+         QStringLiteral("传输中断"), title,
+         QStringLiteral("病历传输中断，没有读完。\n请再读一次；多次中断请通知信息科。")},
         {"nobody serves the documents", std::nullopt, -2, QStringLiteral("病历服务器无法连接"), title,
          QStringLiteral("病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。")},
         {"the server fails", std::vector<step>{status(-2), status(0)}, -3, QStringLiteral("病历服务器出错"), title,
          QStringLiteral("病历服务器出错，没能读出这份病历。\n请通知信息科。")},
         {"the document is not on the server", std::vector<step>{status(-1), status(0)}, -4,
-         QStringLiteral("病历文件不存在"), title, QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。")},
+         QStringLiteral("病历文件不存在"), title,
+         QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。")},
         // The copies' folder replaced by a link: no copy, no fetch; the box names the folder.
         {"the local folder is not ours", std::vector<step>{}, -5, QStringLiteral("本机无法写入病历文件"),
          QStringLiteral("病历阅读"), QString(),
@@ -260,9 +261,10 @@ TEST(reading_live, a_window_closed_during_a_read_shows_nothing_and_leaves_no_cop
         ward_window ward("127.61.31.9");
         ASSERT_TRUE(ward.active);
         QTest::mouseClick(&button(ward.window, "cb_read"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(label(ward.window, "st_read").text(), QStringLiteral("读取中 2,000 字节"), peer_wait_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(label(ward.window, "st_read").text(), QStringLiteral("读取中 2,000 字节"),
+                                  peer_wait_ms);
         ASSERT_EQ(workstation.copies().size(), 1);
-    }   // the window goes while the library still waits for the server
+    }  // the window goes while the library still waits for the server
     last_reply->open();
     slow.finish();
     EXPECT_EQ(slow.messages().back(), close_request()) << "the fetch ran to its end on its own";

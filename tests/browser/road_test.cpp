@@ -46,7 +46,7 @@ namespace {
 TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
 {
     browser_test::Workstation workstation;
-    workstation.ini_for_start_up("2301");   // 普通外科: one ward, so the details can be shown
+    workstation.ini_for_start_up("2301");  // 普通外科: one ward, so the details can be shown
     workstation.install_word_processor();
     vantor_test::temp_dir server_root;
     // 孙强 (23000001): documents 1 and 2 on E:\MR\SURGERY. 周杰's document is not on the server.
@@ -64,7 +64,7 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
     std::unique_ptr<w_quorlin> window = mr_open();
     ASSERT_TRUE(script.done());
     ASSERT_NE(window, nullptr);
-    gu_filesystem.ip = Text("127.61.31.1");   // the seed names 127.0.0.1; the test's server listens here
+    gu_filesystem.ip = Text("127.61.31.1");  // the seed names 127.0.0.1; the test's server listens here
 
     auto& patients = control(*window, "dw_patinward");
     auto& details = control(*window, "dw_patinfo");
@@ -87,7 +87,8 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
     EXPECT_EQ(records.model().indicator(), platform::dataview::RowFocusIndicator::hand);
     const std::string last_file = cell(records, 2, "file_no");
     ASSERT_TRUE(last_file == "1" || last_file == "2") << last_file;
-    const QString last_name = QStringLiteral("E:\\MR\\SURGERY\\01\\00230000\\") + QString::fromStdString(last_file) + ".doc";
+    const QString last_name =
+        QStringLiteral("E:\\MR\\SURGERY\\01\\00230000\\") + QString::fromStdString(last_file) + ".doc";
     EXPECT_EQ(st_path.text(), last_name);
     EXPECT_EQ(gs_remote_file, platform::to_text(last_name));
 
@@ -101,7 +102,8 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
 
     // His document is not on the server: the code and 失败, what it means, no word processor.
     test_support::ModalScript missing;
-    missing.message(QStringLiteral("读取病历失败"), QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"));
+    missing.message(QStringLiteral("读取病历失败"),
+                    QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"));
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_TRUE(missing.done());
@@ -151,7 +153,7 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
 
 TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)
 {
-    browser_test::Workstation workstation;   // nothing on PATH
+    browser_test::Workstation workstation;  // nothing on PATH
     workstation.ini_for_ward("2301");
     vantor_test::temp_dir server_root;
     store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
@@ -165,7 +167,7 @@ TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)
     w_quorlin window;
     window.open_event();
     window.show();
-    control(window, "dw_patinward").setrow(3);   // 周杰
+    control(window, "dw_patinward").setrow(3);  // 周杰
     ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\1.doc"));
 
     QString result_under_the_box;
@@ -216,16 +218,16 @@ TEST(reading, the_second_patients_read_shows_the_second_patients_document)
     auto* cb_read = window.findChild<QPushButton*>(QStringLiteral("cb_read"));
     QLabel& st_result = label(window, "st_result");
 
-    control(window, "dw_patinward").setrow(1);   // 孙强
-    const QByteArray first = file_bytes(server_root.path().string().c_str() +
-                                        QStringLiteral("/E/MR/SURGERY/01/00230000/") +
-                                        QString::fromStdString(cell(control(window, "dw_mr_list"), 2, "file_no")) + ".doc");
+    control(window, "dw_patinward").setrow(1);  // 孙强
+    const QByteArray first =
+        file_bytes(server_root.path().string().c_str() + QStringLiteral("/E/MR/SURGERY/01/00230000/") +
+                   QString::fromStdString(cell(control(window, "dw_mr_list"), 2, "file_no")) + ".doc");
     QTest::mouseClick(cb_read, Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(window));
     ASSERT_EQ(st_result.text(), QStringLiteral("0   成功"));
     ASSERT_TRUE(workstation.wait_for_invocations(1));
 
-    control(window, "dw_patinward").setrow(3);   // 周杰
+    control(window, "dw_patinward").setrow(3);  // 周杰
     QTest::mouseClick(cb_read, Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(window));
     ASSERT_EQ(st_result.text(), QStringLiteral("0   成功"));
@@ -279,10 +281,10 @@ TEST(reading, a_fetch_cut_off_half_way_leaves_no_copy_behind)
     // first has been written.
     const std::string block = vantor_test::pattern(16384);
     vantor_test::scripted_server server(
-        "127.61.31.4",
-        {vantor_test::status(0), vantor_test::data(0, block),
-         vantor_test::acted([&] { partial = QFileInfo(ward->workstation.last_copy()).size(); }, vantor_test::data(0, block)),
-         vantor_test::reset()});
+        "127.61.31.4", {vantor_test::status(0), vantor_test::data(0, block),
+                        vantor_test::acted([&] { partial = QFileInfo(ward->workstation.last_copy()).size(); },
+                                           vantor_test::data(0, block)),
+                        vantor_test::reset()});
     ward = std::make_unique<ReadingWindow>("127.61.31.4");
     ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
     EXPECT_EQ(ward->read(), QStringLiteral("-1   失败"));
@@ -327,9 +329,11 @@ TEST(reading, a_record_number_beyond_16_bits_names_no_document)
         edit.setDatabaseName(file);
         ASSERT_TRUE(edit.open());
         QSqlQuery query(edit);
-        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE mr_file_index SET file_no = 40000 WHERE patient_id = '2300000123'")));
-        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO mr_file_index (patient_id, visit_id, file_no, topic, file_name) "
-                                              "VALUES ('2300000123', 4, -25536, 'other', 'other.doc')")));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("UPDATE mr_file_index SET file_no = 40000 WHERE patient_id = '2300000123'")));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("INSERT INTO mr_file_index (patient_id, visit_id, file_no, topic, file_name) "
+                                      "VALUES ('2300000123', 4, -25536, 'other', 'other.doc')")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("sixteen_bits"));
 
@@ -342,13 +346,14 @@ TEST(reading, a_record_number_beyond_16_bits_names_no_document)
     {
         w_quorlin window;
         window.open_event();
-        control(window, "dw_patinward").setrow(3);   // 周杰
+        control(window, "dw_patinward").setrow(3);  // 周杰
         auto& records = control(window, "dw_mr_list");
         ASSERT_EQ(records.rowcount(), 2);
         for (long row = 1; row <= 2; ++row) {
             records.setrow(row);
             const std::string file_no = cell(records, row, "file_no");
-            const QString expected = file_no == "40000" ? QString() : QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\other.doc");
+            const QString expected =
+                file_no == "40000" ? QString() : QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\other.doc");
             EXPECT_EQ(label(window, "st_path").text(), expected) << "file_no " << file_no;
             EXPECT_EQ(platform::to_qstring(gs_remote_file), expected) << "file_no " << file_no;
         }

@@ -111,11 +111,13 @@ TEST(view_copies, the_next_start_removes_what_an_earlier_run_left_and_nothing_el
     write(cache.quorlin() + QStringLiteral("/mr_view-0badf00d-7"), "a copy of a run that was killed");
     write(cache.outside.filePath(QStringLiteral("target")), "outside");
     ASSERT_EQ(::symlink(QFile::encodeName(cache.outside.filePath(QStringLiteral("target"))).constData(),
-                        QFile::encodeName(cache.quorlin() + QStringLiteral("/mr_view-link")).constData()), 0);
+                        QFile::encodeName(cache.quorlin() + QStringLiteral("/mr_view-link")).constData()),
+              0);
     ASSERT_TRUE(QDir().mkpath(cache.quorlin() + QStringLiteral("/office")));
     mr_view_copies copies;
     EXPECT_EQ(names_in(cache.quorlin()), QStringList{QStringLiteral("office")});
-    EXPECT_EQ(bytes_of(cache.outside.filePath(QStringLiteral("target"))), "outside") << "a link is removed, never followed";
+    EXPECT_EQ(bytes_of(cache.outside.filePath(QStringLiteral("target"))), "outside")
+        << "a link is removed, never followed";
 }
 
 // The folder itself: what is at its place decides whether it is trusted.
@@ -155,38 +157,41 @@ namespace {
 
 void link_to_outside(const Cache& cache)
 {
-    ASSERT_EQ(::symlink(QFile::encodeName(cache.outside.path()).constData(), QFile::encodeName(cache.quorlin()).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(cache.outside.path()).constData(), QFile::encodeName(cache.quorlin()).constData()),
+        0);
 }
 
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     table, local_folder,
-    testing::Values(
-        folder_case{"missing: made", [](const Cache&) {}, true},
-        folder_case{"ours but open to others: narrowed",
-                    [](const Cache& c) {
-                        QDir().mkpath(c.quorlin());
-                        ::chmod(QFile::encodeName(c.quorlin()).constData(), 0777);
-                    },
-                    true},
-        folder_case{"a link to another folder", link_to_outside, false},
-        folder_case{"a link to nowhere",
-                    [](const Cache& c) {
-                        ::symlink("/nonexistent/quorlin", QFile::encodeName(c.quorlin()).constData());
-                    },
-                    false},
-        folder_case{"a plain file", [](const Cache& c) { write(c.quorlin(), "x"); }, false},
-        folder_case{"a pipe", [](const Cache& c) { ::mkfifo(QFile::encodeName(c.quorlin()).constData(), 0600); }, false},
-        folder_case{"another user's folder",
-                    [](const Cache& c) {
-                        QDir().mkpath(c.quorlin());
-                        ::chmod(QFile::encodeName(c.quorlin()).constData(), 0777);
-                        if (::geteuid() == 0) {
-                            ASSERT_EQ(::chown(QFile::encodeName(c.quorlin()).constData(), 65534, 65534), 0);
-                        }
-                    },
-                    ::geteuid() != 0}),
+    testing::Values(folder_case{"missing: made", [](const Cache&) {}, true},
+                    folder_case{"ours but open to others: narrowed",
+                                [](const Cache& c) {
+                                    QDir().mkpath(c.quorlin());
+                                    ::chmod(QFile::encodeName(c.quorlin()).constData(), 0777);
+                                },
+                                true},
+                    folder_case{"a link to another folder", link_to_outside, false},
+                    folder_case{"a link to nowhere",
+                                [](const Cache& c) {
+                                    ::symlink("/nonexistent/quorlin", QFile::encodeName(c.quorlin()).constData());
+                                },
+                                false},
+                    folder_case{"a plain file", [](const Cache& c) { write(c.quorlin(), "x"); }, false},
+                    folder_case{"a pipe",
+                                [](const Cache& c) { ::mkfifo(QFile::encodeName(c.quorlin()).constData(), 0600); },
+                                false},
+                    folder_case{"another user's folder",
+                                [](const Cache& c) {
+                                    QDir().mkpath(c.quorlin());
+                                    ::chmod(QFile::encodeName(c.quorlin()).constData(), 0777);
+                                    if (::geteuid() == 0) {
+                                        ASSERT_EQ(::chown(QFile::encodeName(c.quorlin()).constData(), 65534, 65534), 0);
+                                    }
+                                },
+                                ::geteuid() != 0}),
     [](const testing::TestParamInfo<folder_case>& info) { return "case_" + std::to_string(info.index); });
 
 // The copy's own name: anything at all already there is refused, never opened or followed.
@@ -210,7 +215,7 @@ TEST_P(copy_place, anything_already_at_the_name_is_refused_and_left_as_it_is)
     c.plant(at, target);
 
     QString why;
-    EXPECT_FALSE(folder.create_new(QStringLiteral("mr_view-1"), why)) << c.what;   // a pipe would hang here
+    EXPECT_FALSE(folder.create_new(QStringLiteral("mr_view-1"), why)) << c.what;  // a pipe would hang here
     EXPECT_TRUE(why.contains(at)) << c.what << ": " << why.toStdString();
     EXPECT_EQ(bytes_of(target), "somebody else's") << c.what;
     EXPECT_EQ(mode_of(target), 0644u) << c.what;
@@ -219,15 +224,16 @@ TEST_P(copy_place, anything_already_at_the_name_is_refused_and_left_as_it_is)
 
 INSTANTIATE_TEST_SUITE_P(
     table, copy_place,
-    testing::Values(
-        name_case{"a link to a file outside",
-                  [](const QString& at, const QString& outside) {
-                      ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(at).constData());
-                  }},
-        name_case{"a link to a name not yet there",
-                  [](const QString& at, const QString& outside) {
-                      ::symlink(QFile::encodeName(outside + QStringLiteral(".new")).constData(), QFile::encodeName(at).constData());
-                  }},
-        name_case{"a pipe", [](const QString& at, const QString&) { ::mkfifo(QFile::encodeName(at).constData(), 0600); }},
-        name_case{"a file", [](const QString& at, const QString&) { write(at, "x"); }}),
+    testing::Values(name_case{"a link to a file outside",
+                              [](const QString& at, const QString& outside) {
+                                  ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(at).constData());
+                              }},
+                    name_case{"a link to a name not yet there",
+                              [](const QString& at, const QString& outside) {
+                                  ::symlink(QFile::encodeName(outside + QStringLiteral(".new")).constData(),
+                                            QFile::encodeName(at).constData());
+                              }},
+                    name_case{"a pipe", [](const QString& at,
+                                           const QString&) { ::mkfifo(QFile::encodeName(at).constData(), 0600); }},
+                    name_case{"a file", [](const QString& at, const QString&) { write(at, "x"); }}),
     [](const testing::TestParamInfo<name_case>& info) { return "case_" + std::to_string(info.index); });

@@ -204,10 +204,11 @@ TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
     ASSERT_TRUE(workstation.wait_for_invocations(1));
 
-    patients().setrow(3);   // 周杰
+    patients().setrow(3);  // 周杰
     records().setfocus();
     test_support::ModalScript missing;
-    missing.message(QStringLiteral("读取病历失败"), QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"));
+    missing.message(QStringLiteral("读取病历失败"),
+                    QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"));
     press(Qt::Key_Return);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_TRUE(missing.done());
@@ -218,8 +219,9 @@ TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
     EXPECT_TRUE(trail[0].ends_with(" user=DOCTOR1 patient=23000001 visit=1 file=" + file_no +
                                    " remote=E:\\MR\\SURGERY\\01\\00230000\\" + file_no + ".doc result=0"))
         << trail[0];
-    EXPECT_TRUE(trail[1].ends_with(" user=DOCTOR1 patient=2300000123 visit=4 file=1"
-                                   " remote=E:\\MR\\SURGERY\\23\\23000001\\1.doc result=-4"))
+    EXPECT_TRUE(
+        trail[1].ends_with(" user=DOCTOR1 patient=2300000123 visit=4 file=1"
+                           " remote=E:\\MR\\SURGERY\\23\\23000001\\1.doc result=-4"))
         << trail[1];
     for (const std::string& line : trail) {
         EXPECT_TRUE(line.starts_with("read time=")) << line;
@@ -247,7 +249,7 @@ TEST_F(ward, the_idle_lock_is_off_unless_the_site_sets_it)
 
 TEST_F(ward, the_idle_lock_hides_the_data_and_asks_for_the_password)
 {
-    open("2301", "[security]\r\nidlelock=0.02\r\n");   // 1.2 seconds
+    open("2301", "[security]\r\nidlelock=0.02\r\n");  // 1.2 seconds
     ASSERT_TRUE(window->idle_lock_on());
     patients().setrow(3);
     QTRY_VERIFY_WITH_TIMEOUT(window->locked(), 10000);
@@ -306,9 +308,9 @@ TEST_F(ward, the_idle_lock_waits_for_a_read_in_progress)
     store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
     vantor_test::vantord_process server("127.61.33.2", server_root.path().string(), server_root.file("log"));
     ASSERT_TRUE(server.listening());
-    open("2301", "[security]\r\nidlelock=0.02\r\n");   // 1.2 seconds; no word processor on PATH
+    open("2301", "[security]\r\nidlelock=0.02\r\n");  // 1.2 seconds; no word processor on PATH
     gu_filesystem.ip = Text("127.61.33.2");
-    patients().setrow(3);   // 周杰
+    patients().setrow(3);  // 周杰
 
     // The read ends in the message that no word processor can be reached; it stays up well past
     // the idle time, and nothing locks until the read is over.
@@ -335,7 +337,8 @@ struct ward_reading : ward {
     void open_on_zhou_jie(const char* address, const std::string& more_ini = "")
     {
         store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
-        server = std::make_unique<vantor_test::vantord_process>(address, server_root.path().string(), server_root.file("log"));
+        server = std::make_unique<vantor_test::vantord_process>(address, server_root.path().string(),
+                                                                server_root.file("log"));
         ASSERT_TRUE(server->listening());
         workstation.install_word_processor();
         open("2301", more_ini);
@@ -414,11 +417,14 @@ TEST(word_processor_left_behind, a_killed_runs_instance_is_ended_at_the_next_sta
     // profile), or a process that merely took over the number.
     for (const bool ours : {true, false}) {
         QProcess left;
-        left.start(QStringLiteral("/usr/bin/setsid"), {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("/bin/sleep 60; :"),
-                                              ours ? QStringLiteral("-env:UserInstallation=") + url : QStringLiteral("other")});
+        left.start(QStringLiteral("/usr/bin/setsid"),
+                   {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("/bin/sleep 60; :"),
+                    ours ? QStringLiteral("-env:UserInstallation=") + url : QStringLiteral("other")});
         ASSERT_TRUE(left.waitForStarted(5000));
         // Until setsid has made its session and started the shell.
-        QTRY_VERIFY_WITH_TIMEOUT(browser_test::file_bytes(QStringLiteral("/proc/%1/cmdline").arg(left.processId())).startsWith("/bin/sh"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            browser_test::file_bytes(QStringLiteral("/proc/%1/cmdline").arg(left.processId())).startsWith("/bin/sh"),
+            5000);
         QFile instance(profile + QStringLiteral(".instance"));
         ASSERT_TRUE(instance.open(QIODevice::WriteOnly));
         instance.write(QByteArray::number(left.processId()));

@@ -42,19 +42,20 @@ struct failed_login : ::testing::Test {
 
 TEST_F(failed_login, report_is_byte_for_byte_and_never_holds_a_password)
 {
-    const std::string expected =
-        platform::gbk_text(u"用户登录").bytes() + "\r\n\r\n"
-        "Transaction Error Code : -1\r\n"
-        "Database Error Code    : 1017\r\n"
-        "-----------------------------------------\r\n\r\n"
-        "DBMS                   : odbc\r\n"
-        "Database               : \r\n"
-        "User ID                : \r\n"
-        "DBParm                 : ConnectString='DSN=x;PWD=******'\r\n"
-        "Login ID               : scott\r\n"
-        "ServerName             : srv\r\n"
-        "AutoCommit             : False\r\n"
-        "Database Error Message : " + std::string(30, 'A') + " BBBB " + std::string(10, 'C') + "\r\n";
+    const std::string expected = platform::gbk_text(u"用户登录").bytes() +
+                                 "\r\n\r\n"
+                                 "Transaction Error Code : -1\r\n"
+                                 "Database Error Code    : 1017\r\n"
+                                 "-----------------------------------------\r\n\r\n"
+                                 "DBMS                   : odbc\r\n"
+                                 "Database               : \r\n"
+                                 "User ID                : \r\n"
+                                 "DBParm                 : ConnectString='DSN=x;PWD=******'\r\n"
+                                 "Login ID               : scott\r\n"
+                                 "ServerName             : srv\r\n"
+                                 "AutoCommit             : False\r\n"
+                                 "Database Error Message : " +
+                                 std::string(30, 'A') + " BBBB " + std::string(10, 'C') + "\r\n";
     const std::string report = f_db_error_report(t, platform::gbk_text(u"用户登录"));
     EXPECT_EQ(report, expected);
     EXPECT_EQ(report.find("secret"), std::string::npos);
@@ -87,7 +88,8 @@ TEST(mask_dbparm_passwords, masks_every_password_value_and_keeps_the_rest)
     } cases[] = {
         {"", ""},
         {"ConnectString='DSN=x;UID=a;PWD=secret'", "ConnectString='DSN=x;UID=a;PWD=******'"},
-        {"ConnectString='DRIVER={PostgreSQL};pwd = s3;port=5432'", "ConnectString='DRIVER={PostgreSQL};pwd = ******;port=5432'"},
+        {"ConnectString='DRIVER={PostgreSQL};pwd = s3;port=5432'",
+         "ConnectString='DRIVER={PostgreSQL};pwd = ******;port=5432'"},
         {"ConnectString='DSN=x;Password=a,b',Timeout=30", "ConnectString='DSN=x;Password=******',Timeout=30"},
         {"ConnectString=\"PWD={se;c}}ret};DSN=y\"", "ConnectString=\"PWD=******;DSN=y\""},
         {"ConnectString='PWD=secret", "ConnectString='PWD=******"},
@@ -119,9 +121,10 @@ TEST(f_block_text, reflows_at_break_bytes_only)
         {"\r\n\r\nfirst\r\n\r\nsecond", lines({"first", "", "second"}), "leading empty lines go, later ones stay"},
         {"one\r\ntwo", lines({"one", "two"}), "existing breaks stay"},
         {gbk + " " + gbk + " " + gbk, lines({gbk + " " + gbk, gbk}), "double-byte text is cut only at a blank"},
-        {std::string(59, 'q') + "\r\n" + std::string(10, 'r'), lines({std::string(59, 'q') + "\r", std::string(10, 'r')}),
-         "scan stopping on the LF keeps the CR"},
-        {std::string(60, 'q') + "\r\n" + std::string(10, 'r'), lines({std::string(60, 'q'), "\n" + std::string(10, 'r')}),
+        {std::string(59, 'q') + "\r\n" + std::string(10, 'r'),
+         lines({std::string(59, 'q') + "\r", std::string(10, 'r')}), "scan stopping on the LF keeps the CR"},
+        {std::string(60, 'q') + "\r\n" + std::string(10, 'r'),
+         lines({std::string(60, 'q'), "\n" + std::string(10, 'r')}),
          "a CR at byte 61 is the break byte; its LF begins the next line"},
     };
     for (const auto& c : cases)
@@ -141,7 +144,7 @@ TEST_F(failed_login, reflowed_report_keeps_every_line)
         "DBMS                   : odbc",
         "Database               : ",
         "User ID                : ",
-        "DBParm                 : ConnectString='DSN=x;PWD=******'\r",   // 58 bytes: the scan stops on its LF
+        "DBParm                 : ConnectString='DSN=x;PWD=******'\r",  // 58 bytes: the scan stops on its LF
         "Login ID               : scott",
         "ServerName             : srv",
         "AutoCommit             : False",

@@ -47,7 +47,7 @@ struct report_columns : ::testing::Test {
     }
     platform::Transaction t;
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));   // where the printing goes
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));  // where the printing goes
 };
 
 // The left edges of the words that are a lone colon, in points, from pdftotext's word boxes.
@@ -111,7 +111,7 @@ TEST_F(report_columns, after_printing_enter_presses_ok)
     auto* ok = window.findChild<QPushButton*>(QStringLiteral("cb_ok"));
     ASSERT_NE(print, nullptr);
     ASSERT_NE(ok, nullptr);
-    print->setFocus(Qt::MouseFocusReason);   // where a click on it leaves the focus
+    print->setFocus(Qt::MouseFocusReason);  // where a click on it leaves the focus
     QTest::mouseClick(print, Qt::LeftButton);
     EXPECT_GT(QFileInfo(pdf).size(), 0) << "printed";
     EXPECT_EQ(QApplication::focusWidget(), ok);

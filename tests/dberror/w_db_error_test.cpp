@@ -76,7 +76,7 @@ TEST_F(db_error_window, success_shows_nothing)
 
 TEST_F(db_error_window, shows_the_report_until_enter_presses_ok)
 {
-    t.SQLCode = 100;   // no row is reported like an error
+    t.SQLCode = 100;  // no row is reported like an error
     const std::string report = f_db_error_report(t, platform::gbk_text(u"SELECT语句错误"));
     bool checked = false;
     test_support::ModalScript script;
@@ -109,7 +109,7 @@ TEST_F(db_error_window, a_long_text_wraps_and_scrolls_with_all_of_it_there)
 {
     QString long_message;
     for (int i = 0; i < 60; ++i)
-        long_message += QStringLiteral("无法连接到数据库服务器");   // no blank anywhere
+        long_message += QStringLiteral("无法连接到数据库服务器");  // no blank anywhere
     std::string dbparm = "ConnectString='DRIVER={PostgreSQL Unicode};";
     while (dbparm.size() < (1u << 20))
         dbparm += "Server=db";
@@ -165,7 +165,8 @@ TEST_F(db_error_window, prints_the_header_and_the_reflowed_report)
     };
     const Case cases[] = {
         {"click on 打印", [](QPushButton* print) { QTest::mouseClick(print, Qt::LeftButton); }},
-        {"Enter on the focused 打印", [](QPushButton* print) {
+        {"Enter on the focused 打印",
+         [](QPushButton* print) {
              print->setFocus();
              QTest::keyClick(print, Qt::Key_Return);
          }},
@@ -186,13 +187,15 @@ TEST_F(db_error_window, prints_the_header_and_the_reflowed_report)
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         ASSERT_TRUE(info.waitForFinished(30000));
-        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Title:\\s+数据库错误\\n"))))
+        EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                        .contains(QRegularExpression(QStringLiteral("Title:\\s+数据库错误\\n"))))
             << "the job is named 数据库错误";
 
         const QStringList printed = pdf_lines(pdf);
         ASSERT_FALSE(printed.isEmpty());
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^数据库错误 - \\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d$"))
-                        .match(printed.front()).hasMatch())
+                        .match(printed.front())
+                        .hasMatch())
             << printed.front().toStdString();
         EXPECT_EQ(printed.mid(1), expected);
     }
@@ -206,7 +209,7 @@ TEST_F(db_error_window, print_never_loses_a_line)
     std::string message;
     for (int i = 1; i <= 150; ++i)
         message += "line" + std::to_string(i) + "\r\n";
-    const std::string unbroken(400, 'W');   // no break byte: one line far wider than the page
+    const std::string unbroken(400, 'W');  // no break byte: one line far wider than the page
     t.SQLErrText = Text(message + unbroken);
     w_db_error window(err_struct{platform::gbk_text(u"数据库错误"), Text(f_db_error_report(t, Text("m")))});
     window.print_report();
@@ -215,7 +218,8 @@ TEST_F(db_error_window, print_never_loses_a_line)
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));
-    const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    const auto pages =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
     ASSERT_TRUE(pages.hasMatch());
     EXPECT_GE(pages.captured(1).toInt(), 2) << "the report runs onto further pages";
 

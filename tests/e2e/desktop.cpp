@@ -67,8 +67,9 @@ QString Desktop::wait_for_window_matching(const QString& pattern, int timeout_ms
 {
     const QDeadlineTimer deadline(timeout_ms);
     do {
-        const QStringList ids = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList ids =
+            run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (!ids.isEmpty())
             return ids.first();
         QThread::msleep(200);
@@ -79,8 +80,9 @@ QString Desktop::wait_for_window_matching(const QString& pattern, int timeout_ms
 QStringList Desktop::titles() const
 {
     QStringList out;
-    const QStringList ids = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList ids =
+        run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& id : ids)
         out << run({QStringLiteral("getwindowname"), id}).trimmed();
     return out;

@@ -18,7 +18,10 @@ public:
     // A visible window titled `title` that is not in `known`, once it shows (empty on time-out).
     // It gets the input focus, as the window a user clicks into.
     QString wait_for_new_window(const QString& title, const std::set<QString>& known, int timeout_ms) const;
-    QString wait_for_window(const QString& title, int timeout_ms) const { return wait_for_new_window(title, {}, timeout_ms); }
+    QString wait_for_window(const QString& title, int timeout_ms) const
+    {
+        return wait_for_new_window(title, {}, timeout_ms);
+    }
     // The first visible window whose title matches the regular expression `pattern`, once it
     // shows (empty on time-out); it is not given the focus.
     QString wait_for_window_matching(const QString& pattern, int timeout_ms) const;

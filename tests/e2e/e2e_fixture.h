@@ -35,16 +35,19 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         QDir().mkpath(QStringLiteral(E2E_SCREENSHOT_DIR));
         const QString file = QDir(QStringLiteral(E2E_SCREENSHOT_DIR))
-                                 .filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') + QString::fromLatin1(step).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                 .filePath(QString::fromLatin1(info->name()) + QLatin1Char('-') +
+                                           QString::fromLatin1(step).replace(QLatin1Char(' '), QLatin1Char('_')) +
                                            QStringLiteral(".png"));
         const bool saved = desktop.screenshot(file);
-        return std::string("step '") + step + "': windows up: [" + desktop.titles().join(QStringLiteral(" | ")).toStdString() +
-               "]; screenshot " + (saved ? file.toStdString() : std::string("could not be taken")) + "; quorlin said: " +
-               quorlin.output().toStdString();
+        return std::string("step '") + step + "': windows up: [" +
+               desktop.titles().join(QStringLiteral(" | ")).toStdString() + "]; screenshot " +
+               (saved ? file.toStdString() : std::string("could not be taken")) +
+               "; quorlin said: " + quorlin.output().toStdString();
     }
 
     // Waits for a window titled `title` that was not up before; an empty id fails the step.
-    QString expect_window(const char* step, const QString& title, const std::set<QString>& known = {}, int timeout_ms = 30000)
+    QString expect_window(const char* step, const QString& title, const std::set<QString>& known = {},
+                          int timeout_ms = 30000)
     {
         const QString id = desktop.wait_for_new_window(title, known, timeout_ms);
         EXPECT_FALSE(id.isEmpty()) << "no window '" << title.toStdString() << "' appeared; " << failed_step(step);
@@ -66,9 +69,9 @@ protected:
     // Where a user points in the main window, in pixels from its top left corner: the layout's
     // units (x 7/32, y 1/4 of a pixel) below a menu bar of about 20 pixels, at the middle of
     // each target, so a few pixels either way still hit it.
-    static constexpr int read_button_x = 306, read_button_y = 414;     // 阅读病历
-    static constexpr int patient_list_x = 170, empty_rows_y = 345;     // below a ward's few beds
-    static constexpr int record_list_x = 489;                          // below a visit's documents
+    static constexpr int read_button_x = 306, read_button_y = 414;  // 阅读病历
+    static constexpr int patient_list_x = 170, empty_rows_y = 345;  // below a ward's few beds
+    static constexpr int record_list_x = 489;  // below a visit's documents
 
     // The file the stand-in word processor was given as n-th (from 1), or what went wrong.
     QByteArray opened(int n)

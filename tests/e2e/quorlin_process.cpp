@@ -98,7 +98,8 @@ void QuorlinProcess::start(const QString& program, const QString& display)
     env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QStringLiteral(":") + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("PATH"),
+               dir.filePath(QStringLiteral("bin")) + QStringLiteral(":") + env.value(QStringLiteral("PATH")));
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(run_folder());
     process_.setProcessChannelMode(QProcess::MergedChannels);

@@ -43,7 +43,7 @@ public:
     bool wait_for_opened(int count, int timeout_ms) const;
 
 private:
-    void collect() const;   // what it said and whether it ended, up to now
+    void collect() const;  // what it said and whether it ended, up to now
 
     QTemporaryDir dir_;
     mutable QProcess process_;

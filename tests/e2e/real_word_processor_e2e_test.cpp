@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* server_address = "127.61.10.1";   // mr_work_path.ip_addr of record_server
+constexpr const char* server_address = "127.61.10.1";  // mr_work_path.ip_addr of record_server
 
 // Ward 2301: bed 1 孙强 (his last document is current), bed 3 周杰.
 constexpr const char* sun_qiang_admission = "E:\\MR\\SURGERY\\01\\00230000\\1.doc";
@@ -80,7 +80,7 @@ TEST_F(RealWordProcessor, TheSecondPatientsReadShowsTheSecondPatientsDocument)
     desktop.click(main_window, read_button_x, read_button_y);
     const QString first = desktop.wait_for_window_matching(window_of_copy(1), 180000);
     ASSERT_FALSE(first.isEmpty()) << failed_step("first document");
-    QThread::sleep(3);   // drawn
+    QThread::sleep(3);  // drawn
     const double dark_after_first = desktop.dark_share();
     EXPECT_GE(dark_after_first, 0) << failed_step("first screenshot");
     RecordProperty("dark_after_first", std::to_string(dark_after_first));

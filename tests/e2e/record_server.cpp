@@ -13,8 +13,9 @@ RecordServer::RecordServer(std::string address) : address_(std::move(address))
         return;
     const QDir dir(dir_.path());
     dir.mkpath(QStringLiteral("root"));
-    server_ = std::make_unique<vantor_test::vantord_process>(address_, dir.filePath(QStringLiteral("root")).toStdString(),
-                                                             dir.filePath(QStringLiteral("vantord.log")).toStdString());
+    server_ =
+        std::make_unique<vantor_test::vantord_process>(address_, dir.filePath(QStringLiteral("root")).toStdString(),
+                                                       dir.filePath(QStringLiteral("vantord.log")).toStdString());
 }
 
 int RecordServer::store(const char* remote_name, const char* bytes)

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* server_address = "127.61.10.1";   // mr_work_path.ip_addr of record_server
+constexpr const char* server_address = "127.61.10.1";  // mr_work_path.ip_addr of record_server
 
 struct Document {
     const char* remote;
@@ -73,8 +73,10 @@ TEST_F(Road, ADocumentBeyondTheFileSizeLimitFailsItsReadAndTheProgramLives)
     ASSERT_FALSE(failure.isEmpty());
     ASSERT_TRUE(quorlin.running()) << failed_step("alive after the read");
     EXPECT_TRUE(quorlin.opened_documents().isEmpty()) << "nothing is opened of a read that failed";
-    EXPECT_EQ(QDir(quorlin.cache_folder() + QStringLiteral("/quorlin")).entryList({QStringLiteral("mr_view*")}, QDir::Files),
-              QStringList()) << "and nothing of it is left";
+    EXPECT_EQ(
+        QDir(quorlin.cache_folder() + QStringLiteral("/quorlin")).entryList({QStringLiteral("mr_view*")}, QDir::Files),
+        QStringList())
+        << "and nothing of it is left";
     desktop.key(QStringLiteral("Return"));
 
     // The same window reads another patient's (small) document as usual.

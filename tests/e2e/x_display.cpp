@@ -12,9 +12,9 @@ XDisplay::XDisplay()
     // connection dropped or never answered, and the program under test shows no window. A desktop
     // never resets under its user's programs either: its session holds the server.
     xvfb_.setProgram(QStringLiteral("Xvfb"));
-    xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-noreset")});
+    xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
     xvfb_.start();
     if (!xvfb_.waitForStarted(10000)) {
         error_ = QStringLiteral("Xvfb did not start: ") + xvfb_.errorString();

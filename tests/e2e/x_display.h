@@ -15,7 +15,7 @@ public:
     XDisplay& operator=(const XDisplay&) = delete;
 
     bool running() const { return !name_.isEmpty(); }
-    const QString& name() const { return name_; }   // ":N"
+    const QString& name() const { return name_; }  // ":N"
     const QString& error() const { return error_; }
     // The server dies at once (SIGKILL), as a dropped remote display does to its clients.
     void kill_server();

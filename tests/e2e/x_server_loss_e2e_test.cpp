@@ -23,7 +23,9 @@ TEST_F(Session, LosingTheXServerEndsALoggedInProgramWithStatusOne)
     desktop.focus(login);
     desktop.type(QString::fromStdString(test_db::password()));
     desktop.key(QStringLiteral("Return"));
-    ASSERT_FALSE(expect_window("main window", QStringLiteral("病历阅读"), std::set<QString>(before.begin(), before.end())).isEmpty());
+    ASSERT_FALSE(
+        expect_window("main window", QStringLiteral("病历阅读"), std::set<QString>(before.begin(), before.end()))
+            .isEmpty());
 
     x.kill_server();
     EXPECT_EQ(quorlin.wait_for_exit(30000), 1) << quorlin.output().toStdString();
@@ -53,7 +55,7 @@ TEST(XDisplay, KeepsServingUnchangedWhenItsLastClientLeaves)
     xdotool({QStringLiteral("set_window"), QStringLiteral("--name"), QStringLiteral("quorlin-mark"), root});
     for (int call = 1; call <= 3; ++call) {
         SCOPED_TRACE(call);
-        QThread::msleep(300);   // time for a reset, had the last call's leaving started one
+        QThread::msleep(300);  // time for a reset, had the last call's leaving started one
         EXPECT_EQ(xdotool({QStringLiteral("getwindowname"), root}), QStringLiteral("quorlin-mark"));
     }
 }

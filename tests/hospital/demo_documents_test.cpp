@@ -11,15 +11,15 @@ namespace {
 
 TEST(DemoDocuments, TextIsEscapedForRtf)
 {
-    struct Case { const char* utf8; const char* rtf; };
-    for (const Case c : {Case{"plain text 123", "plain text 123"},
-                         Case{"a\\b{c}", "a\\\\b\\{c\\}"},
+    struct Case {
+        const char* utf8;
+        const char* rtf;
+    };
+    for (const Case c : {Case{"plain text 123", "plain text 123"}, Case{"a\\b{c}", "a\\\\b\\{c\\}"},
                          Case{"张伟", "\\u24352?\\u20255?"},
                          // Above 0x7fff RTF wants the code as a negative 16-bit number.
-                         Case{"姓名：", "\\u22995?\\u21517?\\u-230?"},
-                         Case{"一\n二", "\\u19968?\\par\n\\u20108?"},
-                         Case{"tab\there", "tab\\tab here"},
-                         Case{"", ""}}) {
+                         Case{"姓名：", "\\u22995?\\u21517?\\u-230?"}, Case{"一\n二", "\\u19968?\\par\n\\u20108?"},
+                         Case{"tab\there", "tab\\tab here"}, Case{"", ""}}) {
         SCOPED_TRACE(c.utf8);
         EXPECT_EQ(documents::rtf_text(QString::fromUtf8(c.utf8)), c.rtf);
     }
@@ -47,10 +47,10 @@ TEST(DemoDocuments, ADocumentNamesItsPatientAndTopic)
     const std::string rtf = documents::record_document_rtf(zhang_wei());
     EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg936", 0), 0u) << rtf.substr(0, 40);
     EXPECT_EQ(rtf.substr(rtf.size() - 2), "}\n");
-    for (const char* part : {"\\u24352?\\u20255?",                   // 张伟
-                             "\\u20837?\\u-27038?\\u-29776?\\u24405?",   // 入院记录
-                             "12345678",
-                             "\\u24066?\\u31532?\\u19968?\\u20154?\\u27665?\\u21307?\\u-27038?"})   // 市第一人民医院
+    for (const char* part :
+         {"\\u24352?\\u20255?",  // 张伟
+          "\\u20837?\\u-27038?\\u-29776?\\u24405?",  // 入院记录
+          "12345678", "\\u24066?\\u31532?\\u19968?\\u20154?\\u27665?\\u21307?\\u-27038?"})  // 市第一人民医院
         EXPECT_NE(rtf.find(part), std::string::npos) << part;
     // Plain ASCII: nothing depends on the reader's code page.
     for (unsigned char c : rtf)
@@ -78,7 +78,7 @@ TEST(DemoDocuments, MissingFactsShowADash)
     f.patient_id = QStringLiteral("P0000004");
     f.topic = QStringLiteral("入院记录");
     const std::string rtf = documents::record_document_rtf(f);
-    EXPECT_NE(rtf.find("\\u22995?\\u21517?\\u-230?\\u8212?"), std::string::npos);   // 姓名：—
+    EXPECT_NE(rtf.find("\\u22995?\\u21517?\\u-230?\\u8212?"), std::string::npos);  // 姓名：—
 }
 
 }  // namespace

@@ -46,7 +46,10 @@ TEST(DemoHospital, EveryDocumentLiesWhereTheProgramLooks)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString database = dir.filePath(QStringLiteral("hospital.sqlite"));
-    ASSERT_EQ(run(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), database}, file_contents(QStringLiteral(QUORLIN_SCHEMA_DIR "/sqlite.sql"))).exit_code, 0);
+    ASSERT_EQ(run(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), database},
+                  file_contents(QStringLiteral(QUORLIN_SCHEMA_DIR "/sqlite.sql")))
+                  .exit_code,
+              0);
     const Finished sql = run(QStringLiteral(QUORLIN_HOSPITAL_PATH), {QStringLiteral("--demo")});
     ASSERT_EQ(sql.exit_code, 0);
     ASSERT_EQ(run(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), database}, sql.output).exit_code, 0);
@@ -63,10 +66,17 @@ TEST(DemoHospital, EveryDocumentLiesWhereTheProgramLooks)
     EXPECT_EQ(loaded.output, QByteArray("35 documents stored on 127.61.11.1\n"));
 
     // Three of them, fetched back by name as the program would.
-    struct Case { const char* remote; const char* name; const char* topic; };
-    for (const Case c : {Case{"D:\\MRDATA\\78\\00123456\\1.doc", "\\u24352?\\u20255?", "\\u20837?\\u-27038?\\u-29776?\\u24405?"},   // 张伟 入院记录
-                         Case{"D:\\MRDATA\\02\\00202310\\3.doc", "\\u26446?\\u31168?\\u-32015?", "\\u30149?\\u31243?\\u-29776?\\u24405?"},  // 李秀英 病程记录
-                         Case{"D:\\MRDATA\\23\\23000001\\2.doc", "\\u21608?\\u26480?", "\\u26415?\\u21069?\\u23567?\\u32467?"}}) {   // 周杰 术前小结
+    struct Case {
+        const char* remote;
+        const char* name;
+        const char* topic;
+    };
+    for (const Case c : {Case{"D:\\MRDATA\\78\\00123456\\1.doc", "\\u24352?\\u20255?",
+                              "\\u20837?\\u-27038?\\u-29776?\\u24405?"},  // 张伟 入院记录
+                         Case{"D:\\MRDATA\\02\\00202310\\3.doc", "\\u26446?\\u31168?\\u-32015?",
+                              "\\u30149?\\u31243?\\u-29776?\\u24405?"},  // 李秀英 病程记录
+                         Case{"D:\\MRDATA\\23\\23000001\\2.doc", "\\u21608?\\u26480?",
+                              "\\u26415?\\u21069?\\u23567?\\u32467?"}}) {  // 周杰 术前小结
         SCOPED_TRACE(c.remote);
         const QString local = dir.filePath(QStringLiteral("fetched"));
         ASSERT_EQ(get_file(address, c.remote, local.toLocal8Bit().constData(), 1), 0);

@@ -22,7 +22,11 @@ seed::DateTime at(const char* text)
 
 TEST(Seed, MonthsBetweenAsOracleGivesIt)
 {
-    struct Case { const char* a; const char* b; double months; };
+    struct Case {
+        const char* a;
+        const char* b;
+        double months;
+    };
     for (const Case c : {Case{"1995-02-02 00:00:00", "1995-01-01 00:00:00", 1.0322580645},
                          Case{"1995-01-01 00:00:00", "1995-02-02 00:00:00", -1.0322580645},
                          Case{"2019-02-28 00:00:00", "2019-01-31 00:00:00", 1.0},
@@ -36,7 +40,8 @@ TEST(Seed, MonthsBetweenAsOracleGivesIt)
 
 TEST(Seed, DatesOfBirthGiveTheWantedAges)
 {
-    for (const char* now_text : {"2026-12-22 10:00:00", "2026-07-31 23:59:00", "2028-03-01 00:00:00", "2026-01-05 06:30:00"}) {
+    for (const char* now_text :
+         {"2026-12-22 10:00:00", "2026-07-31 23:59:00", "2028-03-01 00:00:00", "2026-01-05 06:30:00"}) {
         const seed::DateTime now = at(now_text);
         for (const double months : {360.0, 12.0, 38.5, 0.4, 600.5}) {
             SCOPED_TRACE(std::string(now_text) + " " + std::to_string(months));
@@ -76,7 +81,8 @@ void run_script(QSqlDatabase& db, const QString& script)
 long long scalar(QSqlDatabase& db, const char* sql)
 {
     QSqlQuery query(db);
-    EXPECT_TRUE(query.exec(QString::fromUtf8(sql)) && query.next()) << sql << ": " << query.lastError().text().toStdString();
+    EXPECT_TRUE(query.exec(QString::fromUtf8(sql)) && query.next())
+        << sql << ": " << query.lastError().text().toStdString();
     return query.value(0).toLongLong();
 }
 
@@ -86,7 +92,7 @@ TEST(Seed, FiveThousandBedsLoadAndHangTogether)
     options.now = at("2026-12-22 10:00:00");
     options.beds = 5000;
     const std::string sql = seed::hospital_sql(options);
-    EXPECT_EQ(sql, seed::hospital_sql(options));   // deterministic
+    EXPECT_EQ(sql, seed::hospital_sql(options));  // deterministic
 
     QFile schema(QStringLiteral(QUORLIN_SCHEMA_DIR "/sqlite.sql"));
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
@@ -101,23 +107,43 @@ TEST(Seed, FiveThousandBedsLoadAndHangTogether)
     EXPECT_GT(patients, 3500);
     EXPECT_LT(patients, 4700);
     // Every stay has its bed, no bed two patients, every generated stay its master row and records.
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM pats_in_hospital p LEFT JOIN bed_rec b ON b.ward_code = p.ward_code "
-                         "AND b.bed_no = p.bed_no WHERE b.ward_code IS NULL"), 0);
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM (SELECT ward_code, bed_no FROM pats_in_hospital GROUP BY 1, 2 HAVING count(*) > 1)"), 0);
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM pats_in_hospital p LEFT JOIN pat_master_index m ON m.patient_id = p.patient_id "
-                         "WHERE m.patient_id IS NULL"), 1);   // the small seed's P0000004
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM pats_in_hospital p LEFT JOIN mr_index i ON i.patient_id = p.patient_id "
-                         "AND i.visit_id = p.visit_id WHERE i.patient_id IS NULL AND p.patient_id LIKE '6%'"), 0);
+    EXPECT_EQ(scalar(db,
+                     "SELECT count(*) FROM pats_in_hospital p LEFT JOIN bed_rec b ON b.ward_code = p.ward_code "
+                     "AND b.bed_no = p.bed_no WHERE b.ward_code IS NULL"),
+              0);
+    EXPECT_EQ(
+        scalar(
+            db,
+            "SELECT count(*) FROM (SELECT ward_code, bed_no FROM pats_in_hospital GROUP BY 1, 2 HAVING count(*) > 1)"),
+        0);
+    EXPECT_EQ(
+        scalar(db,
+               "SELECT count(*) FROM pats_in_hospital p LEFT JOIN pat_master_index m ON m.patient_id = p.patient_id "
+               "WHERE m.patient_id IS NULL"),
+        1);  // the small seed's P0000004
+    EXPECT_EQ(scalar(db,
+                     "SELECT count(*) FROM pats_in_hospital p LEFT JOIN mr_index i ON i.patient_id = p.patient_id "
+                     "AND i.visit_id = p.visit_id WHERE i.patient_id IS NULL AND p.patient_id LIKE '6%'"),
+              0);
     // Each ward's department is known (but the small seed's 8801), and text fits its column.
-    EXPECT_EQ(scalar(db, "SELECT count(DISTINCT b.ward_code) FROM bed_rec b LEFT JOIN dept_vs_ward w ON w.ward_code = b.ward_code "
-                         "WHERE w.ward_code IS NULL"), 1);
+    EXPECT_EQ(
+        scalar(
+            db,
+            "SELECT count(DISTINCT b.ward_code) FROM bed_rec b LEFT JOIN dept_vs_ward w ON w.ward_code = b.ward_code "
+            "WHERE w.ward_code IS NULL"),
+        1);
     // Generated departments: most with one ward, a few with two (both kinds of ward lookup).
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM (SELECT dept_code FROM dept_vs_ward WHERE length(dept_code) = 3 "
-                         "GROUP BY dept_code HAVING count(*) = 1)"), 56);
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM (SELECT dept_code FROM dept_vs_ward WHERE length(dept_code) = 3 "
-                         "GROUP BY dept_code HAVING count(*) = 2)"), 7);
+    EXPECT_EQ(scalar(db,
+                     "SELECT count(*) FROM (SELECT dept_code FROM dept_vs_ward WHERE length(dept_code) = 3 "
+                     "GROUP BY dept_code HAVING count(*) = 1)"),
+              56);
+    EXPECT_EQ(scalar(db,
+                     "SELECT count(*) FROM (SELECT dept_code FROM dept_vs_ward WHERE length(dept_code) = 3 "
+                     "GROUP BY dept_code HAVING count(*) = 2)"),
+              7);
     EXPECT_EQ(scalar(db, "SELECT count(*) FROM dept_dict WHERE length(dept_name) > 20"), 0);
-    EXPECT_EQ(scalar(db, "SELECT count(*) FROM pat_master_index WHERE length(name) > 4"), 0);   // char(8): four Chinese characters
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM pat_master_index WHERE length(name) > 4"),
+              0);  // char(8): four Chinese characters
     db.close();
 }
 

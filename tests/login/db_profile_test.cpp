@@ -23,7 +23,7 @@ TEST(load_db_profile, unreadable_initialisation_file_stops_before_any_connection
 {
     const struct {
         const char* what;
-        std::optional<std::string> file;   // nullopt: no file at all
+        std::optional<std::string> file;  // nullopt: no file at all
     } cases[] = {
         {"no file", std::nullopt},
         {"no DataBase section", "[dept]\nwardcode=0101\n"},
@@ -75,8 +75,9 @@ TEST(load_db_profile, keeps_every_other_value_byte_for_byte)
     test_support::WorkDir dir;
     const std::string dbparm = "ConnectString='DSN=hospital;UID=a',Timeout=30,Quoting=\"No\"";
     const std::string logid = platform::gbk_text(u"张医生").bytes();
-    dir.write(QStringLiteral("quorlin.ini"), "[DataBase]\nservername=srv\ndbms=odbc\ndatabase=hosp\nuserid=u1\ndbparm=" +
-                                                 dbparm + "\nlogid=" + logid + "\n");
+    dir.write(QStringLiteral("quorlin.ini"),
+              "[DataBase]\nservername=srv\ndbms=odbc\ndatabase=hosp\nuserid=u1\ndbparm=" + dbparm + "\nlogid=" + logid +
+                  "\n");
     platform::Transaction t;
     ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::b);
     EXPECT_EQ(t.Database, Text("hosp"));
@@ -88,11 +89,11 @@ TEST(load_db_profile, keeps_every_other_value_byte_for_byte)
 TEST(load_db_profile, takes_the_statements_time_limit_in_seconds)
 {
     const struct {
-        const char* line;   // nullptr: no key
+        const char* line;  // nullptr: no key
         int seconds;
     } cases[] = {
-        {nullptr, 30}, {"querytimeout=2", 2}, {"QueryTimeout= 90 ", 90}, {"querytimeout=0", 0},
-        {"querytimeout=", 30}, {"querytimeout=-5", 30}, {"querytimeout=ten", 30}, {"querytimeout=99999999999", 30},
+        {nullptr, 30},         {"querytimeout=2", 2},   {"QueryTimeout= 90 ", 90}, {"querytimeout=0", 0},
+        {"querytimeout=", 30}, {"querytimeout=-5", 30}, {"querytimeout=ten", 30},  {"querytimeout=99999999999", 30},
     };
     for (const auto& c : cases) {
         test_support::WorkDir dir;

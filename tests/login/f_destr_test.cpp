@@ -7,7 +7,7 @@
 
 TEST(f_destr, finds_the_next_word)
 {
-    const std::string gbk = platform::gbk_text(u"数据库 系统").bytes();   // 6 bytes, blank, 4 bytes
+    const std::string gbk = platform::gbk_text(u"数据库 系统").bytes();  // 6 bytes, blank, 4 bytes
     const struct {
         std::string str;
         short start;
@@ -53,9 +53,9 @@ TEST(dbms_identifiers, wrong_password_message_only_for_oracle_code_1017)
         long code;
         bool wrong_password;
     } cases[] = {
-        {"oracle", 1017, true}, {"or7", 1017, true},    {"o71", 1017, true},     {"o72", 1017, true},
-        {"o73", 1017, true},    {"oracle", 1018, false}, {"oracle", -1, false},  {"odbc", 1017, false},
-        {"sybase", 1017, false}, {"xdb", 1017, false},   {"informix", 1017, false}, {"", 1017, false},
+        {"oracle", 1017, true},  {"or7", 1017, true},     {"o71", 1017, true},       {"o72", 1017, true},
+        {"o73", 1017, true},     {"oracle", 1018, false}, {"oracle", -1, false},     {"odbc", 1017, false},
+        {"sybase", 1017, false}, {"xdb", 1017, false},    {"informix", 1017, false}, {"", 1017, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(is_wrong_password(c.dbms, c.code), c.wrong_password) << c.dbms << " " << c.code;

@@ -74,8 +74,10 @@ TEST_F(login_database, three_wrong_passwords_are_each_reported_then_the_login_en
     ASSERT_EQ(reports.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QString& report = reports[i];
-        EXPECT_TRUE(report.startsWith(QStringLiteral("用户登录\n\nTransaction Error Code : -1\n"))) << report.toStdString();
-        EXPECT_TRUE(report.contains(QStringLiteral("Login ID               : ") + QString::fromStdString(test_db::user())));
+        EXPECT_TRUE(report.startsWith(QStringLiteral("用户登录\n\nTransaction Error Code : -1\n")))
+            << report.toStdString();
+        EXPECT_TRUE(
+            report.contains(QStringLiteral("Login ID               : ") + QString::fromStdString(test_db::user())));
         EXPECT_TRUE(report.contains(QStringLiteral("DBMS                   : odbc\n")));
         EXPECT_FALSE(report.contains(QStringLiteral("wrong%1").arg(i + 1))) << "the typed password is never shown";
         EXPECT_FALSE(report.contains(QString::fromStdString(test_db::password())));

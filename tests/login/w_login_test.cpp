@@ -102,7 +102,8 @@ TEST_F(login_dialog, unrecognised_identifier_leaves_two_blanks_and_ok_counts_not
     script.message(QStringLiteral("用户登录"), QStringLiteral("不能识别的数据库系统"));
     auto d = open("[DataBase]\nservername=s\ndbms=mssql\n");
     EXPECT_EQ(edit_of(d.get(), "sle_username")->text(), QStringLiteral("  "));
-    script.window(QStringLiteral("w_login"), [](QWidget* w) { QTest::mouseClick(button_of(w, "cb_ok"), Qt::LeftButton); })
+    script
+        .window(QStringLiteral("w_login"), [](QWidget* w) { QTest::mouseClick(button_of(w, "cb_ok"), Qt::LeftButton); })
         .message(QStringLiteral("登录"), empty_user)
         .window(QStringLiteral("w_login"), [&](QWidget* w) {
             EXPECT_EQ(d->attempts(), 0);
@@ -124,23 +125,26 @@ TEST_F(login_dialog, empty_fields_and_failures_follow_the_three_attempt_rule)
     test_support::ModalScript script;
     script.window(QStringLiteral("w_login"), attempt(QStringLiteral("nurse"), QStringLiteral("wrong1")))
         .window(QStringLiteral("w_db_error"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); })
-        .window(QStringLiteral("w_login"), [&](QWidget* w) {
-            EXPECT_EQ(d->attempts(), 1);
-            EXPECT_EQ(w->focusWidget(), edit_of(w, "sle_username"));
-            test_support::log_in(w, QStringLiteral("nurse"), QStringLiteral("   "));
-        })
+        .window(QStringLiteral("w_login"),
+                [&](QWidget* w) {
+                    EXPECT_EQ(d->attempts(), 1);
+                    EXPECT_EQ(w->focusWidget(), edit_of(w, "sle_username"));
+                    test_support::log_in(w, QStringLiteral("nurse"), QStringLiteral("   "));
+                })
         .message(QStringLiteral("登录"), empty_password)
-        .window(QStringLiteral("w_login"), [&](QWidget* w) {
-            EXPECT_EQ(w->focusWidget(), edit_of(w, "sle_password"));
-            test_support::log_in(w, QStringLiteral(" "), QStringLiteral("x"));
-        })
+        .window(QStringLiteral("w_login"),
+                [&](QWidget* w) {
+                    EXPECT_EQ(w->focusWidget(), edit_of(w, "sle_password"));
+                    test_support::log_in(w, QStringLiteral(" "), QStringLiteral("x"));
+                })
         .message(QStringLiteral("登录"), empty_user)
         .window(QStringLiteral("w_login"), attempt(QStringLiteral("nurse"), QStringLiteral("wrong2")))
         .window(QStringLiteral("w_db_error"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); })
-        .window(QStringLiteral("w_login"), [&](QWidget* w) {
-            EXPECT_EQ(d->attempts(), 2) << "empty fields counted nothing";
-            test_support::log_in(w, QStringLiteral("nurse"), QStringLiteral("wrong3"));
-        })
+        .window(QStringLiteral("w_login"),
+                [&](QWidget* w) {
+                    EXPECT_EQ(d->attempts(), 2) << "empty fields counted nothing";
+                    test_support::log_in(w, QStringLiteral("nurse"), QStringLiteral("wrong3"));
+                })
         .window(QStringLiteral("w_db_error"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); })
         .message(QStringLiteral("用户登录"), QStringLiteral("三次登录失败，退出登录"));
     d->exec();
@@ -181,10 +185,10 @@ TEST_F(login_dialog, enter_presses_ok_from_the_boxes_and_the_focused_button_othe
 {
     struct Case {
         const char* control;
-        bool presses_ok;   // else: cancels
+        bool presses_ok;  // else: cancels
     };
-    for (const Case c : {Case{"sle_username", true}, Case{"sle_password", true}, Case{"cb_ok", true},
-                         Case{"cb_cancel", false}}) {
+    for (const Case c :
+         {Case{"sle_username", true}, Case{"sle_password", true}, Case{"cb_ok", true}, Case{"cb_cancel", false}}) {
         SCOPED_TRACE(c.control);
         auto d = open("[DataBase]\nservername=s\ndbms=odbc\n");
         test_support::ModalScript script;
@@ -195,7 +199,9 @@ TEST_F(login_dialog, enter_presses_ok_from_the_boxes_and_the_focused_button_othe
             QTest::keyClick(control, Qt::Key_Return);
         });
         if (c.presses_ok)
-            script.message(QStringLiteral("登录"), empty_user).window(QStringLiteral("w_login"), [](QWidget* w) { w->close(); });
+            script.message(QStringLiteral("登录"), empty_user).window(QStringLiteral("w_login"), [](QWidget* w) {
+                w->close();
+            });
         d->exec();
         EXPECT_TRUE(script.done());
         EXPECT_EQ(d->result_text(), Text());

@@ -25,8 +25,8 @@ struct Finished {
     QString output;
 };
 
-Finished run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
-             int timeout_ms = 120000)
+Finished run(const QString& program, const QStringList& arguments,
+             const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(), int timeout_ms = 120000)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -46,12 +46,14 @@ Finished run(const QString& program, const QStringList& arguments, const QProces
 
 QString deb(const char* package)
 {
-    return QDir(QStringLiteral(PACKAGES_DIR)).filePath(QString::fromLatin1(package) + QLatin1Char('_') + version + QStringLiteral("_amd64.deb"));
+    return QDir(QStringLiteral(PACKAGES_DIR))
+        .filePath(QString::fromLatin1(package) + QLatin1Char('_') + version + QStringLiteral("_amd64.deb"));
 }
 
 QString field(const char* package, const char* name)
 {
-    return run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb(package), QString::fromLatin1(name)}).output.trimmed();
+    return run(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), deb(package), QString::fromLatin1(name)})
+        .output.trimmed();
 }
 
 QString control_file(const char* package, const char* file)
@@ -88,8 +90,8 @@ protected:
 
 struct Contents {
     const char* package;
-    std::vector<QString> files;     // below the root; a trailing '*' marks an executable
-    std::vector<QString> absent;    // what another role's package holds
+    std::vector<QString> files;  // below the root; a trailing '*' marks an executable
+    std::vector<QString> absent;  // what another role's package holds
 };
 
 TEST_F(Packages, EachRoleHoldsItsOwnFiles)
@@ -98,22 +100,26 @@ TEST_F(Packages, EachRoleHoldsItsOwnFiles)
              {"quorlin",
               {QStringLiteral("usr/bin/quorlin*"), lib + QStringLiteral("quorlin/libquorlin_printer.so"),
                QStringLiteral("usr/share/applications/quorlin.desktop"),
-               QStringLiteral("usr/share/icons/hicolor/16x16/apps/quorlin.png"), QStringLiteral("usr/share/icons/hicolor/48x48/apps/quorlin.png"),
-               QStringLiteral("usr/share/icons/hicolor/256x256/apps/quorlin.png"), QStringLiteral("usr/share/man/man1/quorlin.1.gz"),
-               QStringLiteral("usr/share/doc/quorlin/copyright"), QStringLiteral("usr/share/doc/quorlin/changelog.gz")},
-              {QStringLiteral("usr/bin/vantord"), lib + QStringLiteral("libvantor.so.1"), QStringLiteral("usr/bin/libvantor.so.1")}},
+               QStringLiteral("usr/share/icons/hicolor/16x16/apps/quorlin.png"),
+               QStringLiteral("usr/share/icons/hicolor/48x48/apps/quorlin.png"),
+               QStringLiteral("usr/share/icons/hicolor/256x256/apps/quorlin.png"),
+               QStringLiteral("usr/share/man/man1/quorlin.1.gz"), QStringLiteral("usr/share/doc/quorlin/copyright"),
+               QStringLiteral("usr/share/doc/quorlin/changelog.gz")},
+              {QStringLiteral("usr/bin/vantord"), lib + QStringLiteral("libvantor.so.1"),
+               QStringLiteral("usr/bin/libvantor.so.1")}},
              {"vantord",
-              {QStringLiteral("usr/bin/vantord*"), QStringLiteral("usr/bin/vantor-cli*"), QStringLiteral("lib/systemd/system/vantord.service"),
-               QStringLiteral("etc/default/vantord"), QStringLiteral("usr/share/man/man8/vantord.8.gz"),
-               QStringLiteral("usr/share/man/man1/vantor-cli.1.gz"), QStringLiteral("usr/share/doc/vantord/copyright")},
+              {QStringLiteral("usr/bin/vantord*"), QStringLiteral("usr/bin/vantor-cli*"),
+               QStringLiteral("lib/systemd/system/vantord.service"), QStringLiteral("etc/default/vantord"),
+               QStringLiteral("usr/share/man/man8/vantord.8.gz"), QStringLiteral("usr/share/man/man1/vantor-cli.1.gz"),
+               QStringLiteral("usr/share/doc/vantord/copyright")},
               {QStringLiteral("usr/bin/quorlin"), lib + QStringLiteral("libvantor.so.1")}},
              {"libvantor1",
               {lib + QStringLiteral("libvantor.so.1"), lib + QStringLiteral("libvantor.so.") + version,
                QStringLiteral("usr/share/doc/libvantor1/copyright")},
               {lib + QStringLiteral("libvantor.so"), QStringLiteral("usr/include/vantor.h")}},
              {"libvantor-dev",
-              {QStringLiteral("usr/include/vantor.h"), lib + QStringLiteral("libvantor.so"), lib + QStringLiteral("pkgconfig/vantor.pc"),
-               QStringLiteral("usr/share/doc/libvantor-dev/copyright")},
+              {QStringLiteral("usr/include/vantor.h"), lib + QStringLiteral("libvantor.so"),
+               lib + QStringLiteral("pkgconfig/vantor.pc"), QStringLiteral("usr/share/doc/libvantor-dev/copyright")},
               {lib + QStringLiteral("libvantor.so.1")}}}) {
         SCOPED_TRACE(c.package);
         QTemporaryDir alone;
@@ -147,23 +153,31 @@ struct Declared {
 TEST_F(Packages, EachDeclaresWhatItNeedsAndNoMore)
 {
     const std::string exactly = "libvantor1 (= " + version.toStdString() + ")";
-    for (const Declared& d : std::vector<Declared>{
-             // Loaded by name, so no linker can find them: the library, the ODBC plugin, Qt's
-             // Chinese texts, the fonts; the rest dpkg-shlibdeps finds in what quorlin links.
-             {"quorlin", "Depends",
-              {exactly.c_str(), "libqt6sql6-odbc", "qt6-translations-l10n", "fonts-wqy-microhei", "fonts-liberation2", "unixodbc",
-               "libqt6widgets6", "libc6"},
-              {"adduser"}},
-             {"quorlin", "Recommends", {"libreoffice-writer"}, {}},
-             {"vantord", "Depends", {"adduser", exactly.c_str(), "libc6"}, {"libqt6core6", "libqt6widgets6", "fonts-wqy-microhei"}},
-             {"libvantor1", "Depends", {"libc6"}, {"libstdc++6"}},
-             {"libvantor-dev", "Depends", {exactly.c_str()}, {}}}) {
+    for (const Declared& d :
+         std::vector<Declared>{// Loaded by name, so no linker can find them: the library, the ODBC plugin, Qt's
+                               // Chinese texts, the fonts; the rest dpkg-shlibdeps finds in what quorlin links.
+                               {"quorlin",
+                                "Depends",
+                                {exactly.c_str(), "libqt6sql6-odbc", "qt6-translations-l10n", "fonts-wqy-microhei",
+                                 "fonts-liberation2", "unixodbc", "libqt6widgets6", "libc6"},
+                                {"adduser"}},
+                               {"quorlin", "Recommends", {"libreoffice-writer"}, {}},
+                               {"vantord",
+                                "Depends",
+                                {"adduser", exactly.c_str(), "libc6"},
+                                {"libqt6core6", "libqt6widgets6", "fonts-wqy-microhei"}},
+                               {"libvantor1", "Depends", {"libc6"}, {"libstdc++6"}},
+                               {"libvantor-dev", "Depends", {exactly.c_str()}, {}}}) {
         const QStringList relations = field(d.package, d.field).split(QStringLiteral(", "));
-        SCOPED_TRACE(std::string(d.package) + " " + d.field + ": " + relations.join(QStringLiteral(", ")).toStdString());
+        SCOPED_TRACE(std::string(d.package) + " " + d.field + ": " +
+                     relations.join(QStringLiteral(", ")).toStdString());
         auto holds = [&](const char* name) {
             const QString n = QString::fromUtf8(name);
             return relations.contains(n) ||
-                   !relations.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(n) + QStringLiteral("( |$)"))).isEmpty();
+                   !relations
+                        .filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(n) +
+                                                   QStringLiteral("( |$)")))
+                        .isEmpty();
         };
         for (const char* p : d.present)
             EXPECT_TRUE(holds(p)) << p;
@@ -173,13 +187,16 @@ TEST_F(Packages, EachDeclaresWhatItNeedsAndNoMore)
     EXPECT_EQ(field("libvantor1", "Section"), QStringLiteral("libs"));
     EXPECT_EQ(field("libvantor-dev", "Section"), QStringLiteral("libdevel"));
     // The library: its SONAME in shlibs, ld.so's cache through the trigger.
-    EXPECT_EQ(control_file("libvantor1", "shlibs").trimmed(), QStringLiteral("libvantor 1 libvantor1 (= ") + version + QStringLiteral(")"));
+    EXPECT_EQ(control_file("libvantor1", "shlibs").trimmed(),
+              QStringLiteral("libvantor 1 libvantor1 (= ") + version + QStringLiteral(")"));
     EXPECT_EQ(control_file("libvantor1", "triggers").trimmed(), QStringLiteral("activate-noawait ldconfig"));
-    EXPECT_TRUE(run(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(lib + QStringLiteral("libvantor.so.1"))})
-                    .output.contains(QStringLiteral("Library soname: [libvantor.so.1]")));
+    EXPECT_TRUE(
+        run(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(lib + QStringLiteral("libvantor.so.1"))})
+            .output.contains(QStringLiteral("Library soname: [libvantor.so.1]")));
     // The server: its settings a conffile, its user made on install, stopped on removal.
     EXPECT_EQ(control_file("vantord", "conffiles").trimmed(), QStringLiteral("/etc/default/vantord"));
-    EXPECT_TRUE(control_file("vantord", "postinst").contains(QStringLiteral("adduser --system --group --home /var/lib/vantord")));
+    EXPECT_TRUE(control_file("vantord", "postinst")
+                    .contains(QStringLiteral("adduser --system --group --home /var/lib/vantord")));
     EXPECT_TRUE(control_file("vantord", "prerm").contains(QStringLiteral("deb-systemd-invoke stop vantord.service")));
     EXPECT_TRUE(control_file("vantord", "postrm").contains(QStringLiteral("deluser --system --quiet vantord")));
 }
@@ -201,7 +218,8 @@ TEST_F(Packages, AptCanInstallEachWithWhatItDependsOn)
             arguments << deb(d);
         const Finished r = run(QStringLiteral("apt-get"), arguments);
         EXPECT_EQ(r.exit_code, 0) << r.output.toStdString();
-        EXPECT_TRUE(r.output.contains(QStringLiteral("Inst ") + QString::fromLatin1(i.installs) + QStringLiteral(" (") + version + QLatin1Char(' ')))
+        EXPECT_TRUE(r.output.contains(QStringLiteral("Inst ") + QString::fromLatin1(i.installs) + QStringLiteral(" (") +
+                                      version + QLatin1Char(' ')))
             << r.output.toStdString();
     }
 }
@@ -211,9 +229,10 @@ TEST_F(Packages, TheServiceRunsTheInstalledServerAsItsOwnUser)
     QFile unit(installed(QStringLiteral("lib/systemd/system/vantord.service")));
     ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(unit.readAll()).split(QLatin1Char('\n'));
-    for (const char* line : {"User=vantord", "StateDirectory=vantord", "EnvironmentFile=-/etc/default/vantord",
-                             "Documentation=man:vantord(8)", "ProtectSystem=strict",
-                             "ExecStart=/usr/bin/vantord --root ${STATE_DIRECTORY} --listen ${VANTORD_LISTEN} $VANTORD_OPTIONS"})
+    for (const char* line :
+         {"User=vantord", "StateDirectory=vantord", "EnvironmentFile=-/etc/default/vantord",
+          "Documentation=man:vantord(8)", "ProtectSystem=strict",
+          "ExecStart=/usr/bin/vantord --root ${STATE_DIRECTORY} --listen ${VANTORD_LISTEN} $VANTORD_OPTIONS"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
     QFile settings(installed(QStringLiteral("etc/default/vantord")));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
@@ -239,13 +258,15 @@ TEST_F(Packages, InstalledProgramsAnswerHelpAndVersion)
              {"usr/bin/quorlin", "--help", QStringLiteral("usage: quorlin [--help | --version]\n")},
              {"usr/bin/vantord", "--version", QStringLiteral("vantord ") + version + QLatin1Char('\n')},
              {"usr/bin/vantor-cli", "--version", QStringLiteral("vantor-cli ") + version + QLatin1Char('\n')},
-             {"usr/bin/vantor-cli", "--help", QStringLiteral("usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n")}}) {
+             {"usr/bin/vantor-cli", "--help",
+              QStringLiteral("usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n")}}) {
         SCOPED_TRACE(std::string(a.program) + " " + a.argument);
         const Finished r = run(installed(QString::fromLatin1(a.program)), {QString::fromLatin1(a.argument)}, bare);
         EXPECT_EQ(r.exit_code, 0) << r.output.toStdString();
         EXPECT_TRUE(r.output.startsWith(a.starts)) << r.output.toStdString();
     }
-    EXPECT_TRUE(run(installed(QStringLiteral("usr/bin/quorlin")), {QStringLiteral("--help")}, bare).output.contains(QStringLiteral("/etc/quorlin")));
+    EXPECT_TRUE(run(installed(QStringLiteral("usr/bin/quorlin")), {QStringLiteral("--help")}, bare)
+                    .output.contains(QStringLiteral("/etc/quorlin")));
 }
 
 TEST_F(Packages, ChangelogsAndManPagesCarryTheProjectVersion)
@@ -254,12 +275,14 @@ TEST_F(Packages, ChangelogsAndManPagesCarryTheProjectVersion)
         const char* file;
         QString first_line;
     };
-    for (const Document& d : std::vector<Document>{
-             {"usr/share/doc/quorlin/changelog.gz", QStringLiteral("quorlin (") + version + QStringLiteral(") unstable")},
-             {"usr/share/doc/vantord/changelog.gz", QStringLiteral("quorlin (") + version + QStringLiteral(") unstable")},
-             {"usr/share/man/man1/quorlin.1.gz", QStringLiteral(".TH QUORLIN 1 ")},
-             {"usr/share/man/man8/vantord.8.gz", QStringLiteral(".TH VANTORD 8 ")},
-             {"usr/share/man/man1/vantor-cli.1.gz", QStringLiteral(".TH VANTOR-CLI 1 ")}}) {
+    for (const Document& d :
+         std::vector<Document>{{"usr/share/doc/quorlin/changelog.gz",
+                                QStringLiteral("quorlin (") + version + QStringLiteral(") unstable")},
+                               {"usr/share/doc/vantord/changelog.gz",
+                                QStringLiteral("quorlin (") + version + QStringLiteral(") unstable")},
+                               {"usr/share/man/man1/quorlin.1.gz", QStringLiteral(".TH QUORLIN 1 ")},
+                               {"usr/share/man/man8/vantord.8.gz", QStringLiteral(".TH VANTORD 8 ")},
+                               {"usr/share/man/man1/vantor-cli.1.gz", QStringLiteral(".TH VANTOR-CLI 1 ")}}) {
         SCOPED_TRACE(d.file);
         const Finished r = run(QStringLiteral("zcat"), {installed(QString::fromLatin1(d.file))});
         ASSERT_EQ(r.exit_code, 0) << r.output.toStdString();
@@ -296,13 +319,15 @@ TEST_F(Packages, InstalledCliStoresAUtf8NameOnTheInstalledServer)
     QProcessEnvironment utf8 = installed_env();
     utf8.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     const QString name = QStringLiteral("D:\\MRDATA\\甲\\1.doc");
-    const Finished put = run(installed(QStringLiteral("usr/bin/vantor-cli")), {QStringLiteral("put"), host, local.fileName(), name}, utf8);
+    const Finished put = run(installed(QStringLiteral("usr/bin/vantor-cli")),
+                             {QStringLiteral("put"), host, local.fileName(), name}, utf8);
     EXPECT_EQ(put.output, QStringLiteral("0 stored\n"));
     EXPECT_TRUE(QFile::exists(served.filePath(QStringLiteral("root/D/MRDATA/甲/1.doc"))));
     for (int i = 0; i < 100 && !audit().contains(QStringLiteral(" put \"D:\\MRDATA\\甲\\1.doc\" ")); ++i)
         QThread::msleep(50);
     EXPECT_TRUE(audit().contains(QStringLiteral(" put \"D:\\MRDATA\\甲\\1.doc\" 11 0\n"))) << audit().toStdString();
-    const Finished refused = run(installed(QStringLiteral("usr/bin/vantor-cli")), {QStringLiteral("put"), host, local.fileName(), QStringLiteral("D:\\😀.doc")}, utf8);
+    const Finished refused = run(installed(QStringLiteral("usr/bin/vantor-cli")),
+                                 {QStringLiteral("put"), host, local.fileName(), QStringLiteral("D:\\😀.doc")}, utf8);
     EXPECT_EQ(refused.exit_code, 2);
     EXPECT_TRUE(refused.output.contains(QStringLiteral("GBK cannot hold"))) << refused.output.toStdString();
     server.terminate();
@@ -324,7 +349,7 @@ TEST_F(Packages, InstalledQuorlinReadsADocumentThroughTheInstalledLibrary)
     // Nothing beside the installed program: libvantor.so.1 is found where the system looks.
     ASSERT_FALSE(QFile::exists(installed(QStringLiteral("usr/bin/libvantor.so.1"))));
     qputenv("LD_LIBRARY_PATH", installed(lib).toLocal8Bit());
-    e2e::RecordServer server("127.61.10.1");   // mr_work_path.ip_addr of record_server
+    e2e::RecordServer server("127.61.10.1");  // mr_work_path.ip_addr of record_server
     ASSERT_TRUE(server.listening()) << server.log();
     ASSERT_EQ(server.store("E:\\MR\\SURGERY\\01\\00230000\\2.doc", "{\\rtf1 installed}"), 0);
     test_db::write_ini(quorlin.run_folder().toStdString(), test_db::Database::record_server, "2301");

@@ -102,8 +102,11 @@ TEST_F(DataViewDatabaseTest, TextsLongerThanTheirColumnAnnouncesArriveWhole)
 {
     static const Definition long_texts{
         .name = "long_texts",
-        .query = {"SELECT CAST(repeat('x', 300) AS varchar) AS a, repeat('y', 9000) AS b, CAST('abc' AS varchar(3)) AS c"},
-        .columns = {{"a", "a", ColumnType::char_n, 0}, {"b", "b", ColumnType::char_n, 0}, {"c", "c", ColumnType::char_n, 3}},
+        .query =
+            {"SELECT CAST(repeat('x', 300) AS varchar) AS a, repeat('y', 9000) AS b, CAST('abc' AS varchar(3)) AS c"},
+        .columns = {{"a", "a", ColumnType::char_n, 0},
+                    {"b", "b", ColumnType::char_n, 0},
+                    {"c", "c", ColumnType::char_n, 3}},
         .layout = {.style = Style::grid, .detail_height = 64, .items = {field("c", 0, 100)}},
     };
     Store store(long_texts);

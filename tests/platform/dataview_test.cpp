@@ -35,7 +35,10 @@ const Definition& series()
         .layout = {.style = Style::grid,
                    .header_height = 64,
                    .detail_height = 64,
-                   .items = {Item{.name = "n_t", .kind = ItemKind::text, .band = Band::header, .text = "N",
+                   .items = {Item{.name = "n_t",
+                                  .kind = ItemKind::text,
+                                  .band = Band::header,
+                                  .text = "N",
                                   .geometry = {0, 0, 200, 64}},
                              field("n", 0, 200), field("t", 210, 200)}},
     };
@@ -74,8 +77,10 @@ const std::vector<std::vector<QVariant>> typed_rows = {
 struct Recorder {
     explicit Recorder(Control& c)
     {
-        QObject::connect(&c, &Control::rowfocuschanged, [this](long r) { events.push_back("rowfocuschanged(" + std::to_string(r) + ")"); });
-        QObject::connect(&c, &Control::retrieveend, [this](long n) { events.push_back("retrieveend(" + std::to_string(n) + ")"); });
+        QObject::connect(&c, &Control::rowfocuschanged,
+                         [this](long r) { events.push_back("rowfocuschanged(" + std::to_string(r) + ")"); });
+        QObject::connect(&c, &Control::retrieveend,
+                         [this](long n) { events.push_back("retrieveend(" + std::to_string(n) + ")"); });
     }
     std::vector<std::string> take() { return std::exchange(events, {}); }
     std::vector<std::string> events;
@@ -169,7 +174,7 @@ TEST(DataViewTest, FillRaisesRowFocusChangedForRowOneThenRetrieveEnd)
     };
     const std::vector<Case> cases = {
         {3, {"rowfocuschanged(1)", "retrieveend(3)"}, 1},
-        {3, {"rowfocuschanged(1)", "retrieveend(3)"}, 1},   // row 1 was current already
+        {3, {"rowfocuschanged(1)", "retrieveend(3)"}, 1},  // row 1 was current already
         {1, {"rowfocuschanged(1)", "retrieveend(1)"}, 1},
         {0, {"retrieveend(0)"}, 0},
         {2, {"rowfocuschanged(1)", "retrieveend(2)"}, 1},

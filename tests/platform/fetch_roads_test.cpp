@@ -111,7 +111,7 @@ TEST_P(FetchRoads, EveryTypeArrivesAsItsColumnsTypeAndNullStaysNull)
     EXPECT_EQ(sqlca.SQLCode, 0);
     struct Expected {
         const char* column;
-        std::vector<const char*> texts;   // rows 1-4; nullptr for NULL
+        std::vector<const char*> texts;  // rows 1-4; nullptr for NULL
     };
     const Expected expected[] = {
         {"id", {"1", "2", "3", "4"}},
@@ -162,15 +162,16 @@ const Definition& many_texts()
 {
     static const Definition d{
         .name = "many_texts",
-        .query = {"unused",
-                  "SELECT n AS id, CASE n % 5 WHEN 0 THEN '' WHEN 1 THEN NULL WHEN 2 THEN repeat('长', 300) || n"
-                  " WHEN 3 THEN '病危' ELSE 'a病' || n || 'é' END AS code, CAST(n AS numeric(10,2)) / 100 AS money,"
-                  " n * 0.5 AS num, TIMESTAMP '2024-03-05 08:09:10' + n * INTERVAL '1 second' AS at"
-                  " FROM generate_series(1, 3000) AS n ORDER BY n",
-                  "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
-                  " SELECT n AS id, CASE n % 5 WHEN 0 THEN '' WHEN 1 THEN NULL WHEN 2 THEN replace(hex(zeroblob(300)), '00', '长') || n"
-                  " WHEN 3 THEN '病危' ELSE 'a病' || n || 'é' END AS code, printf('%.2f', n / 100.0) AS money,"
-                  " n * 0.5 AS num, datetime('2024-03-05 08:09:10', '+' || n || ' seconds') AS at FROM s ORDER BY n"},
+        .query =
+            {"unused",
+             "SELECT n AS id, CASE n % 5 WHEN 0 THEN '' WHEN 1 THEN NULL WHEN 2 THEN repeat('长', 300) || n"
+             " WHEN 3 THEN '病危' ELSE 'a病' || n || 'é' END AS code, CAST(n AS numeric(10,2)) / 100 AS money,"
+             " n * 0.5 AS num, TIMESTAMP '2024-03-05 08:09:10' + n * INTERVAL '1 second' AS at"
+             " FROM generate_series(1, 3000) AS n ORDER BY n",
+             "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 3000)"
+             " SELECT n AS id, CASE n % 5 WHEN 0 THEN '' WHEN 1 THEN NULL WHEN 2 THEN replace(hex(zeroblob(300)), '00', '长') || n"
+             " WHEN 3 THEN '病危' ELSE 'a病' || n || 'é' END AS code, printf('%.2f', n / 100.0) AS money,"
+             " n * 0.5 AS num, datetime('2024-03-05 08:09:10', '+' || n || ' seconds') AS at FROM s ORDER BY n"},
         .columns = typed().columns,
     };
     return d;
@@ -180,8 +181,9 @@ const Definition& one_long_text()
 {
     static const Definition d{
         .name = "one_long_text",
-        .query = {"unused", "SELECT 1 AS id, repeat('长a', 20000) AS code, 1.5 AS money, 2 AS num, NULL AS at",
-                  "SELECT 1 AS id, replace(hex(zeroblob(20000)), '00', '长a') AS code, 1.5 AS money, 2 AS num, NULL AS at"},
+        .query =
+            {"unused", "SELECT 1 AS id, repeat('长a', 20000) AS code, 1.5 AS money, 2 AS num, NULL AS at",
+             "SELECT 1 AS id, replace(hex(zeroblob(20000)), '00', '长a') AS code, 1.5 AS money, 2 AS num, NULL AS at"},
         .columns = typed().columns,
     };
     return d;
@@ -192,11 +194,21 @@ TEST_P(FetchRoads, TextCellsReadBackWholeAfterTwoRetrievesInARow)
     auto expected_many = [](long n) -> std::vector<std::optional<std::string>> {
         std::string code;
         switch (n % 5) {
-        case 0: break;
-        case 1: return {std::to_string(n), std::nullopt};
-        case 2: for (int i = 0; i < 300; ++i) code += "长"; code += std::to_string(n); break;
-        case 3: code = "病危"; break;
-        default: code = "a病" + std::to_string(n) + "é"; break;
+        case 0:
+            break;
+        case 1:
+            return {std::to_string(n), std::nullopt};
+        case 2:
+            for (int i = 0; i < 300; ++i)
+                code += "长";
+            code += std::to_string(n);
+            break;
+        case 3:
+            code = "病危";
+            break;
+        default:
+            code = "a病" + std::to_string(n) + "é";
+            break;
         }
         return {std::to_string(n), code};
     };
@@ -206,10 +218,13 @@ TEST_P(FetchRoads, TextCellsReadBackWholeAfterTwoRetrievesInARow)
     const struct {
         const Definition* definition;
         long rows;
-        std::function<std::vector<std::optional<std::string>>(long)> expected;   // id, code
+        std::function<std::vector<std::optional<std::string>>(long)> expected;  // id, code
     } cases[] = {
         {&many_texts(), 3000, expected_many},
-        {&one_long_text(), 1, [&](long) -> std::vector<std::optional<std::string>> { return {"1", long_text}; }},
+        {&one_long_text(), 1,
+         [&](long) -> std::vector<std::optional<std::string>> {
+             return {"1", long_text};
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.definition->name);
@@ -232,14 +247,17 @@ TEST_P(FetchRoads, TextCellsReadBackWholeAfterTwoRetrievesInARow)
                 if (c.definition == &many_texts()) {
                     ASSERT_EQ(s.getitemnumber(row, "num"), row * 0.5);
                     ASSERT_EQ(std::get<Decimal>(s.value(row, "money")), (Decimal{row, 2}));
-                    ASSERT_EQ(utf8(s.getitemstring(row, "at")),
-                              QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)).addSecs(row).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString());
+                    ASSERT_EQ(utf8(s.getitemstring(row, "at")), QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10))
+                                                                    .addSecs(row)
+                                                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                                                    .toStdString());
                 }
             }
         }
         // A text set by hand is the store's own copy.
         QString typed_in = QStringLiteral("王建国");
-        ASSERT_TRUE(s.set_cell(1, "code", CellText{reinterpret_cast<const char16_t*>(typed_in.utf16()), typed_in.size()}));
+        ASSERT_TRUE(
+            s.set_cell(1, "code", CellText{reinterpret_cast<const char16_t*>(typed_in.utf16()), typed_in.size()}));
         typed_in.fill(u'x');
         EXPECT_EQ(utf8(s.getitemstring(1, "code")), "王建国");
     }
@@ -282,7 +300,8 @@ TEST_P(FetchRoads, AFailedRetrieveGivesTheDatabasesCodeAndMasksThePassword)
     const std::string message = utf8(sqlca.SQLErrText);
     EXPECT_EQ(message.find(test_db::password()), std::string::npos) << message;
     EXPECT_EQ(sqlca.SQLDBCode, 1) << "the driver's own code, not -1";
-    const char* masked = GetParam().database == Database::sqlite ? "no such table: ********" : "relation \"********\" does not exist";
+    const char* masked =
+        GetParam().database == Database::sqlite ? "no such table: ********" : "relation \"********\" does not exist";
     EXPECT_NE(message.find(masked), std::string::npos) << message;
 }
 

@@ -36,10 +36,10 @@ const Reading readings[] = {
     {u"吴一一", {"wu", "yi", "yi"}},
     {u"郑小宝", {"zheng", "xiao", "bao"}},
     {u"赵六", {"zhao", "liu"}},
-    {u"单田芳", {"shan", "tian", "fang"}},   // not dan
-    {u"曾国藩", {"zeng", "guo", "fan"}},     // not ceng
-    {u"解晓东", {"xie", "xiao", "dong"}},    // not jie
-    {u"王解放", {"wang", "jie", "fang"}},    // 解 after the surname reads as a word
+    {u"单田芳", {"shan", "tian", "fang"}},  // not dan
+    {u"曾国藩", {"zeng", "guo", "fan"}},  // not ceng
+    {u"解晓东", {"xie", "xiao", "dong"}},  // not jie
+    {u"王解放", {"wang", "jie", "fang"}},  // 解 after the surname reads as a word
     {u"Smith John", {"smith", "john"}},
     {u"阿依·买买提", {"a", "yi", "mai", "mai", "ti"}},
     {u"", {}},
@@ -64,11 +64,10 @@ TEST(FindIndex, TypedTextFindsByNumberOrPinyin)
 {
     const platform::FindEntry wang_jian_guo{"12", {"wang", "jian", "guo"}};
     const Typed cases[] = {
-        {"1", true},           {"12", true},         {"2", false},        {"123", false},
-        {"wjg", true},         {"WJG", true},        {"wangj", true},     {"wangjianguo", true},
-        {"wjianguo", true},    {"wangjg", true},     {"w", true},         {"wa", true},
-        {"jg", false},         {"wjgx", false},      {"wangx", false},    {"wjg1", false},
-        {"", false},           {"w j", false},       {"wanjg", true},
+        {"1", true},     {"12", true},    {"2", false},          {"123", false},     {"wjg", true},
+        {"WJG", true},   {"wangj", true}, {"wangjianguo", true}, {"wjianguo", true}, {"wangjg", true},
+        {"w", true},     {"wa", true},    {"jg", false},         {"wjgx", false},    {"wangx", false},
+        {"wjg1", false}, {"", false},     {"w j", false},        {"wanjg", true},
     };
     for (const Typed& c : cases)
         EXPECT_EQ(platform::finds(wang_jian_guo, c.typed), c.finds) << '"' << c.typed << '"';
@@ -98,9 +97,9 @@ TEST(FindIndex, FindsTheNextRowGoingRound)
         long after;
         long row;
     } const cases[] = {
-        {"1", 0, 1},  {"1", 1, 4},  {"1", 4, 5},    {"1", 5, 1},  {"11", 0, 4}, {"11", 4, 4},
-        {"z", 0, 1},  {"z", 1, 4},  {"zl", 0, 4},   {"zw", 1, 1}, {"w", 3, 5},  {"lina", 0, 2},
-        {"x", 2, 0},  {"9", 0, 0},  {"3", 3, 3},    {"1", -1, 1}, {"1", 99, 1},
+        {"1", 0, 1}, {"1", 1, 4}, {"1", 4, 5},  {"1", 5, 1},  {"11", 0, 4}, {"11", 4, 4},
+        {"z", 0, 1}, {"z", 1, 4}, {"zl", 0, 4}, {"zw", 1, 1}, {"w", 3, 5},  {"lina", 0, 2},
+        {"x", 2, 0}, {"9", 0, 0}, {"3", 3, 3},  {"1", -1, 1}, {"1", 99, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(index.find(c.typed, c.after), c.row) << '"' << c.typed << "\" after " << c.after;

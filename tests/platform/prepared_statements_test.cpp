@@ -33,7 +33,8 @@ const Definition& documents()
         .query = {"SELECT file_no AS kept_file_no, topic AS kept_topic FROM mr_file_index WHERE patient_id = ? "
                   "ORDER BY visit_id, file_no"},
         .arguments = {{"pat_id", ArgumentType::text}},
-        .columns = {{"kept_file_no", "kept_file_no", ColumnType::decimal, 0}, {"kept_topic", "kept_topic", ColumnType::char_n, 40}},
+        .columns = {{"kept_file_no", "kept_file_no", ColumnType::decimal, 0},
+                    {"kept_topic", "kept_topic", ColumnType::char_n, 40}},
     };
     return d;
 }
@@ -48,7 +49,8 @@ std::pair<std::string, std::string> prepared_on_server(Transaction& sqlca, const
         "SELECT count(*), coalesce(sum(generic_plans + custom_plans), 0) FROM pg_prepared_statements "
         "WHERE statement LIKE '%' || ? || ? || '%'"};
     Text statements, executions;
-    EXPECT_EQ(sqlca.select_into(count, {Text(head), Text(tail)}, {&statements, &executions}), 0) << utf8(sqlca.SQLErrText);
+    EXPECT_EQ(sqlca.select_into(count, {Text(head), Text(tail)}, {&statements, &executions}), 0)
+        << utf8(sqlca.SQLErrText);
     return {utf8(statements), utf8(executions)};
 }
 
@@ -93,11 +95,10 @@ TEST_P(PreparedStatements, ARetrieveAndASingletonRunTwiceArePreparedOnce)
     EXPECT_EQ(utf8(ward), "2301");
     ASSERT_EQ(sqlca.select_into(ward_of_department, {Text("35")}, {&ward}), 0);
     EXPECT_EQ(utf8(ward), "3501");
-    EXPECT_EQ(sqlca.select_into(ward_of_department, {Text("40")}, {&ward}), 100);   // no ward: kept as well
-    EXPECT_EQ(sqlca.select_into(ward_of_department, {Text("12")}, {&ward}), -1);    // two: an error ...
+    EXPECT_EQ(sqlca.select_into(ward_of_department, {Text("40")}, {&ward}), 100);  // no ward: kept as well
+    EXPECT_EQ(sqlca.select_into(ward_of_department, {Text("12")}, {&ward}), -1);  // two: an error ...
     EXPECT_EQ(utf8(sqlca.SQLErrText), "The statement found more than one row where it expects one");
-    EXPECT_EQ(prepared_on_server(sqlca, "kept", "_ward"), kept("0", "0"))
-        << "... after which nothing stays prepared";
+    EXPECT_EQ(prepared_on_server(sqlca, "kept", "_ward"), kept("0", "0")) << "... after which nothing stays prepared";
     ASSERT_EQ(sqlca.select_into(ward_of_department, {Text("35")}, {&ward}), 0);
     EXPECT_EQ(prepared_on_server(sqlca, "kept", "_ward"), kept("1", "1"));
 }
@@ -117,7 +118,8 @@ TEST_P(PreparedStatements, AfterTheConnectionWasDroppedTheyArePreparedAgainAndGi
     other.connect();
     ASSERT_EQ(other.SQLCode, 0) << utf8(other.SQLErrText);
     Text ended;
-    ASSERT_EQ(other.select_into({"SELECT pg_terminate_backend(CAST(? AS integer))"}, {pid}, {&ended}), 0) << utf8(other.SQLErrText);
+    ASSERT_EQ(other.select_into({"SELECT pg_terminate_backend(CAST(? AS integer))"}, {pid}, {&ended}), 0)
+        << utf8(other.SQLErrText);
     QElapsedTimer waited;
     waited.start();
     Text still("1");

@@ -31,13 +31,13 @@ public:
         if (!file.open(QIODevice::WriteOnly))
             return;
         file.write(QStringLiteral(
-            "global(workDirectory=\"%1\")\n"
-            "module(load=\"imuxsock\" SysSock.Use=\"off\")\n"
-            "input(type=\"imuxsock\" Socket=\"%2\" RateLimit.Interval=\"0\")\n"
-            "template(name=\"plain\" type=\"string\" string=\"%syslogfacility-text%.%syslogseverity-text% "
-            "%syslogtag%%msg%\\n\")\n"
-            "authpriv.* action(type=\"omfile\" file=\"%3\" template=\"plain\")\n"
-            "*.*;authpriv.none action(type=\"omfile\" file=\"%4\" template=\"plain\")\n")
+                       "global(workDirectory=\"%1\")\n"
+                       "module(load=\"imuxsock\" SysSock.Use=\"off\")\n"
+                       "input(type=\"imuxsock\" Socket=\"%2\" RateLimit.Interval=\"0\")\n"
+                       "template(name=\"plain\" type=\"string\" string=\"%syslogfacility-text%.%syslogseverity-text% "
+                       "%syslogtag%%msg%\\n\")\n"
+                       "authpriv.* action(type=\"omfile\" file=\"%3\" template=\"plain\")\n"
+                       "*.*;authpriv.none action(type=\"omfile\" file=\"%4\" template=\"plain\")\n")
                        .arg(dir_.path(), socket(), authpriv(), other())
                        .toUtf8());
         file.close();
@@ -93,9 +93,11 @@ TEST(SyslogSink, DatagramCarriesFacilityIdentAndProcess)
     const platform::SyslogSink sink("quorlin", "/nonexistent/log");
     const QString datagram = QString::fromStdString(sink.datagram("read result=0"));
     // <86>: authpriv (10) × 8 + info (6).
-    const QRegularExpression form(QStringLiteral(
-        "^<86>(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
-        "quorlin\\[%1\\]: read result=0$").arg(::getpid()));
+    const QRegularExpression form(
+        QStringLiteral(
+            "^<86>(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] "
+            "quorlin\\[%1\\]: read result=0$")
+            .arg(::getpid()));
     EXPECT_TRUE(form.match(datagram).hasMatch()) << datagram.toStdString();
 }
 
@@ -117,9 +119,11 @@ TEST(SyslogSink, LinesReachAPrivateSyslogDaemonUnderAuthpriv)
     platform::SyslogSink sink("quorlin", syslog.socket().toStdString());
     sink.write("read patient=12345678 remote=D:\\MRDATA\\病历\\1.doc result=0");
     sink.write("read patient=42 result=-2");
-    const QString expected = QStringLiteral(
-        "authpriv.info quorlin[%1]: read patient=12345678 remote=D:\\MRDATA\\病历\\1.doc result=0\n"
-        "authpriv.info quorlin[%1]: read patient=42 result=-2\n").arg(::getpid());
+    const QString expected =
+        QStringLiteral(
+            "authpriv.info quorlin[%1]: read patient=12345678 remote=D:\\MRDATA\\病历\\1.doc result=0\n"
+            "authpriv.info quorlin[%1]: read patient=42 result=-2\n")
+            .arg(::getpid());
     EXPECT_EQ(PrivateSyslog::text_of(syslog.authpriv(), 2), expected);
     EXPECT_FALSE(QFileInfo::exists(syslog.other()));
 }

@@ -13,10 +13,10 @@ using platform::Text;
 // 病历 in GBK.
 const std::string bing_li = "\xB2\xA1\xC0\xFA";
 // Characters whose second byte is an ASCII letter.
-const std::string trail_a = "\x81\x61";      // 乤
-const std::string trail_A = "\xB0\x41";      // 癆
-const std::string trail_z = "\x95\x7A";      // 晍
-const std::string pair_8181 = "\x81\x81";    // a character whose second byte is itself a lead byte
+const std::string trail_a = "\x81\x61";  // 乤
+const std::string trail_A = "\xB0\x41";  // 癆
+const std::string trail_z = "\x95\x7A";  // 晍
+const std::string pair_8181 = "\x81\x81";  // a character whose second byte is itself a lead byte
 
 struct Conversion {
     const char* name;
@@ -35,15 +35,14 @@ TEST_P(GbkConversion, DecodesAndEncodesBackToTheSameBytes)
 
 INSTANTIATE_TEST_SUITE_P(
     Text, GbkConversion,
-    ::testing::Values(
-        Conversion{"empty", "", QString()},
-        Conversion{"ascii", "DEPT 01", QStringLiteral("DEPT 01")},
-        Conversion{"chinese", "\xB2\xA1\xC0\xFA\xD4\xC4\xB6\xC1", QStringLiteral(u"病历阅读")},
-        Conversion{"mixed", "1\xB4\xB2 \xD5\xC5\xC8\xFD;x", QStringLiteral(u"1床 张三;x")},
-        Conversion{"ideographic_space", "\xA1\xA1", QStringLiteral(u"\u3000")},
-        Conversion{"letter_trail_bytes", "\x81\x61\xB0\x41\x95\x7A", QStringLiteral(u"乤癆晍")},
-        Conversion{"euro_single_byte", "\x80", QStringLiteral(u"€")},
-        Conversion{"embedded_nul", std::string("a\0b", 3), QString(QStringLiteral(u"a")) + QChar(0) + QStringLiteral(u"b")}),
+    ::testing::Values(Conversion{"empty", "", QString()}, Conversion{"ascii", "DEPT 01", QStringLiteral("DEPT 01")},
+                      Conversion{"chinese", "\xB2\xA1\xC0\xFA\xD4\xC4\xB6\xC1", QStringLiteral(u"病历阅读")},
+                      Conversion{"mixed", "1\xB4\xB2 \xD5\xC5\xC8\xFD;x", QStringLiteral(u"1床 张三;x")},
+                      Conversion{"ideographic_space", "\xA1\xA1", QStringLiteral(u"\u3000")},
+                      Conversion{"letter_trail_bytes", "\x81\x61\xB0\x41\x95\x7A", QStringLiteral(u"乤癆晍")},
+                      Conversion{"euro_single_byte", "\x80", QStringLiteral(u"€")},
+                      Conversion{"embedded_nul", std::string("a\0b", 3),
+                                 QString(QStringLiteral(u"a")) + QChar(0) + QStringLiteral(u"b")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Undecodable {
@@ -59,20 +58,20 @@ TEST_P(GbkUndecodable, ReplacesTheBadBytesAndKeepsTheRest)
     EXPECT_EQ(platform::from_gbk(GetParam().gbk), GetParam().unicode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Text, GbkUndecodable,
-    ::testing::Values(
-        Undecodable{"lead_byte_at_end", "\xB2\xA1\xB2", QStringLiteral(u"病\uFFFD")},
-        Undecodable{"lone_lead_byte", "\xC0", QStringLiteral(u"\uFFFD")},
-        Undecodable{"lead_before_blank", "a\x81 z", QStringLiteral(u"a\uFFFD z")},
-        Undecodable{"lead_before_control", "\xB2\x7F\xC0\xFA", QStringLiteral(u"\uFFFD\u007F历")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Text, GbkUndecodable,
+                         ::testing::Values(Undecodable{"lead_byte_at_end", "\xB2\xA1\xB2", QStringLiteral(u"病\uFFFD")},
+                                           Undecodable{"lone_lead_byte", "\xC0", QStringLiteral(u"\uFFFD")},
+                                           Undecodable{"lead_before_blank", "a\x81 z", QStringLiteral(u"a\uFFFD z")},
+                                           Undecodable{"lead_before_control", "\xB2\x7F\xC0\xFA",
+                                                       QStringLiteral(u"\uFFFD\u007F历")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GbkEncoding, ACharacterGbkLacksBecomesAQuestionMarkAndTheRestSurvives)
 {
-    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"病\u0E01历")), "\xB2\xA1?\xC0\xFA");          // Thai
-    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"病\U0001F600历")), "\xB2\xA1?\xC0\xFA");      // one '?' per character
-    EXPECT_EQ(platform::to_gbk(QString(QStringLiteral(u"病")) + QChar(0xD83D)), "\xB2\xA1?");  // unpaired surrogate at the end
+    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"病\u0E01历")), "\xB2\xA1?\xC0\xFA");  // Thai
+    EXPECT_EQ(platform::to_gbk(QStringLiteral(u"病\U0001F600历")), "\xB2\xA1?\xC0\xFA");  // one '?' per character
+    EXPECT_EQ(platform::to_gbk(QString(QStringLiteral(u"病")) + QChar(0xD83D)),
+              "\xB2\xA1?");  // unpaired surrogate at the end
 }
 
 class GbkIgnorable : public ::testing::TestWithParam<char32_t> {};
@@ -92,9 +91,8 @@ TEST_P(GbkIgnorable, BecomesAQuestionMarkInsteadOfVanishing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, GbkIgnorable,
-                         ::testing::Values(U'\u00AD', U'\u034F', U'\u180E', U'\u200B', U'\u200F',
-                                           U'\u202A', U'\u202E', U'\u2060', U'\u206F', U'\u3164',
-                                           U'\uFE00', U'\uFE0F', U'\uFEFF', U'\uFFF0',
+                         ::testing::Values(U'\u00AD', U'\u034F', U'\u180E', U'\u200B', U'\u200F', U'\u202A', U'\u202E',
+                                           U'\u2060', U'\u206F', U'\u3164', U'\uFE00', U'\uFE0F', U'\uFEFF', U'\uFFF0',
                                            U'\U0001D173', U'\U000E0001', U'\U000E0FFF'));
 
 TEST(GbkEncoding, EachIgnorableCountsOnceAndItsNeighboursStay)
@@ -194,9 +192,9 @@ TEST(ByteHelpers, NullStaysNull)
     grown += null;
     EXPECT_TRUE(grown.is_null());
     EXPECT_EQ(grown.bytes(), "");
-    for (const Text& t : {platform::left(null, 1), platform::right(null, 1), platform::mid(null, 1, 1),
-                          platform::trim(null), platform::ltrim(null), platform::rtrim(null), platform::upper(null),
-                          platform::lower(null)})
+    for (const Text& t :
+         {platform::left(null, 1), platform::right(null, 1), platform::mid(null, 1, 1), platform::trim(null),
+          platform::ltrim(null), platform::rtrim(null), platform::upper(null), platform::lower(null)})
         EXPECT_TRUE(t.is_null());
     EXPECT_EQ(platform::pos(null, Text("a")), 0);
     EXPECT_EQ(platform::pos(Text("a"), null), 0);

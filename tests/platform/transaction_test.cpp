@@ -48,7 +48,7 @@ TEST_F(TransactionTest, ConnectsToPostgresqlAndKnowsTheDialect)
     sqlca.disconnect();
     EXPECT_FALSE(sqlca.is_connected());
     EXPECT_FALSE(sqlca.database().isValid());
-    sqlca.disconnect();   // harmless when not connected
+    sqlca.disconnect();  // harmless when not connected
     EXPECT_FALSE(sqlca.is_connected());
 }
 
@@ -75,7 +75,7 @@ TEST_F(TransactionTest, WrongPasswordReportsTheDriversErrorWithoutThePassword)
     sqlca.connect();
     EXPECT_EQ(sqlca.SQLCode, -1);
     EXPECT_NE(sqlca.SQLDBCode, 0);
-    EXPECT_NE(sqlca.SQLDBCode, -1);   // the driver's own number, not ours
+    EXPECT_NE(sqlca.SQLDBCode, -1);  // the driver's own number, not ours
     const std::string message = utf8(sqlca.SQLErrText);
     EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
     EXPECT_EQ(message.find(wrong), std::string::npos) << message;
@@ -97,7 +97,7 @@ TEST_F(TransactionTest, ThePasswordIsMaskedWhereTheDatabaseEchoesIt)
     struct Case {
         const char* what;
         Database database;
-        bool connect_to_it;   // else: read from a table of that name
+        bool connect_to_it;  // else: read from a table of that name
         const char* masked;
     };
     const Case cases[] = {
@@ -145,7 +145,11 @@ TEST_F(TransactionTest, TypedCredentialsCannotRewriteTheConnectionString)
 
 TEST_F(TransactionTest, AnIdentifierWithoutItsDriverFailsNamingTheDriver)
 {
-    struct Case { const char* dbms; const char* names; bool known; };
+    struct Case {
+        const char* dbms;
+        const char* names;
+        bool known;
+    };
     for (const Case c : {Case{"oracle", "QOCI", true}, Case{"o73", "QOCI", true}, Case{"or7", "QOCI", true},
                          Case{"sybase", "sybase", false}, Case{"", "DBMS", false}}) {
         SCOPED_TRACE(c.dbms);
@@ -169,7 +173,7 @@ TEST_F(TransactionTest, AnIdentifierWithoutItsDriverFailsNamingTheDriver)
 TEST_F(TransactionTest, FailuresBeforeTheDatabaseHaveTextsOfOurOwn)
 {
     struct Case {
-        const char* dbms;   // nullptr: no connect, a select on the unconnected transaction
+        const char* dbms;  // nullptr: no connect, a select on the unconnected transaction
         const char* message;
     };
     const Case cases[] = {
@@ -203,18 +207,18 @@ TEST_F(TransactionTest, SingletonSelectGivesZeroOneHundredOrMinusOne)
         Sql sql;
         std::string arg;
         long code;
-        const char* first;   // expected first target (UTF-8); nullptr: left as it was
-        const char* message; // part of SQLErrText for -1
+        const char* first;  // expected first target (UTF-8); nullptr: left as it was
+        const char* message;  // part of SQLErrText for -1
     };
     const Case cases[] = {
         {"one row", Sql{"SELECT user_name, user_id FROM users WHERE db_user = ?"}, "DOCTOR1", 0, "王建国", nullptr},
         {"no row", Sql{"SELECT user_name, user_id FROM users WHERE db_user = ?"}, "NOBODY", 100, nullptr, nullptr},
-        {"a quote is data, not SQL", Sql{"SELECT user_name, user_id FROM users WHERE db_user = ?"}, "DOCTOR1' OR 'a'='a", 100,
-         nullptr, nullptr},
+        {"a quote is data, not SQL", Sql{"SELECT user_name, user_id FROM users WHERE db_user = ?"},
+         "DOCTOR1' OR 'a'='a", 100, nullptr, nullptr},
         {"more than one row", Sql{"SELECT user_name, user_id FROM users WHERE db_user <> ?"}, "DOCTOR1", -1, nullptr,
          "more than one row"},
-        {"database error", Sql{"SELECT user_name, user_id FROM no_such_table WHERE db_user = ?"}, "DOCTOR1", -1, nullptr,
-         "no_such_table"},
+        {"database error", Sql{"SELECT user_name, user_id FROM no_such_table WHERE db_user = ?"}, "DOCTOR1", -1,
+         nullptr, "no_such_table"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,8 +253,8 @@ TEST_F(TransactionTest, ValuesArriveAsTextNullsAsNull)
                                 {Text("20230005"), 1LL}, {&prepayments, &admitted, &condition, &on_ward}),
               0)
         << utf8(sqlca.SQLErrText);
-    EXPECT_EQ(prepayments, Text("2000.00"));   // exact decimal, as the database writes it
-    EXPECT_EQ(admitted.length(), 19);          // yyyy-MM-dd hh:mm:ss
+    EXPECT_EQ(prepayments, Text("2000.00"));  // exact decimal, as the database writes it
+    EXPECT_EQ(admitted.length(), 19);  // yyyy-MM-dd hh:mm:ss
     EXPECT_EQ(admitted.bytes()[4], '-');
     EXPECT_TRUE(condition.is_null());
     EXPECT_TRUE(on_ward.is_null());

@@ -38,21 +38,22 @@ protected:
             db.setDatabaseName(file);
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
-            for (const char* statement : {
-                     "CREATE TABLE mr_index (patient_id varchar(10), visit_id integer, access_path varchar(40), mr_status varchar(1))",
-                     "CREATE TABLE mr_file_index (patient_id varchar(10), visit_id integer, file_no integer, topic varchar(40),"
-                     " file_name varchar(16), creator_id varchar(16), create_date_time timestamp)",
-                     "CREATE TABLE users (db_user varchar(16), user_name varchar(8), user_id varchar(10), user_dept varchar(8))",
-                     "INSERT INTO mr_index VALUES ('12345678', 3, 'D:\\MRDATA', '1'), ('42', 1, 'D:\\MRDATA\\', '1'),"
-                     " ('123', 2, 'D:/MRDATA/', '1'), ('5', 1, '', '1'), ('N1', 1, NULL, '1'), ('N2', 1, 'D:\\MRDATA', '1'),"
-                     " ('G1', 1, 'D:\\病历乗', '1'), ('D2', 1, 'D:\\A', '1'), ('D2', 1, 'D:\\B', '1')",
-                     "INSERT INTO mr_file_index (patient_id, visit_id, file_no, topic, file_name) VALUES"
-                     " ('12345678', 3, 2, '首次病程记录', '2.doc'), ('12345678', 3, 1, '入院记录', '1.doc'),"
-                     " ('12345678', 3, 3, '病程记录', '3.doc'), ('42', 1, 1, '入院记录', '1.doc'),"
-                     " ('123', 2, 1, '入院记录', '1.doc'), ('5', 1, 1, '入院记录', '1.doc'), ('N1', 1, 1, '入院记录', '1.doc'),"
-                     " ('N2', 1, 1, '入院记录', NULL), ('G1', 1, 1, '入院记录', '1.doc'), ('X9', 1, 1, '入院记录', '1.doc'),"
-                     " ('D2', 1, 1, '入院记录', '1.doc')",
-                 })
+            for (
+                const char* statement : {
+                    "CREATE TABLE mr_index (patient_id varchar(10), visit_id integer, access_path varchar(40), mr_status varchar(1))",
+                    "CREATE TABLE mr_file_index (patient_id varchar(10), visit_id integer, file_no integer, topic varchar(40),"
+                    " file_name varchar(16), creator_id varchar(16), create_date_time timestamp)",
+                    "CREATE TABLE users (db_user varchar(16), user_name varchar(8), user_id varchar(10), user_dept varchar(8))",
+                    "INSERT INTO mr_index VALUES ('12345678', 3, 'D:\\MRDATA', '1'), ('42', 1, 'D:\\MRDATA\\', '1'),"
+                    " ('123', 2, 'D:/MRDATA/', '1'), ('5', 1, '', '1'), ('N1', 1, NULL, '1'), ('N2', 1, 'D:\\MRDATA', '1'),"
+                    " ('G1', 1, 'D:\\病历乗', '1'), ('D2', 1, 'D:\\A', '1'), ('D2', 1, 'D:\\B', '1')",
+                    "INSERT INTO mr_file_index (patient_id, visit_id, file_no, topic, file_name) VALUES"
+                    " ('12345678', 3, 2, '首次病程记录', '2.doc'), ('12345678', 3, 1, '入院记录', '1.doc'),"
+                    " ('12345678', 3, 3, '病程记录', '3.doc'), ('42', 1, 1, '入院记录', '1.doc'),"
+                    " ('123', 2, 1, '入院记录', '1.doc'), ('5', 1, 1, '入院记录', '1.doc'), ('N1', 1, 1, '入院记录', '1.doc'),"
+                    " ('N2', 1, 1, '入院记录', NULL), ('G1', 1, 1, '入院记录', '1.doc'), ('X9', 1, 1, '入院记录', '1.doc'),"
+                    " ('D2', 1, 1, '入院记录', '1.doc')",
+                })
                 ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("maker"));
@@ -81,16 +82,16 @@ TEST_F(RecordTables, remote_file_name_joins_root_sub_directory_and_file)
         short visit_id, file_no;
         Text expected;
     } cases[] = {
-        {"12345678", 3, 2, Text("D:\\MRDATA\\78\\00123456\\2.doc")},     // root without a backslash
-        {"42", 1, 1, Text("D:\\MRDATA\\42\\00000000\\1.doc")},           // root with one: no second
-        {"123", 2, 1, Text("D:/MRDATA/\\23\\00000001\\1.doc")},          // a slash gets one after it
-        {"5", 1, 1, Text("\\05\\00000000\\1.doc")},                      // empty root
-        {"G1", 1, 1, Text("D:\\\xB2\xA1\xC0\xFA\x81\x5CG1\\00000000\\1.doc")},   // last byte 0x5C
-        {"N1", 1, 1, Text::null()},                                      // root absent
-        {"N2", 1, 1, Text::null()},                                      // file name absent
-        {"12345678", 3, 99, Text("")},                                   // no such document
-        {"X9", 1, 1, Text("")},                                          // the visit has no mr_index row
-        {"D2", 1, 1, Text("")},                                          // two rows where one is expected
+        {"12345678", 3, 2, Text("D:\\MRDATA\\78\\00123456\\2.doc")},  // root without a backslash
+        {"42", 1, 1, Text("D:\\MRDATA\\42\\00000000\\1.doc")},  // root with one: no second
+        {"123", 2, 1, Text("D:/MRDATA/\\23\\00000001\\1.doc")},  // a slash gets one after it
+        {"5", 1, 1, Text("\\05\\00000000\\1.doc")},  // empty root
+        {"G1", 1, 1, Text("D:\\\xB2\xA1\xC0\xFA\x81\x5CG1\\00000000\\1.doc")},  // last byte 0x5C
+        {"N1", 1, 1, Text::null()},  // root absent
+        {"N2", 1, 1, Text::null()},  // file name absent
+        {"12345678", 3, 99, Text("")},  // no such document
+        {"X9", 1, 1, Text("")},  // the visit has no mr_index row
+        {"D2", 1, 1, Text("")},  // two rows where one is expected
     };
     for (const auto& c : cases) {
         const Text name = f_get_remote_file_name(Text(c.patient_id), c.visit_id, c.file_no);

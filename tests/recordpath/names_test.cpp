@@ -23,18 +23,19 @@ TEST(gf_gen_mr_path, bucket_then_stem_padded_to_eight)
     } cases[] = {
         {Text("12345678"), Text("78\\00123456\\")},
         {Text("ABCDEFGHIJ"), Text("IJ\\ABCDEFGH\\")},
-        {Text("ABCDEFGHIJKL"), Text("KL\\ABCDEFGHIJ\\")},   // a long stem is never cut
+        {Text("ABCDEFGHIJKL"), Text("KL\\ABCDEFGHIJ\\")},  // a long stem is never cut
         {Text("123"), Text("23\\00000001\\")},
         {Text("42"), Text("42\\00000000\\")},
-        {Text("5"), Text("05\\00000000\\")},                 // one byte: bucket padded, stem all zeros
-        {Text(""), Text("\\00000000\\")},                    // empty: begins with the separator
-        {Text("\xD5\xC5"), Text("\xD5\xC5\\00000000\\")},    // one GBK character is two bytes
+        {Text("5"), Text("05\\00000000\\")},  // one byte: bucket padded, stem all zeros
+        {Text(""), Text("\\00000000\\")},  // empty: begins with the separator
+        {Text("\xD5\xC5"), Text("\xD5\xC5\\00000000\\")},  // one GBK character is two bytes
         {Text("A\xD5\xC5"), Text("\xD5\xC5\\0000000A\\")},
         {Text("1234567\xD5\xC5"), Text("\xD5\xC5\\01234567\\")},
         {Text::null(), Text::null()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gf_gen_mr_path(c.patient_id), c.expected) << shown(c.patient_id) << " gave " << shown(gf_gen_mr_path(c.patient_id));
+        EXPECT_EQ(gf_gen_mr_path(c.patient_id), c.expected)
+            << shown(c.patient_id) << " gave " << shown(gf_gen_mr_path(c.patient_id));
 }
 
 TEST(with_trailing_backslash, the_last_byte_decides)
@@ -45,10 +46,10 @@ TEST(with_trailing_backslash, the_last_byte_decides)
     } cases[] = {
         {Text("D:\\MRDATA"), Text("D:\\MRDATA\\")},
         {Text("D:\\MRDATA\\"), Text("D:\\MRDATA\\")},
-        {Text("D:/MRDATA/"), Text("D:/MRDATA/\\")},       // a slash is no separator here
+        {Text("D:/MRDATA/"), Text("D:/MRDATA/\\")},  // a slash is no separator here
         {Text(""), Text("\\")},
         {Text("\\"), Text("\\")},
-        {Text("D:\\\x81\x5C"), Text("D:\\\x81\x5C")},     // a GBK character whose second byte is 0x5C
+        {Text("D:\\\x81\x5C"), Text("D:\\\x81\x5C")},  // a GBK character whose second byte is 0x5C
         {Text("D:\\\xD5\xC5"), Text("D:\\\xD5\xC5\\")},
         {Text::null(), Text::null()},
     };

@@ -11,7 +11,7 @@ namespace {
 
 struct ranges_case {
     const char* list;
-    std::vector<const char*> inside;   // empty together with outside: the list is refused
+    std::vector<const char*> inside;  // empty together with outside: the list is refused
     std::vector<const char*> outside;
 };
 
@@ -44,20 +44,18 @@ TEST_P(allow_list, parses_and_matches)
 INSTANTIATE_TEST_SUITE_P(
     table, allow_list,
     testing::Values(
-        ranges_case{"10.20.0.0/16", {"10.20.0.0", "10.20.255.255", "10.20.3.7"},
-                    {"10.21.0.0", "10.19.255.255", "127.0.0.1"}},
+        ranges_case{
+            "10.20.0.0/16", {"10.20.0.0", "10.20.255.255", "10.20.3.7"}, {"10.21.0.0", "10.19.255.255", "127.0.0.1"}},
         ranges_case{"10.30.4.7", {"10.30.4.7"}, {"10.30.4.6", "10.30.4.8"}},
-        ranges_case{"10.30.4.7/32,192.168.1.0/24",
-                    {"10.30.4.7", "192.168.1.0", "192.168.1.255"}, {"192.168.2.1", "10.30.4.8"}},
+        ranges_case{
+            "10.30.4.7/32,192.168.1.0/24", {"10.30.4.7", "192.168.1.0", "192.168.1.255"}, {"192.168.2.1", "10.30.4.8"}},
         ranges_case{"0.0.0.0/0", {"0.0.0.0", "255.255.255.255", "10.1.2.3"}, {}},
         ranges_case{"127.0.0.0/8", {"127.0.0.1", "127.61.23.5"}, {"128.0.0.1", "126.255.255.255"}},
         ranges_case{"192.168.1.128/25", {"192.168.1.128", "192.168.1.255"}, {"192.168.1.127"}},
         // Refused: host bits beyond the prefix, bad prefixes, bad addresses, empty parts.
-        ranges_case{"10.20.3.7/16", {}, {}}, ranges_case{"10.20.0.0/33", {}, {}},
-        ranges_case{"10.20.0.0/", {}, {}}, ranges_case{"10.20.0.0/-1", {}, {}},
-        ranges_case{"10.20.0.0/1x", {}, {}}, ranges_case{"10.20.0/16", {}, {}},
-        ranges_case{"ward-3", {}, {}}, ranges_case{"", {}, {}},
-        ranges_case{"10.0.0.0/8,", {}, {}}, ranges_case{",10.0.0.0/8", {}, {}},
-        ranges_case{"10.0.0.0/8, 10.1.0.0/16", {}, {}}));
+        ranges_case{"10.20.3.7/16", {}, {}}, ranges_case{"10.20.0.0/33", {}, {}}, ranges_case{"10.20.0.0/", {}, {}},
+        ranges_case{"10.20.0.0/-1", {}, {}}, ranges_case{"10.20.0.0/1x", {}, {}}, ranges_case{"10.20.0/16", {}, {}},
+        ranges_case{"ward-3", {}, {}}, ranges_case{"", {}, {}}, ranges_case{"10.0.0.0/8,", {}, {}},
+        ranges_case{",10.0.0.0/8", {}, {}}, ranges_case{"10.0.0.0/8, 10.1.0.0/16", {}, {}}));
 
 }  // namespace

@@ -13,15 +13,15 @@ using vantord::refusal_log;
 namespace {
 
 struct action {
-    double at;          // seconds since the start of the case
-    const char* host;   // refused from this host (port 1000), or nullptr: only a flush
+    double at;  // seconds since the start of the case
+    const char* host;  // refused from this host (port 1000), or nullptr: only a flush
     const char* reason = "too many clients";
 };
 
 struct burst_case {
     const char* what;
     std::vector<action> actions;  // each refusal is followed by a flush at the same moment
-    double end;                   // a last flush; negative: flush_all instead
+    double end;  // a last flush; negative: flush_all instead
     std::vector<std::string> lines;  // the trail without its time stamps
 };
 
@@ -83,34 +83,41 @@ INSTANTIATE_TEST_SUITE_P(
     table, refusal_bursts,
     testing::Values(
         burst_case{"one refusal", {{0, "10.0.0.9"}}, 10, {"10.0.0.9:1000 refused too many clients"}},
-        burst_case{"a flood, still going", every(0, 2.9, 0.1, "10.0.0.9"), 7.8,
-                   {"10.0.0.9:1000 refused too many clients"}},
-        burst_case{"a flood, over", every(0, 2.9, 0.1, "10.0.0.9"), 7.9,
-                   {"10.0.0.9:1000 refused too many clients",
-                    "10.0.0.9 refused too many clients: 29 more in this burst"}},
+        burst_case{
+            "a flood, still going", every(0, 2.9, 0.1, "10.0.0.9"), 7.8, {"10.0.0.9:1000 refused too many clients"}},
+        burst_case{
+            "a flood, over",
+            every(0, 2.9, 0.1, "10.0.0.9"),
+            7.9,
+            {"10.0.0.9:1000 refused too many clients", "10.0.0.9 refused too many clients: 29 more in this burst"}},
         burst_case{"two hosts and two reasons apart",
-                   {{0, "10.0.0.1"}, {0.1, "10.0.0.2"}, {0.2, "10.0.0.1"}, {0.3, "10.0.0.2"},
-                    {0.4, "10.0.0.1", "peer not allowed"}, {0.5, "10.0.0.1"}},
+                   {{0, "10.0.0.1"},
+                    {0.1, "10.0.0.2"},
+                    {0.2, "10.0.0.1"},
+                    {0.3, "10.0.0.2"},
+                    {0.4, "10.0.0.1", "peer not allowed"},
+                    {0.5, "10.0.0.1"}},
                    10,
                    {"10.0.0.1:1000 refused too many clients", "10.0.0.2:1000 refused too many clients",
-                    "10.0.0.1:1000 refused peer not allowed",
-                    "10.0.0.1 refused too many clients: 2 more in this burst",
+                    "10.0.0.1:1000 refused peer not allowed", "10.0.0.1 refused too many clients: 2 more in this burst",
                     "10.0.0.2 refused too many clients: 1 more in this burst"}},
         burst_case{"a pause ends a burst, the next one is logged anew",
                    {{0, "10.0.0.9"}, {1, "10.0.0.9"}, {7, "10.0.0.9"}},
                    20,
-                   {"10.0.0.9:1000 refused too many clients",
-                    "10.0.0.9 refused too many clients: 1 more in this burst",
+                   {"10.0.0.9:1000 refused too many clients", "10.0.0.9 refused too many clients: 1 more in this burst",
                     "10.0.0.9:1000 refused too many clients"}},
-        burst_case{"a long flood is counted every minute",
-                   joined(every(0, 130, 1, "10.0.0.9"), {{131, nullptr}}), 136,
-                   {"10.0.0.9:1000 refused too many clients",
-                    "10.0.0.9 refused too many clients: 60 more in this burst",
-                    "10.0.0.9 refused too many clients: 60 more in this burst",
-                    "10.0.0.9 refused too many clients: 10 more in this burst"}},
-        burst_case{"stopping reports what is open", {{0, "10.0.0.9"}, {0.5, "10.0.0.9"}}, -1,
-                   {"10.0.0.9:1000 refused too many clients",
-                    "10.0.0.9 refused too many clients: 1 more in this burst"}}),
+        burst_case{
+            "a long flood is counted every minute",
+            joined(every(0, 130, 1, "10.0.0.9"), {{131, nullptr}}),
+            136,
+            {"10.0.0.9:1000 refused too many clients", "10.0.0.9 refused too many clients: 60 more in this burst",
+             "10.0.0.9 refused too many clients: 60 more in this burst",
+             "10.0.0.9 refused too many clients: 10 more in this burst"}},
+        burst_case{
+            "stopping reports what is open",
+            {{0, "10.0.0.9"}, {0.5, "10.0.0.9"}},
+            -1,
+            {"10.0.0.9:1000 refused too many clients", "10.0.0.9 refused too many clients: 1 more in this burst"}}),
     [](const testing::TestParamInfo<burst_case>& info) { return "case" + std::to_string(info.index); });
 
 TEST(refusal_bursts, many_hosts_at_once_are_counted_together_beyond_a_bound)
@@ -137,9 +144,7 @@ TEST(refusal_bursts, many_hosts_at_once_are_counted_together_beyond_a_bound)
     std::fclose(out);
     // One line for each host within the bound, one for the first beyond, its count at the end.
     EXPECT_EQ(lines, refusal_log::most_bursts + 2);
-    EXPECT_NE(last.find(" many-peers refused peer not allowed: 2 more in this burst\n"),
-              std::string::npos)
-        << last;
+    EXPECT_NE(last.find(" many-peers refused peer not allowed: 2 more in this burst\n"), std::string::npos) << last;
 }
 
 }  // namespace

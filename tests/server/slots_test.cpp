@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 namespace {
 
 struct step {
-    char what;         // 'a' arrives, 'f' a session of host ends, 'x' seconds pass
+    char what;  // 'a' arrives, 'f' a session of host ends, 'x' seconds pass
     std::string host;  // for 'a' and 'f'
     // 'a': "run", "wait" or the refusal; 'f': the peer now run, or ""; 'x': the peers whose
     // wait ran out
@@ -29,22 +29,47 @@ struct script {
 TEST(slots, arrivals_and_endings)
 {
     slots::limits limits{4, 2, 2, 3, std::chrono::seconds(30)};
-    for (const script& s : std::vector<script>{
-             {"beyond its share a peer waits; the slot it frees goes to its oldest waiting",
-              {{'a', "A", "run"}, {'a', "A", "run"}, {'a', "A", "wait"}, {'a', "B", "run"},
-               {'a', "A", "wait"}, {'a', "A", "too many connections from this peer"},
-               {'f', "A", "A:2"}, {'f', "B", ""}, {'f', "A", "A:4"}, {'f', "A", ""}}},
-             {"the room of all peers is full",
-              {{'a', "A", "run"}, {'a', "A", "run"}, {'a', "B", "run"}, {'a', "B", "run"},
-               {'a', "A", "wait"}, {'a', "A", "wait"}, {'a', "B", "wait"},
-               {'a', "B", "too many connections waiting"}, {'f', "B", "B:6"}}},
-             {"all slots taken: a peer under its share is refused, a waiting one runs when any ends",
-              {{'a', "A", "run"}, {'a', "A", "run"}, {'a', "B", "run"}, {'a', "B", "run"},
-               {'a', "C", "too many clients"}, {'a', "A", "wait"}, {'f', "B", ""},
-               {'a', "B", "run"}, {'f', "A", "A:5"}}},
-             {"a waiting connection's time runs out",
-              {{'a', "A", "run"}, {'a', "A", "run"}, {'a', "A", "wait"}, {'x', "", "", 29},
-               {'a', "A", "wait"}, {'x', "", "A:2", 1}, {'x', "", "A:3", 29}, {'f', "A", ""}}}}) {
+    for (const script& s :
+         std::vector<script>{{"beyond its share a peer waits; the slot it frees goes to its oldest waiting",
+                              {{'a', "A", "run"},
+                               {'a', "A", "run"},
+                               {'a', "A", "wait"},
+                               {'a', "B", "run"},
+                               {'a', "A", "wait"},
+                               {'a', "A", "too many connections from this peer"},
+                               {'f', "A", "A:2"},
+                               {'f', "B", ""},
+                               {'f', "A", "A:4"},
+                               {'f', "A", ""}}},
+                             {"the room of all peers is full",
+                              {{'a', "A", "run"},
+                               {'a', "A", "run"},
+                               {'a', "B", "run"},
+                               {'a', "B", "run"},
+                               {'a', "A", "wait"},
+                               {'a', "A", "wait"},
+                               {'a', "B", "wait"},
+                               {'a', "B", "too many connections waiting"},
+                               {'f', "B", "B:6"}}},
+                             {"all slots taken: a peer under its share is refused, a waiting one runs when any ends",
+                              {{'a', "A", "run"},
+                               {'a', "A", "run"},
+                               {'a', "B", "run"},
+                               {'a', "B", "run"},
+                               {'a', "C", "too many clients"},
+                               {'a', "A", "wait"},
+                               {'f', "B", ""},
+                               {'a', "B", "run"},
+                               {'f', "A", "A:5"}}},
+                             {"a waiting connection's time runs out",
+                              {{'a', "A", "run"},
+                               {'a', "A", "run"},
+                               {'a', "A", "wait"},
+                               {'x', "", "", 29},
+                               {'a', "A", "wait"},
+                               {'x', "", "A:2", 1},
+                               {'x', "", "A:3", 29},
+                               {'f', "A", ""}}}}) {
         SCOPED_TRACE(s.what);
         slots room(limits);
         auto now = slots::clock::time_point{};

@@ -31,10 +31,7 @@ protected:
     }
     ~folder() override { fs::remove_all(path_); }
 
-    unique_fd open() const
-    {
-        return unique_fd(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    }
+    unique_fd open() const { return unique_fd(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); }
     std::vector<std::string> entries() const
     {
         std::vector<std::string> names;

@@ -25,7 +25,10 @@ std::uint32_t u32_at(const std::string& bytes, std::size_t at)
     auto byte = [&](std::size_t i) { return std::uint32_t((unsigned char)bytes[at + i]); };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
-std::int32_t status_of(const std::string& reply) { return std::int32_t(u32_at(reply, 2)); }
+std::int32_t status_of(const std::string& reply)
+{
+    return std::int32_t(u32_at(reply, 2));
+}
 
 constexpr std::uint64_t limit = 1 << 20;  // 64 blocks of 16384 bytes
 
@@ -56,26 +59,30 @@ vantord_process* vantord_disk::server = nullptr;
 
 struct failing_store {
     const char* name;
-    int blocks;                        // sent one by one while the answers are 0
-    std::vector<std::int32_t> answers; // to the blocks sent, then to end_of_data
+    int blocks;  // sent one by one while the answers are 0
+    std::vector<std::int32_t> answers;  // to the blocks sent, then to end_of_data
     bool stored;
 };
 
 TEST_F(vantord_disk, a_failed_write_is_answered_at_the_next_message_and_stores_nothing)
 {
-    for (const failing_store& c : std::vector<failing_store>{
-             {"T:\\fits.doc", 64, std::vector<std::int32_t>(65, 0), true},
-             {"T:\\last block fails.doc", 65, [] {
-                  std::vector<std::int32_t> a(65, 0);
-                  a.push_back(-2);
-                  return a;
-              }(), false},
-             {"T:\\fails half-way.doc", 80, [] {
-                  std::vector<std::int32_t> a(65, 0);
-                  a.push_back(-2);  // block 66, the first after the failed write
-                  a.push_back(-2);  // end_of_data
-                  return a;
-              }(), false}}) {
+    for (const failing_store& c :
+         std::vector<failing_store>{{"T:\\fits.doc", 64, std::vector<std::int32_t>(65, 0), true},
+                                    {"T:\\last block fails.doc", 65,
+                                     [] {
+                                         std::vector<std::int32_t> a(65, 0);
+                                         a.push_back(-2);
+                                         return a;
+                                     }(),
+                                     false},
+                                    {"T:\\fails half-way.doc", 80,
+                                     [] {
+                                         std::vector<std::int32_t> a(65, 0);
+                                         a.push_back(-2);  // block 66, the first after the failed write
+                                         a.push_back(-2);  // end_of_data
+                                         return a;
+                                     }(),
+                                     false}}) {
         SCOPED_TRACE(c.name);
         raw_client client(host);
         std::string reply;

@@ -31,8 +31,7 @@ std::size_t count_of(const std::string& text, const std::string& what)
 // A server of its own on host with a fresh root.
 struct served {
     served(const std::string& host, std::vector<std::string> options)
-        : root(dir.file("root")), server((fs::create_directory(root), host), root,
-                                         dir.file("log"), std::move(options))
+        : root(dir.file("root")), server((fs::create_directory(root), host), root, dir.file("log"), std::move(options))
     {
     }
     temp_dir dir;
@@ -52,9 +51,9 @@ void expect_served(const std::string& host, const temp_dir& local, const std::st
 
 struct trickled {
     const char* what;
-    std::string at_once;       // sent in one go
-    std::size_t replies;       // status replies to read after it
-    std::string then_slowly;   // then sent a byte at a time
+    std::string at_once;  // sent in one go
+    std::size_t replies;  // status replies to read after it
+    std::string then_slowly;  // then sent a byte at a time
     std::chrono::milliseconds pause;
     const char* logged;
 };
@@ -71,8 +70,7 @@ TEST(vantord_deadlines, a_message_trickled_byte_by_byte_is_cut_at_its_deadline)
     for (const trickled& t : std::vector<trickled>{
              {"a long name", be16(2) + be16(16396), 0, std::string(100, 'n'), 100ms,
               "timed-out no complete message in time"},
-             {"a type code", "", 0, std::string(1, '\0'), 100ms,
-              "timed-out no complete message in time"},
+             {"a type code", "", 0, std::string(1, '\0'), 100ms, "timed-out no complete message in time"},
              {"a block of a store", put_req("L:\\slow.doc", 1), 1, block(pattern(100)), 100ms,
               "put \"L:\\slow.doc\" 0 timed-out"},
              {"a data request of a fetch", get_req("L:\\there.doc"), 1, data_request(), 400ms,
@@ -100,8 +98,8 @@ TEST(vantord_deadlines, a_message_trickled_byte_by_byte_is_cut_at_its_deadline)
 TEST(vantord_deadlines, slow_peers_never_lock_a_good_client_out)
 {
     const std::string host = "127.61.23.2";
-    served s(host, {"--max-clients", "8", "--max-per-peer", "2", "--max-waiting-per-peer", "1",
-                    "--message-timeout", "1"});
+    served s(host,
+             {"--max-clients", "8", "--max-per-peer", "2", "--max-waiting-per-peer", "1", "--message-timeout", "1"});
     ASSERT_TRUE(s.server.listening()) << s.server.log();
     temp_dir local;
 
@@ -120,8 +118,7 @@ TEST(vantord_deadlines, slow_peers_never_lock_a_good_client_out)
                         std::this_thread::sleep_for(10ms);
                         continue;
                     }
-                    while (!stop && !slow.trickle_until_closed(std::string(5, 'n'), 50ms)) {
-                    }
+                    while (!stop && !slow.trickle_until_closed(std::string(5, 'n'), 50ms)) {}
                     std::this_thread::sleep_for(10ms);
                 }
             });
@@ -140,13 +137,11 @@ TEST(vantord_deadlines, slow_peers_never_lock_a_good_client_out)
 TEST(vantord_admission, beyond_its_share_a_peer_waits_for_its_own_slots)
 {
     const std::string host = "127.61.23.3";
-    served s(host, {"--max-clients", "10", "--max-per-peer", "2", "--max-waiting-per-peer", "1",
-                    "--message-timeout", "3"});
+    served s(host,
+             {"--max-clients", "10", "--max-per-peer", "2", "--max-waiting-per-peer", "1", "--message-timeout", "3"});
     ASSERT_TRUE(s.server.listening()) << s.server.log();
     std::string reply;
-    auto served_now = [&](raw_client& c) {
-        return c.connected() && c.send(del_req("x")) && c.receive(6, reply);
-    };
+    auto served_now = [&](raw_client& c) { return c.connected() && c.send(del_req("x")) && c.receive(6, reply); };
     raw_client a1(host, "127.61.23.110"), a2(host, "127.61.23.110");
     ASSERT_TRUE(served_now(a1));
     ASSERT_TRUE(served_now(a2));
@@ -172,8 +167,7 @@ TEST(vantord_admission, beyond_its_share_a_peer_waits_for_its_own_slots)
     raw_client a5(host, "127.61.23.110");
     ASSERT_TRUE(a5.send(del_req("x")));
     EXPECT_TRUE(a5.closed_within(20s));
-    EXPECT_TRUE(s.server.wait_for_log(" refused no slot of its peer in time\n", 10s))
-        << s.server.log();
+    EXPECT_TRUE(s.server.wait_for_log(" refused no slot of its peer in time\n", 10s)) << s.server.log();
 }
 
 TEST(vantord_admission, a_burst_beyond_the_share_of_one_address_is_served_whole)
@@ -196,8 +190,8 @@ TEST(vantord_admission, a_burst_beyond_the_share_of_one_address_is_served_whole)
     std::vector<int> pids;
     for (int i = 0; i < 24; ++i) {
         std::string n = std::to_string(i);
-        pids.push_back(spawn({VANTOR_CLI_PATH, "get", host, "T:\\burst.doc", local.file("copy" + n)},
-                             local.file("out" + n)));
+        pids.push_back(
+            spawn({VANTOR_CLI_PATH, "get", host, "T:\\burst.doc", local.file("copy" + n)}, local.file("out" + n)));
     }
     std::this_thread::sleep_for(500ms);
     for (auto& h : holders)
@@ -220,8 +214,7 @@ TEST(vantord_admission, a_flood_beyond_the_waiting_room_is_refused_while_others_
     std::string reply;
     // n connections from one address, each with a request: the first `served` are answered at
     // once, the next `waiting` stay quiet, the rest are closed.
-    auto flood = [&](const std::string& from, int n, int served, int waiting, clients& answered,
-                     clients& queued) {
+    auto flood = [&](const std::string& from, int n, int served, int waiting, clients& answered, clients& queued) {
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(i);
             auto c = std::make_unique<raw_client>(host, from);
@@ -240,11 +233,9 @@ TEST(vantord_admission, a_flood_beyond_the_waiting_room_is_refused_while_others_
     // The first peer fills its own waiting room; the second, the room of all.
     clients a_served, a_waiting, b_served, b_waiting;
     flood("127.61.23.130", 20, 2, 4, a_served, a_waiting);
-    EXPECT_TRUE(s.server.wait_for_log(" refused too many connections from this peer\n", 10s))
-        << s.server.log();
+    EXPECT_TRUE(s.server.wait_for_log(" refused too many connections from this peer\n", 10s)) << s.server.log();
     flood("127.61.23.131", 20, 2, 2, b_served, b_waiting);
-    EXPECT_TRUE(s.server.wait_for_log(" refused too many connections waiting\n", 10s))
-        << s.server.log();
+    EXPECT_TRUE(s.server.wait_for_log(" refused too many connections waiting\n", 10s)) << s.server.log();
     temp_dir local;
     expect_served(host, local, "F:\\flooded.doc");
 
@@ -277,8 +268,8 @@ TEST(vantord_admission, a_flood_of_refusals_is_logged_once_per_burst)
 
 struct allow_case {
     std::string allow;
-    int put, get, del;        // what the library gets from 127.0.0.1
-    bool raw_inside_served;   // a peer from 127.61.23.100
+    int put, get, del;  // what the library gets from 127.0.0.1
+    bool raw_inside_served;  // a peer from 127.61.23.100
     bool raw_outside_served;  // a peer from 127.61.23.200
 };
 
@@ -300,8 +291,8 @@ TEST(vantord_admission, only_peers_in_the_allowed_ranges_are_served)
 
         std::string reply;
         raw_client inside(host, "127.61.23.100"), outside(host, "127.61.23.200");
-        for (auto [client, expected] : {std::pair{&inside, c.raw_inside_served},
-                                        std::pair{&outside, c.raw_outside_served}}) {
+        for (auto [client, expected] :
+             {std::pair{&inside, c.raw_inside_served}, std::pair{&outside, c.raw_outside_served}}) {
             bool answered = client->send(del_req("x")) && client->receive(6, reply);
             EXPECT_EQ(answered, expected);
         }
@@ -348,13 +339,12 @@ TEST(vantord_command_line, help_and_unusable_values)
 {
     temp_dir dir;
     std::string root = dir.path().string();
-    for (const command_line& c : std::vector<command_line>{
-             {{"--help"}, 0},
-             {{"--root", root, "--allow", "10.20.3.7/16"}, 2},
-             {{"--root", root, "--allow", "ward-3"}, 2},
-             {{"--root", root, "--max-per-peer", "0"}, 2},
-             {{"--root", root, "--message-timeout", "soon"}, 2},
-             {{"--root", root, "--read-only", "--allow"}, 2}}) {
+    for (const command_line& c : std::vector<command_line>{{{"--help"}, 0},
+                                                           {{"--root", root, "--allow", "10.20.3.7/16"}, 2},
+                                                           {{"--root", root, "--allow", "ward-3"}, 2},
+                                                           {{"--root", root, "--max-per-peer", "0"}, 2},
+                                                           {{"--root", root, "--message-timeout", "soon"}, 2},
+                                                           {{"--root", root, "--read-only", "--allow"}, 2}}) {
         std::vector<std::string> argv = {VANTORD_PATH};
         argv.insert(argv.end(), c.argv.begin(), c.argv.end());
         SCOPED_TRACE(argv.back());

@@ -26,8 +26,7 @@ protected:
         fs::create_directory(scratch->path() / "root");
         fs::create_directory(scratch->path() / "outside");
         // Every client here connects from 127.0.0.1, up to 16 at once.
-        server = new vantord_process(host, root(), scratch->file("vantord.log"),
-                                     {"--max-per-peer", "64"});
+        server = new vantord_process(host, root(), scratch->file("vantord.log"), {"--max-per-peer", "64"});
         ASSERT_TRUE(server->listening()) << server->log();
     }
     static void TearDownTestSuite()
@@ -49,15 +48,14 @@ vantord_process* vantord_test::server = nullptr;
 
 TEST_F(vantord_test, store_fetch_delete_round_trip)
 {
-    for (std::size_t size : {std::size_t{0}, std::size_t{16384}, std::size_t{16385},
-                             std::size_t{3 * 1024 * 1024 + 17}, std::size_t{9 * 1024 * 1024 + 5}}) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{16384}, std::size_t{16385}, std::size_t{3 * 1024 * 1024 + 17},
+                             std::size_t{9 * 1024 * 1024 + 5}}) {
         SCOPED_TRACE(size);
         std::string name = "D:\\MRDATA\\78\\00123456\\" + std::to_string(size) + ".doc";
         std::string content = pattern(size, unsigned(size));
         write_file(local.file("out"), content);
         ASSERT_EQ(put_file(host.c_str(), local.file("out").c_str(), name.c_str(), 0), 0);
-        EXPECT_EQ(read_file(root() + "/D/MRDATA/78/00123456/" + std::to_string(size) + ".doc"),
-                  content);
+        EXPECT_EQ(read_file(root() + "/D/MRDATA/78/00123456/" + std::to_string(size) + ".doc"), content);
 
         std::string back = local.file("back" + std::to_string(size));
         ASSERT_EQ(get_file(host.c_str(), name.c_str(), back.c_str(), 0), 0);
@@ -91,10 +89,9 @@ TEST_F(vantord_test, names_that_leave_the_root_touch_nothing)
 
     write_file(local.file("doc"), "payload");
     for (const char* name :
-         {"..\\escape.doc", "D:\\..\\..\\escape.doc", "D:\\MRDATA\\..\\..\\..\\escape.doc",
-          "\\escape.doc", "/escape.doc", "D:\\\\escape.doc", "D:\\dir\\", "", "D:\\.\\escape.doc",
-          "L\\out\\secret", "L\\out\\new.doc", "L\\secret.doc", "L/out/secret",
-          "D:\\.vantor-store-1-1.part"}) {
+         {"..\\escape.doc", "D:\\..\\..\\escape.doc", "D:\\MRDATA\\..\\..\\..\\escape.doc", "\\escape.doc",
+          "/escape.doc", "D:\\\\escape.doc", "D:\\dir\\", "", "D:\\.\\escape.doc", "L\\out\\secret", "L\\out\\new.doc",
+          "L\\secret.doc", "L/out/secret", "D:\\.vantor-store-1-1.part"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(put_file(host.c_str(), local.file("doc").c_str(), name, 1), -4);
         EXPECT_EQ(get_file(host.c_str(), name, local.file("fetched").c_str(), 1), -4);
@@ -115,10 +112,8 @@ TEST_F(vantord_test, gbk_names_are_stored_under_their_utf8_names)
     // 誠 is D5 5C and 乗 81 5C in GBK: their trail byte is a backslash, which splits nothing.
     // 病历 is B2A1 C0FA.
     for (const gbk_name& n :
-         {gbk_name{"S:\\\xd5\x5c\\1.doc", "S/\xe8\xaa\xa0/1.doc"},
-          gbk_name{"S:\\\xd5\x5c.doc", "S/\xe8\xaa\xa0.doc"},
-          gbk_name{"S:\\\xb2\xa1\xc0\xfa\\\x81\x5c\\3.doc",
-                   "S/\xe7\x97\x85\xe5\x8e\x86/\xe4\xb9\x97/3.doc"}}) {
+         {gbk_name{"S:\\\xd5\x5c\\1.doc", "S/\xe8\xaa\xa0/1.doc"}, gbk_name{"S:\\\xd5\x5c.doc", "S/\xe8\xaa\xa0.doc"},
+          gbk_name{"S:\\\xb2\xa1\xc0\xfa\\\x81\x5c\\3.doc", "S/\xe7\x97\x85\xe5\x8e\x86/\xe4\xb9\x97/3.doc"}}) {
         SCOPED_TRACE(n.on_disk);
         std::string content = pattern(20000, unsigned(n.name.size()));
         write_file(local.file("doc"), content);
@@ -128,8 +123,7 @@ TEST_F(vantord_test, gbk_names_are_stored_under_their_utf8_names)
         EXPECT_EQ(read_file(local.file("back")), content);
     }
     // The lead byte before a backslash is a character of its own: 病历\乗3.doc, another name.
-    EXPECT_EQ(get_file(host.c_str(), "S:\\\xb2\xa1\xc0\xfa\\\x81\\3.doc",
-                       local.file("back").c_str(), 1), -4);
+    EXPECT_EQ(get_file(host.c_str(), "S:\\\xb2\xa1\xc0\xfa\\\x81\\3.doc", local.file("back").c_str(), 1), -4);
     EXPECT_FALSE(fs::exists(fs::path(root()) / "S" / "\xd5"));
     EXPECT_EQ(delete_file(host.c_str(), "S:\\\xd5\x5c.doc"), 0);
     EXPECT_FALSE(fs::exists(fs::path(root()) / "S" / "\xe8\xaa\xa0.doc"));
@@ -185,13 +179,12 @@ TEST_F(vantord_test, malformed_messages_end_only_their_connection)
         std::string bytes;
         const char* logged;
     };
-    for (const malformed& m :
-         {malformed{be16(99), "unexpected message type 99"},
-          malformed{be16(2) + be16(16397) + std::string(16397, 'n'), "name of 16397 bytes"},
-          malformed{put_req("G:\\m.doc", 1) + block("") , "data block of 0 bytes"},
-          malformed{put_req("G:\\m.doc", 1) + be16(11) + be32(16385) + std::string(16385, 'b'),
-                    "data block of 16385 bytes"},
-          malformed{get_req("E:\\ward\\kept.doc") + end_of_data(), "type 12 in a fetch"}}) {
+    for (const malformed& m : {malformed{be16(99), "unexpected message type 99"},
+                               malformed{be16(2) + be16(16397) + std::string(16397, 'n'), "name of 16397 bytes"},
+                               malformed{put_req("G:\\m.doc", 1) + block(""), "data block of 0 bytes"},
+                               malformed{put_req("G:\\m.doc", 1) + be16(11) + be32(16385) + std::string(16385, 'b'),
+                                         "data block of 16385 bytes"},
+                               malformed{get_req("E:\\ward\\kept.doc") + end_of_data(), "type 12 in a fetch"}}) {
         SCOPED_TRACE(m.logged);
         raw_client bad(host);
         ASSERT_TRUE(bad.connected());
@@ -203,8 +196,7 @@ TEST_F(vantord_test, malformed_messages_end_only_their_connection)
         EXPECT_EQ(reply.substr(2), be32(std::uint32_t(-1)));
 
         // Whatever status replies came first, the connection then ends.
-        while (!bad.closed_by_server()) {
-        }
+        while (!bad.closed_by_server()) {}
         EXPECT_TRUE(server->wait_for_log(m.logged));
     }
     EXPECT_FALSE(fs::exists(fs::path(root()) / "G" / "m.doc"));
@@ -220,8 +212,10 @@ TEST_F(vantord_test, audit_line_per_operation)
     ASSERT_EQ(delete_file(host.c_str(), "H:\\MRDATA\\audit\n2.doc"), -1);
     std::string log = server->log();
     auto line = [](const std::string& rest) {
-        return std::regex("(^|\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z "
-                          "127\\.\\d+\\.\\d+\\.\\d+:\\d+ " + rest + "\n");
+        return std::regex(
+            "(^|\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z "
+            "127\\.\\d+\\.\\d+\\.\\d+:\\d+ " +
+            rest + "\n");
     };
     EXPECT_TRUE(std::regex_search(log, line(R"(put "H:\\MRDATA\\audit 1\.doc" 40000 0)"))) << log;
     EXPECT_TRUE(std::regex_search(log, line(R"(get "H:\\MRDATA\\audit 1\.doc" 40000 0)"))) << log;
@@ -249,11 +243,11 @@ TEST_F(vantord_test, many_clients_at_once_lose_nothing)
         std::string n = std::to_string(i);
         // Fetches of one document and stores of distinct ones, side by side.
         if (i % 2 == 0)
-            pids.push_back(spawn({VANTOR_CLI_PATH, "get", host, "K:\\shared.doc",
-                                  local.file("copy" + n)}, local.file("out" + n)));
+            pids.push_back(
+                spawn({VANTOR_CLI_PATH, "get", host, "K:\\shared.doc", local.file("copy" + n)}, local.file("out" + n)));
         else
-            pids.push_back(spawn({VANTOR_CLI_PATH, "put", host, local.file("doc"),
-                                  "K:\\each\\" + n + ".doc"}, local.file("out" + n)));
+            pids.push_back(spawn({VANTOR_CLI_PATH, "put", host, local.file("doc"), "K:\\each\\" + n + ".doc"},
+                                 local.file("out" + n)));
     }
     for (int i = 0; i < clients; ++i) {
         std::string n = std::to_string(i);
@@ -276,12 +270,12 @@ TEST_F(vantord_test, command_line_tool_reports_codes_and_exit_status)
              {{"put", host, local.file("doc"), "M:\\cli.doc"}, 0, "0 stored\n"},
              {{"put", host, local.file("doc"), "M:\\cli.doc"}, 1, "-4 the server refused the store\n"},
              {{"put", host, local.file("doc"), "M:\\cli.doc", "--option", "1"}, 0, "0 stored\n"},
-             {{"get", host, "M:\\cli.doc", local.file("doc"), "--no-overwrite"}, 1,
+             {{"get", host, "M:\\cli.doc", local.file("doc"), "--no-overwrite"},
+              1,
               "-5 the local file exists or cannot be written\n"},
              {{"get", host, "M:\\cli.doc", local.file("back")}, 0, "0 fetched\n"},
              {{"delete", host, "M:\\cli.doc"}, 0, "0 deleted\n"},
-             {{"get", host, "M:\\cli.doc", local.file("back")}, 1,
-              "-4 the server refused: no such document\n"},
+             {{"get", host, "M:\\cli.doc", local.file("back")}, 1, "-4 the server refused: no such document\n"},
              {{"put", host, local.file("doc"), "M:\\x.doc", "--option", "one"}, 2, ""},
              {{"fetch", host}, 2, ""},
              {{"--version"}, 0, "vantor-cli " QUORLIN_VERSION "\n"}}) {
@@ -297,18 +291,18 @@ TEST_F(vantord_test, command_line_tool_sends_names_typed_in_the_locale_as_gbk)
 {
     struct typed {
         const char* locale;
-        std::string name;     // as typed, UTF-8
+        std::string name;  // as typed, UTF-8
         int exit_status;
         std::string on_disk;  // below the root; empty: nothing stored
     };
     write_file(local.file("doc"), "typed");
     // 甲 is GBK BCD7; its trail byte is no backslash here, but a UTF-8 name read as GBK would
     // swallow one. U+1F600 has no GBK code; FF is no UTF-8.
-    for (const typed& t : std::vector<typed>{
-             {"C.UTF-8", "D:\\MRDATA\\\xe7\x94\xb2\\1.doc", 0, "D/MRDATA/\xe7\x94\xb2/1.doc"},
-             {"C", "D:\\MRDATA\\\xe7\x94\xb2\\2.doc", 0, "D/MRDATA/\xe7\x94\xb2/2.doc"},
-             {"C.UTF-8", "D:\\MRDATA\\\xf0\x9f\x98\x80.doc", 2, ""},
-             {"C.UTF-8", "D:\\MRDATA\\\xff.doc", 2, ""}}) {
+    for (const typed& t :
+         std::vector<typed>{{"C.UTF-8", "D:\\MRDATA\\\xe7\x94\xb2\\1.doc", 0, "D/MRDATA/\xe7\x94\xb2/1.doc"},
+                            {"C", "D:\\MRDATA\\\xe7\x94\xb2\\2.doc", 0, "D/MRDATA/\xe7\x94\xb2/2.doc"},
+                            {"C.UTF-8", "D:\\MRDATA\\\xf0\x9f\x98\x80.doc", 2, ""},
+                            {"C.UTF-8", "D:\\MRDATA\\\xff.doc", 2, ""}}) {
         SCOPED_TRACE(t.on_disk.empty() ? t.name : t.on_disk);
         ::setenv("LC_ALL", t.locale, 1);
         int status = wait_exit(spawn({VANTOR_CLI_PATH, "put", host, local.file("doc"), t.name}, local.file("out")));
@@ -330,7 +324,10 @@ TEST_F(vantord_test, command_line_tool_sends_names_typed_in_the_locale_as_gbk)
 TEST_F(vantord_test, command_line_tool_help_goes_to_standard_output)
 {
     EXPECT_EQ(wait_exit(spawn({VANTOR_CLI_PATH, "--help"}, local.file("help"))), 0);
-    EXPECT_EQ(read_file(local.file("help")).value_or("").rfind("usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n", 0), 0u);
+    EXPECT_EQ(read_file(local.file("help"))
+                  .value_or("")
+                  .rfind("usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n", 0),
+              0u);
 }
 
 TEST(vantord_lifecycle, listens_on_a_host_name_and_on_ipv6)
@@ -375,8 +372,7 @@ TEST(vantord_lifecycle, stops_on_sigterm_with_clients_connected)
 TEST(vantord_lifecycle, connections_beyond_the_cap_are_closed)
 {
     temp_dir dir;
-    vantord_process server("127.61.2.3", dir.path().string(), dir.file("log"),
-                           {"--max-clients", "2"});
+    vantord_process server("127.61.2.3", dir.path().string(), dir.file("log"), {"--max-clients", "2"});
     ASSERT_TRUE(server.listening()) << server.log();
     raw_client first("127.61.2.3"), second("127.61.2.3");
     std::string reply;

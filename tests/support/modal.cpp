@@ -62,7 +62,7 @@ ModalScript& ModalScript::window(const QString& object_name, std::function<void(
 void ModalScript::poll()
 {
     if (running_)
-        return;   // a step's action is on its way; nested windows wait for it to start
+        return;  // a step's action is on its way; nested windows wait for it to start
     QWidget* active = QApplication::activeModalWidget();
     if (aborted_) {
         if (active)
@@ -93,8 +93,8 @@ void ModalScript::poll()
         if (steps_.empty())
             ADD_FAILURE() << "unexpected modal window: " << describe(active).toStdString();
         else
-            ADD_FAILURE() << "expected " << steps_.front().description.toStdString() << ", active: "
-                          << describe(active).toStdString();
+            ADD_FAILURE() << "expected " << steps_.front().description.toStdString()
+                          << ", active: " << describe(active).toStdString();
         aborted_ = true;
         steps_.clear();
         if (active)

@@ -24,8 +24,14 @@ struct socket_library_for_tests {
 } socket_library_for_tests_instance;
 #endif
 
-std::string be16(std::uint16_t v) { return {char(v >> 8), char(v)}; }
-std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string be16(std::uint16_t v)
+{
+    return {char(v >> 8), char(v)};
+}
+std::string be32(std::uint32_t v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
 
 std::uint32_t read_be(const std::string& m, std::size_t at, int size)
 {
@@ -59,7 +65,7 @@ bool wait_ready(test_socket fd, short events)
     for (;;) {
         const int r = ::poll(&p, 1, peer_wait_ms);
         if (r < 0 && errno == EINTR)
-            continue;   // the interrupting steps signal the client thread, but be safe
+            continue;  // the interrupting steps signal the client thread, but be safe
         return r > 0;
     }
 #endif
@@ -94,7 +100,10 @@ bool write_all(test_socket fd, const std::string& bytes)
     return true;
 }
 
-step status(std::int32_t s) { return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s)), 0, {}}; }
+step status(std::int32_t s)
+{
+    return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s)), 0, {}};
+}
 step data(std::int32_t s, const std::string& payload)
 {
     return data_header(s, std::uint32_t(payload.size()), payload);
@@ -103,9 +112,18 @@ step data_header(std::int32_t s, std::uint32_t announced, const std::string& pay
 {
     return {step::reply, std::string(2, '\0') + be32(std::uint32_t(s)) + be32(announced) + payload, 0, {}};
 }
-step stop_replying() { return {step::stop_replying, {}, 0, {}}; }
-step keep_silent() { return {step::keep_silent, {}, 0, {}}; }
-step reset() { return {step::reset, {}, 0, {}}; }
+step stop_replying()
+{
+    return {step::stop_replying, {}, 0, {}};
+}
+step keep_silent()
+{
+    return {step::keep_silent, {}, 0, {}};
+}
+step reset()
+{
+    return {step::reset, {}, 0, {}};
+}
 step interrupted(step s)
 {
     s.what = step::interrupt_then_reply;
@@ -127,15 +145,30 @@ std::string put_req(const std::string& name, std::int32_t option)
 {
     return be16(1) + be16(std::uint16_t(name.size())) + name + be32(std::uint32_t(option));
 }
-std::string get_req(const std::string& name) { return be16(2) + be16(std::uint16_t(name.size())) + name; }
-std::string del_req(const std::string& name) { return be16(3) + be16(std::uint16_t(name.size())) + name; }
+std::string get_req(const std::string& name)
+{
+    return be16(2) + be16(std::uint16_t(name.size())) + name;
+}
+std::string del_req(const std::string& name)
+{
+    return be16(3) + be16(std::uint16_t(name.size())) + name;
+}
 std::string block(const std::string& payload)
 {
     return be16(11) + be32(std::uint32_t(payload.size())) + payload;
 }
-std::string end_of_data() { return be16(12); }
-std::string data_request() { return be16(13) + be32(16384); }
-std::string close_request() { return be16(20); }
+std::string end_of_data()
+{
+    return be16(12);
+}
+std::string data_request()
+{
+    return be16(13) + be32(16384);
+}
+std::string close_request()
+{
+    return be16(20);
+}
 
 std::string pattern(std::size_t size, unsigned seed)
 {
@@ -149,14 +182,12 @@ std::string pattern(std::size_t size, unsigned seed)
 }
 
 #if defined(_WIN32)
-scripted_server::scripted_server(const std::string& address, std::vector<step> script)
-    : script_(std::move(script))
+scripted_server::scripted_server(const std::string& address, std::vector<step> script) : script_(std::move(script))
 {
     listen_on(address);
 }
 #else
-scripted_server::scripted_server(const std::string& address, std::vector<step> script,
-                                 pthread_t client)
+scripted_server::scripted_server(const std::string& address, std::vector<step> script, pthread_t client)
     : script_(std::move(script)), client_(client)
 {
     listen_on(address);
@@ -176,13 +207,15 @@ void scripted_server::listen_on(const std::string& address)
     a.sin_family = AF_INET;
     a.sin_port = htons(6234);
     ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listen_fd_, 4) != 0)
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_fd_, 4) != 0)
         throw std::runtime_error("fake server cannot listen on " + address + ":6234");
     thread_ = std::thread([this] { run(); });
 }
 
-scripted_server::~scripted_server() { finish(); }
+scripted_server::~scripted_server()
+{
+    finish();
+}
 
 void scripted_server::finish()
 {

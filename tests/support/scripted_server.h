@@ -20,21 +20,19 @@
 namespace vantor_test {
 
 struct step {
-    enum kind {
-        reply, stop_replying, keep_silent, reset, interrupt_then_reply, act_then_reply
-    } what = reply;
-    std::string bytes;             // sent for reply, interrupt_then_reply and act_then_reply
-    int pause_ms = 0;              // between single bytes of a reply, when it trickles
+    enum kind { reply, stop_replying, keep_silent, reset, interrupt_then_reply, act_then_reply } what = reply;
+    std::string bytes;  // sent for reply, interrupt_then_reply and act_then_reply
+    int pause_ms = 0;  // between single bytes of a reply, when it trickles
     std::function<void()> action;  // act_then_reply: run on the server's thread first
 };
 
 // The script's building blocks.
 step status(std::int32_t s);
-step data(std::int32_t s, const std::string& payload);             // length = payload size
+step data(std::int32_t s, const std::string& payload);  // length = payload size
 step data_header(std::int32_t s, std::uint32_t announced, const std::string& payload = {});
 step stop_replying();  // half-close: the client's next receive fails, its sends still recorded
-step keep_silent();    // no reply ever again, the connection left open: only the client ends it
-step reset();          // abortive close (RST) at once
+step keep_silent();  // no reply ever again, the connection left open: only the client ends it
+step reset();  // abortive close (RST) at once
 step interrupted(step s);  // POSIX only
 step trickled(step s, int pause_ms);  // the reply a byte at a time, pause_ms after each byte
 // Runs action while the client waits for this reply (to look at its local file mid-transfer).
@@ -55,8 +53,7 @@ public:
     scripted_server(const std::string& address, std::vector<step> script);
 #else
     // Listens on address:6234 at once; interrupt steps signal the thread `client` with SIGUSR1.
-    scripted_server(const std::string& address, std::vector<step> script,
-                    pthread_t client = pthread_self());
+    scripted_server(const std::string& address, std::vector<step> script, pthread_t client = pthread_self());
 #endif
     scripted_server(const scripted_server&) = delete;
     scripted_server& operator=(const scripted_server&) = delete;
@@ -66,9 +63,18 @@ public:
     void finish();
     // Cuts the conversation, so a client the test gave up on is not left waiting.
     void drop();
-    const std::vector<std::string>& messages() const { return messages_; }
-    int connections() const { return connections_; }
-    int interruptions() const { return interruptions_; }
+    const std::vector<std::string>& messages() const
+    {
+        return messages_;
+    }
+    int connections() const
+    {
+        return connections_;
+    }
+    int interruptions() const
+    {
+        return interruptions_;
+    }
 
 private:
     void run();

@@ -17,7 +17,8 @@ std::string setting(const char* name)
 {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
-        std::fprintf(stderr, "%s is not set: run this test through ctest, whose fixture test_database provides it\n", name);
+        std::fprintf(stderr, "%s is not set: run this test through ctest, whose fixture test_database provides it\n",
+                     name);
         std::exit(1);
     }
     return value;
@@ -25,24 +26,52 @@ std::string setting(const char* name)
 
 }  // namespace
 
-std::string host() { return setting("QUORLIN_TEST_DB_HOST"); }
-int port() { return std::stoi(setting("QUORLIN_TEST_DB_PORT")); }
-std::string password() { return setting("QUORLIN_TEST_DB_PASSWORD"); }
-std::string user() { return setting("QUORLIN_TEST_DB_USER"); }
-std::string nurse() { return setting("QUORLIN_TEST_DB_NURSE"); }
-std::string stranger() { return setting("QUORLIN_TEST_DB_STRANGER"); }
-std::string sqlite_file() { return setting("QUORLIN_TEST_DB_SQLITE"); }
+std::string host()
+{
+    return setting("QUORLIN_TEST_DB_HOST");
+}
+int port()
+{
+    return std::stoi(setting("QUORLIN_TEST_DB_PORT"));
+}
+std::string password()
+{
+    return setting("QUORLIN_TEST_DB_PASSWORD");
+}
+std::string user()
+{
+    return setting("QUORLIN_TEST_DB_USER");
+}
+std::string nurse()
+{
+    return setting("QUORLIN_TEST_DB_NURSE");
+}
+std::string stranger()
+{
+    return setting("QUORLIN_TEST_DB_STRANGER");
+}
+std::string sqlite_file()
+{
+    return setting("QUORLIN_TEST_DB_SQLITE");
+}
 
 std::string database_name(Database database)
 {
     switch (database) {
-    case Database::hospital: return setting("QUORLIN_TEST_DB_HOSPITAL");
-    case Database::null_ip: return setting("QUORLIN_TEST_DB_NULL_IP");
-    case Database::no_work_path_row: return setting("QUORLIN_TEST_DB_NO_WORK_PATH_ROW");
-    case Database::no_work_path_table: return setting("QUORLIN_TEST_DB_NO_WORK_PATH_TABLE");
-    case Database::empty_paths: return setting("QUORLIN_TEST_DB_EMPTY_PATHS");
-    case Database::record_server: return setting("QUORLIN_TEST_DB_RECORD_SERVER");
-    case Database::sqlite: return sqlite_file();
+    case Database::hospital:
+        return setting("QUORLIN_TEST_DB_HOSPITAL");
+    case Database::null_ip:
+        return setting("QUORLIN_TEST_DB_NULL_IP");
+    case Database::no_work_path_row:
+        return setting("QUORLIN_TEST_DB_NO_WORK_PATH_ROW");
+    case Database::no_work_path_table:
+        return setting("QUORLIN_TEST_DB_NO_WORK_PATH_TABLE");
+    case Database::empty_paths:
+        return setting("QUORLIN_TEST_DB_EMPTY_PATHS");
+    case Database::record_server:
+        return setting("QUORLIN_TEST_DB_RECORD_SERVER");
+    case Database::sqlite:
+        return sqlite_file();
     }
     return {};
 }
@@ -51,10 +80,12 @@ std::string connect_string(Database database)
 {
     if (database == Database::sqlite)
         return "DRIVER=SQLite3;Database=" + sqlite_file() + ";NoCreat=1";
-    return "DRIVER={PostgreSQL Unicode};Server=" + host() + ";Port=" + std::to_string(port()) + ";Database=" + database_name(database);
+    return "DRIVER={PostgreSQL Unicode};Server=" + host() + ";Port=" + std::to_string(port()) +
+           ";Database=" + database_name(database);
 }
 
-void use(platform::Transaction& transaction, Database database, const std::string& login, const std::string& login_password)
+void use(platform::Transaction& transaction, Database database, const std::string& login,
+         const std::string& login_password)
 {
     transaction.DBMS = "odbc";
     transaction.ServerName = host();
@@ -95,7 +126,8 @@ std::string outage_cluster(const std::string& command, const std::vector<std::st
         all << QString::fromStdString(argument);
     QProcess script;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));   // a test may have narrowed its own
+    env.insert(QStringLiteral("PATH"),
+               QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));  // a test may have narrowed its own
     script.setProcessEnvironment(env);
     script.start(QString::fromStdString(setting("QUORLIN_PG_CLUSTER")), all);
     if (!script.waitForFinished(120000))

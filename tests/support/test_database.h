@@ -63,13 +63,13 @@ namespace test_db {
 
 enum class Database { hospital, null_ip, no_work_path_row, no_work_path_table, empty_paths, record_server, sqlite };
 
-std::string host();          // 127.0.0.1
+std::string host();  // 127.0.0.1
 int port();
-std::string password();      // of every login role
-std::string user();          // doctor1
-std::string nurse();         // nurse1
-std::string stranger();      // logs in, absent from users
-std::string database_name(Database database);   // PostgreSQL name, or the SQLite file's path
+std::string password();  // of every login role
+std::string user();  // doctor1
+std::string nurse();  // nurse1
+std::string stranger();  // logs in, absent from users
+std::string database_name(Database database);  // PostgreSQL name, or the SQLite file's path
 std::string sqlite_file();
 
 // The ODBC connection string, e.g. DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=…;Database=…
@@ -78,8 +78,8 @@ std::string connect_string(Database database);
 
 // Fills sqlca's profile as the login would for this database: DBMS "odbc",
 // DBParm ConnectString='…', LogID/LogPass (UserID as LogID). Does not connect.
-void use(platform::Transaction& transaction, Database database = Database::hospital,
-         const std::string& login = user(), const std::string& login_password = password());
+void use(platform::Transaction& transaction, Database database = Database::hospital, const std::string& login = user(),
+         const std::string& login_password = password());
 
 // Writes folder/quorlin.ini for this database: [DataBase] servername, dbms odbc, database,
 // userid and logid (the login), dbparm ConnectString='…'; [dept] wardcode. Returns its path.

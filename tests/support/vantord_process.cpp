@@ -18,8 +18,7 @@
 
 namespace vantor_test {
 
-int spawn(const std::vector<std::string>& argv, const std::string& output_file,
-          std::uint64_t file_size_limit)
+int spawn(const std::vector<std::string>& argv, const std::string& output_file, std::uint64_t file_size_limit)
 {
     std::vector<char*> args;
     for (const auto& a : argv)
@@ -55,8 +54,14 @@ std::size_t entries(const std::filesystem::path& folder)
     return n;
 }
 
-std::string be16(unsigned v) { return {char(v >> 8), char(v)}; }
-std::string be32(unsigned v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string be16(unsigned v)
+{
+    return {char(v >> 8), char(v)};
+}
+std::string be32(unsigned v)
+{
+    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
 
 int wait_exit(int pid)
 {
@@ -78,9 +83,8 @@ int wait_exit(int pid)
     }
 }
 
-vantord_process::vantord_process(const std::string& address, const std::string& root,
-                                 const std::string& log_file, std::vector<std::string> extra,
-                                 std::uint64_t file_size_limit)
+vantord_process::vantord_process(const std::string& address, const std::string& root, const std::string& log_file,
+                                 std::vector<std::string> extra, std::uint64_t file_size_limit)
     : log_file_(log_file)
 {
     std::vector<std::string> argv = {VANTORD_PATH, "--root", root, "--listen", address};
@@ -89,7 +93,10 @@ vantord_process::vantord_process(const std::string& address, const std::string& 
     listening_ = pid_ > 0 && wait_for_log(" listening ");
 }
 
-vantord_process::~vantord_process() { stop(); }
+vantord_process::~vantord_process()
+{
+    stop();
+}
 
 int vantord_process::stop()
 {
@@ -104,7 +111,10 @@ int vantord_process::stop()
     return status;
 }
 
-std::string vantord_process::log() const { return read_file(log_file_).value_or(""); }
+std::string vantord_process::log() const
+{
+    return read_file(log_file_).value_or("");
+}
 
 bool vantord_process::wait_for_log(const std::string& text, std::chrono::milliseconds bound) const
 {
@@ -187,8 +197,7 @@ bool raw_client::closed_within(std::chrono::milliseconds bound)
 {
     auto give_up = std::chrono::steady_clock::now() + bound;
     for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            give_up - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
         pollfd p{fd_, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
             return false;

@@ -13,9 +13,8 @@ class vantord_process {
 public:
     // file_size_limit: no file the server writes may grow beyond it (0: no limit), as on a
     // full disk.
-    vantord_process(const std::string& address, const std::string& root,
-                    const std::string& log_file, std::vector<std::string> extra = {},
-                    std::uint64_t file_size_limit = 0);
+    vantord_process(const std::string& address, const std::string& root, const std::string& log_file,
+                    std::vector<std::string> extra = {}, std::uint64_t file_size_limit = 0);
     ~vantord_process();
     vantord_process(const vantord_process&) = delete;
     vantord_process& operator=(const vantord_process&) = delete;
@@ -26,8 +25,7 @@ public:
     std::string log() const;
     // Waits until the log holds a line containing text (false if the server is gone first or
     // the bound passes).
-    bool wait_for_log(const std::string& text,
-                      std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
+    bool wait_for_log(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
 
 private:
     int pid_ = -1;
@@ -40,8 +38,7 @@ private:
 std::size_t entries(const std::filesystem::path& folder);
 
 // Starts a program with its standard output in a file; wait_exit gives its exit status.
-int spawn(const std::vector<std::string>& argv, const std::string& output_file,
-          std::uint64_t file_size_limit = 0);
+int spawn(const std::vector<std::string>& argv, const std::string& output_file, std::uint64_t file_size_limit = 0);
 int wait_exit(int pid);
 
 // Big-endian fields, for the messages the library never sends.

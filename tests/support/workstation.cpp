@@ -21,7 +21,8 @@
 namespace browser_test {
 
 Workstation::Workstation()
-    : old_path_(qgetenv("PATH")), old_cache_(qgetenv("XDG_CACHE_HOME")), had_cache_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+    : old_path_(qgetenv("PATH")), old_cache_(qgetenv("XDG_CACHE_HOME")),
+      had_cache_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
 {
     qputenv("XDG_CACHE_HOME", cache_.path().toUtf8());
     qputenv("PATH", tools_.path().toUtf8());
@@ -59,25 +60,28 @@ void Workstation::install_word_processor()
     const QByteArray records = records_.path().toUtf8();
     // The first start with a profile is that profile's instance and stays until it is ended; a
     // later start hands its document to the running instance and ends at once.
-    file.write("#!/bin/sh\n"
-               "PATH=/usr/bin:/bin\n"
-               "cd '" + records + "' || exit 1\n"
-               "for a in \"$@\"; do last=$a; done\n"
-               "take() {\n"
-               "  grep -qxF -e \"$last\" open 2>/dev/null && return\n"
-               "  printf '%s\\n' \"$last\" >> open\n"
-               "  n=$(( $(cat count 2>/dev/null || echo 0) + 1 )); echo $n > count\n"
-               "  cp \"$last\" received.part && cp received.part \"received-$n\" && mv received.part received\n"
-               "}\n"
-               "if [ -s instance ] && kill -0 \"$(cat instance)\" 2>/dev/null; then\n"
-               "  take; printf '%s\\n' \"$*\" >> invocations; exit 0\n"
-               "fi\n"
-               ": > open\n"
-               "take\n"
-               "echo $$ > instance\n"
-               "printf '%s\\n' \"$*\" >> invocations\n"
-               "trap 'exit 0' TERM\n"
-               "while kill -0 $PPID 2>/dev/null; do sleep 0.1; done\n");
+    file.write(
+        "#!/bin/sh\n"
+        "PATH=/usr/bin:/bin\n"
+        "cd '" +
+        records +
+        "' || exit 1\n"
+        "for a in \"$@\"; do last=$a; done\n"
+        "take() {\n"
+        "  grep -qxF -e \"$last\" open 2>/dev/null && return\n"
+        "  printf '%s\\n' \"$last\" >> open\n"
+        "  n=$(( $(cat count 2>/dev/null || echo 0) + 1 )); echo $n > count\n"
+        "  cp \"$last\" received.part && cp received.part \"received-$n\" && mv received.part received\n"
+        "}\n"
+        "if [ -s instance ] && kill -0 \"$(cat instance)\" 2>/dev/null; then\n"
+        "  take; printf '%s\\n' \"$*\" >> invocations; exit 0\n"
+        "fi\n"
+        ": > open\n"
+        "take\n"
+        "echo $$ > instance\n"
+        "printf '%s\\n' \"$*\" >> invocations\n"
+        "trap 'exit 0' TERM\n"
+        "while kill -0 $PPID 2>/dev/null; do sleep 0.1; done\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", tools_.path().toUtf8() + ":/usr/bin:/bin");

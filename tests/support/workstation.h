@@ -23,8 +23,8 @@ namespace browser_test {
 
 class Workstation {
 public:
-    Workstation();     // cache and PATH redirected; no word processor on PATH
-    ~Workstation();    // puts both back
+    Workstation();  // cache and PATH redirected; no word processor on PATH
+    ~Workstation();  // puts both back
     Workstation(const Workstation&) = delete;
     Workstation& operator=(const Workstation&) = delete;
 

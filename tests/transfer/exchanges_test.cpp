@@ -30,6 +30,8 @@ std::string one_byte = "x";
 std::string full = pattern(16384, 3);
 std::string over = pattern(16385, 4);
 
+// A table: one exchange a row, laid out by hand.
+// clang-format off
 const std::vector<exchange> exchanges = {
     // Store
     {"store_empty_file", op::put, 1, "", {status(0), status(0), status(0)}, 0,
@@ -120,11 +122,15 @@ const std::vector<exchange> exchanges = {
      {del_req(doc), close_request()}, {}},
     {"delete_unanswered_skips_close", op::del, 0, {}, {stop_replying()}, -1, {del_req(doc)}, {}},
 };
+// clang-format on
 
 class exchange_test : public testing::TestWithParam<std::size_t> {};
 
 // Each case has its own loopback address (the port is fixed), 127.61.1.10 onwards.
-std::string address_of(std::size_t index) { return "127.61.1." + std::to_string(10 + index); }
+std::string address_of(std::size_t index)
+{
+    return "127.61.1." + std::to_string(10 + index);
+}
 
 TEST_P(exchange_test, wire_bytes_and_result)
 {
@@ -136,7 +142,7 @@ TEST_P(exchange_test, wire_bytes_and_result)
 
     scripted_server server(address_of(GetParam()), c.script);
     std::string host = address_of(GetParam());
-    int result = c.operation == op::put ? put_file(host.c_str(), local.c_str(), doc.c_str(), c.option)
+    int result = c.operation == op::put   ? put_file(host.c_str(), local.c_str(), doc.c_str(), c.option)
                  : c.operation == op::get ? get_file(host.c_str(), doc.c_str(), local.c_str(), c.option)
                                           : delete_file(host.c_str(), doc.c_str());
     server.finish();

@@ -64,8 +64,7 @@ TEST(local_files, failed_write_is_never_reported_as_fetched)
     scripted_server server("127.61.1.103", {status(0), data(0, "abc"), data(1, ""), status(0)});
     EXPECT_EQ(get_file("127.61.1.103", doc.c_str(), "/dev/full", 1), -1);
     server.finish();
-    EXPECT_EQ(server.messages(),
-              (std::vector<std::string>{get_req(doc), data_request(), close_request()}));
+    EXPECT_EQ(server.messages(), (std::vector<std::string>{get_req(doc), data_request(), close_request()}));
 }
 
 TEST(local_files, a_link_at_the_local_name_is_refused_and_its_target_left_alone)
@@ -121,13 +120,11 @@ TEST_P(remote_name_limits, longest_names_fit_the_buffer_and_longer_ones_send_not
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(table, remote_name_limits,
-                         testing::Values(name_limit{"127.61.1.104", 'p', 16392, true},
-                                         name_limit{"127.61.1.105", 'p', 16393, false},
-                                         name_limit{"127.61.1.106", 'g', 16396, true},
-                                         name_limit{"127.61.1.107", 'g', 16397, false},
-                                         name_limit{"127.61.1.108", 'd', 16396, true},
-                                         name_limit{"127.61.1.109", 'd', 16397, false}));
+INSTANTIATE_TEST_SUITE_P(
+    table, remote_name_limits,
+    testing::Values(name_limit{"127.61.1.104", 'p', 16392, true}, name_limit{"127.61.1.105", 'p', 16393, false},
+                    name_limit{"127.61.1.106", 'g', 16396, true}, name_limit{"127.61.1.107", 'g', 16397, false},
+                    name_limit{"127.61.1.108", 'd', 16396, true}, name_limit{"127.61.1.109", 'd', 16397, false}));
 
 TEST(hostile_peers, dropped_connection_never_kills_the_caller)
 {
@@ -143,7 +140,8 @@ TEST(hostile_peers, dropped_connection_never_kills_the_caller)
 }
 
 #if !defined(_WIN32)
-extern "C" void ignore_signal(int) {}
+extern "C" void ignore_signal(int)
+{}
 
 TEST(hostile_peers, interrupted_calls_are_retried)
 {
@@ -152,8 +150,8 @@ TEST(hostile_peers, interrupted_calls_are_retried)
     action.sa_flags = 0;  // no SA_RESTART: every blocked call sees EINTR
     struct sigaction previous {};
     ::sigaction(SIGUSR1, &action, &previous);
-    scripted_server server("127.61.1.111", {interrupted(status(0)), interrupted(data(0, "abc")),
-                                            interrupted(data(1, "")), status(0)});
+    scripted_server server("127.61.1.111",
+                           {interrupted(status(0)), interrupted(data(0, "abc")), interrupted(data(1, "")), status(0)});
     temp_dir dir;
     int result = get_file("127.61.1.111", doc.c_str(), dir.file("doc").c_str(), 1);
     server.finish();
@@ -178,8 +176,8 @@ TEST(diagnostics, failed_lookup_gives_minus_2_and_a_line_only_from_put_and_delet
     EXPECT_FALSE(read_file(dir.file("fetched")));  // nothing is created before connecting
     for (int which = 0; which < 2; ++which) {
         test_support::StderrCapture err;
-        int result = which == 0 ? put_file(host, dir.file("local").c_str(), doc.c_str(), 1)
-                                : delete_file(host, doc.c_str());
+        int result =
+            which == 0 ? put_file(host, dir.file("local").c_str(), doc.c_str(), 1) : delete_file(host, doc.c_str());
         EXPECT_EQ(result, -2);
         std::string line = err.text();
         EXPECT_EQ(line.rfind("gethostbyname: ", 0), 0u) << line;
@@ -193,8 +191,8 @@ TEST(diagnostics, failed_lookup_gives_minus_2_and_a_line_only_from_put_and_delet
 std::string system_text(DWORD code)
 {
     char text[512];
-    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                               code, 0, text, sizeof text, nullptr);
+    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                               sizeof text, nullptr);
     std::string s(text, n);
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' '))
         s.pop_back();

@@ -90,20 +90,16 @@ TEST_P(data_reply_judgement, from_wire_bytes)
 INSTANTIATE_TEST_SUITE_P(
     table, data_reply_judgement,
     testing::Values(reply_case{1, 0, fetch_step::finished}, reply_case{1, 5, fetch_step::bad_final},
-                    reply_case{1, 0xFFFFFFFFu, fetch_step::bad_final},
-                    reply_case{0, 0, fetch_step::receive_block},
-                    reply_case{0, 16384, fetch_step::receive_block},
-                    reply_case{-1, 16400, fetch_step::receive_block},
-                    reply_case{2, 16401, fetch_step::oversized},
-                    reply_case{0, 0x80000000u, fetch_step::oversized},
+                    reply_case{1, 0xFFFFFFFFu, fetch_step::bad_final}, reply_case{0, 0, fetch_step::receive_block},
+                    reply_case{0, 16384, fetch_step::receive_block}, reply_case{-1, 16400, fetch_step::receive_block},
+                    reply_case{2, 16401, fetch_step::oversized}, reply_case{0, 0x80000000u, fetch_step::oversized},
                     reply_case{-2147483647 - 1, 0xFFFFFFFFu, fetch_step::oversized}));
 
 TEST(request_encoding, lengths_and_limits)
 {
     unsigned char buffer[MESSAGE_BUFFER_SIZE];
     EXPECT_EQ(encode_put_request(buffer, MESSAGE_BUFFER_SIZE, "abc", 3, -2), 11);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 11),
-              std::string("\0\1\0\3abc\xFF\xFF\xFF\xFE", 11));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 11), std::string("\0\1\0\3abc\xFF\xFF\xFF\xFE", 11));
     EXPECT_EQ(encode_name_request(buffer, MESSAGE_BUFFER_SIZE, get_request, "abc", 3), 7);
     std::string longest(16392, 'n');
     EXPECT_EQ(encode_put_request(buffer, MESSAGE_BUFFER_SIZE, longest.data(), 16392, 0), 16400);

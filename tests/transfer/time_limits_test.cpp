@@ -70,34 +70,62 @@ const std::string slow_text = "slow but steady";
 
 const std::vector<stalled_exchange> stalled_exchanges = {
     {"fetch_request_never_answered", op::get, "", {keep_silent()}, -1, {get_req(doc)}, ""},
-    {"fetch_stalls_in_the_middle_of_a_block", op::get, "",
-     {status(0), data(0, "hello"), data_header(0, 100, std::string(50, 'z')), keep_silent()}, -1,
-     {get_req(doc), data_request(), data_request(), close_request()}, "hello"},
-    {"fetch_stalls_before_the_final_reply", op::get, "",
-     {status(0), data(0, "hello"), keep_silent()}, -1,
-     {get_req(doc), data_request(), data_request()}, "hello"},
-    {"fetch_closing_reply_never_comes", op::get, "", {status(0), data(1, ""), keep_silent()}, -1,
-     {get_req(doc), data_request(), close_request()}, ""},
+    {"fetch_stalls_in_the_middle_of_a_block",
+     op::get,
+     "",
+     {status(0), data(0, "hello"), data_header(0, 100, std::string(50, 'z')), keep_silent()},
+     -1,
+     {get_req(doc), data_request(), data_request(), close_request()},
+     "hello"},
+    {"fetch_stalls_before_the_final_reply",
+     op::get,
+     "",
+     {status(0), data(0, "hello"), keep_silent()},
+     -1,
+     {get_req(doc), data_request(), data_request()},
+     "hello"},
+    {"fetch_closing_reply_never_comes",
+     op::get,
+     "",
+     {status(0), data(1, ""), keep_silent()},
+     -1,
+     {get_req(doc), data_request(), close_request()},
+     ""},
     {"store_request_never_answered", op::put, "x", {keep_silent()}, -1, {put_req(doc, 1)}, {}},
-    {"store_block_never_acknowledged", op::put, "x", {status(0), keep_silent()}, -1,
-     {put_req(doc, 1), block("x"), close_request()}, {}},
+    {"store_block_never_acknowledged",
+     op::put,
+     "x",
+     {status(0), keep_silent()},
+     -1,
+     {put_req(doc, 1), block("x"), close_request()},
+     {}},
     {"delete_request_never_answered", op::del, "", {keep_silent()}, -1, {del_req(doc)}, {}},
 
     // Several times the limit in all, but never a pause as long as the limit.
-    {"fetch_slow_but_moving_succeeds", op::get, "",
-     {trickled(status(0), slow_byte_ms), trickled(data(0, slow_text), slow_byte_ms), data(1, ""),
+    {"fetch_slow_but_moving_succeeds",
+     op::get,
+     "",
+     {trickled(status(0), slow_byte_ms), trickled(data(0, slow_text), slow_byte_ms), data(1, ""), status(0)},
+     0,
+     {get_req(doc), data_request(), data_request(), close_request()},
+     slow_text},
+    {"store_slowly_acknowledged_succeeds",
+     op::put,
+     "x",
+     {trickled(status(0), slow_byte_ms), trickled(status(0), slow_byte_ms), trickled(status(0), slow_byte_ms),
       status(0)},
-     0, {get_req(doc), data_request(), data_request(), close_request()}, slow_text},
-    {"store_slowly_acknowledged_succeeds", op::put, "x",
-     {trickled(status(0), slow_byte_ms), trickled(status(0), slow_byte_ms),
-      trickled(status(0), slow_byte_ms), status(0)},
-     0, {put_req(doc, 1), block("x"), end_of_data(), close_request()}, {}},
+     0,
+     {put_req(doc, 1), block("x"), end_of_data(), close_request()},
+     {}},
 };
 
 class stalled_exchange_test : public testing::TestWithParam<std::size_t> {};
 
 // Each case has its own loopback address (the port is fixed), 127.61.11.10 onwards.
-std::string address_of(std::size_t index) { return "127.61.11." + std::to_string(10 + index); }
+std::string address_of(std::size_t index)
+{
+    return "127.61.11." + std::to_string(10 + index);
+}
 
 TEST_P(stalled_exchange_test, ends_in_time_with_its_result)
 {
@@ -111,7 +139,7 @@ TEST_P(stalled_exchange_test, ends_in_time_with_its_result)
 
     std::optional<int> result = bounded(
         [&] {
-            return c.operation == op::put ? put_file(host.c_str(), local.c_str(), doc.c_str(), 1)
+            return c.operation == op::put   ? put_file(host.c_str(), local.c_str(), doc.c_str(), 1)
                    : c.operation == op::get ? get_file(host.c_str(), doc.c_str(), local.c_str(), 1)
                                             : delete_file(host.c_str(), doc.c_str());
         },
@@ -126,11 +154,8 @@ TEST_P(stalled_exchange_test, ends_in_time_with_its_result)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(table, stalled_exchange_test,
-                         testing::Range<std::size_t>(0, stalled_exchanges.size()),
-                         [](const auto& info) {
-                             return std::string(stalled_exchanges[info.param].label);
-                         });
+INSTANTIATE_TEST_SUITE_P(table, stalled_exchange_test, testing::Range<std::size_t>(0, stalled_exchanges.size()),
+                         [](const auto& info) { return std::string(stalled_exchanges[info.param].label); });
 
 #if !defined(_WIN32)
 // The rest leans on POSIX: a full listen queue that drops connects (Windows refuses them at
@@ -149,8 +174,7 @@ public:
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int on = 1;
         ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(listener_, 0) != 0)
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener_, 0) != 0)
             throw std::runtime_error("cannot listen on " + address + ":6234");
         // Fill the queue until a connect of our own stays pending for a while.
         for (int i = 0; i < 8 && !stalled_; ++i) {
@@ -189,11 +213,9 @@ TEST(unanswered_connect, gives_minus_2_and_the_connect_line_from_every_operation
         test_support::StderrCapture err;
         std::optional<int> result = bounded(
             [&] {
-                return which == op::put
-                           ? put_file(host, dir.file("local").c_str(), doc.c_str(), 1)
-                       : which == op::get
-                           ? get_file(host, doc.c_str(), dir.file("fetched").c_str(), 1)
-                           : delete_file(host, doc.c_str());
+                return which == op::put   ? put_file(host, dir.file("local").c_str(), doc.c_str(), 1)
+                       : which == op::get ? get_file(host, doc.c_str(), dir.file("fetched").c_str(), 1)
+                                          : delete_file(host, doc.c_str());
             },
             [] {});
         ASSERT_TRUE(result.has_value()) << "the connect was still waiting after 30 s";
@@ -222,9 +244,8 @@ TEST(stalled_send, peer_that_never_reads_fails_the_send)
 {
     socket_pair p;
     static unsigned char bytes[4 << 20];
-    std::optional<int> sent =
-        bounded([&] { return vantor::send_all(p.fd[0], bytes, sizeof bytes); },
-                [&] { ::shutdown(p.fd[1], SHUT_RDWR); });
+    std::optional<int> sent = bounded([&] { return vantor::send_all(p.fd[0], bytes, sizeof bytes); },
+                                      [&] { ::shutdown(p.fd[1], SHUT_RDWR); });
     ASSERT_TRUE(sent.has_value()) << "the send was still waiting after 30 s";
     EXPECT_EQ(*sent, -1);
 }
@@ -246,9 +267,8 @@ TEST(stalled_send, peer_that_reads_slowly_gets_everything)
                 return;
         }
     });
-    std::optional<int> sent =
-        bounded([&] { return vantor::send_all(p.fd[0], bytes, sizeof bytes); },
-                [&] { ::shutdown(p.fd[1], SHUT_RDWR); });
+    std::optional<int> sent = bounded([&] { return vantor::send_all(p.fd[0], bytes, sizeof bytes); },
+                                      [&] { ::shutdown(p.fd[1], SHUT_RDWR); });
     ::shutdown(p.fd[0], SHUT_WR);  // a reader still waiting sees the end
     reader.join();
     ASSERT_TRUE(sent.has_value()) << "the send was still waiting after 30 s";

@@ -7,7 +7,6 @@ int main()
     char byte;
     DWORD n = 0;
     HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE);
-    while (::ReadFile(in, &byte, 1, &n, nullptr) && n > 0) {
-    }
+    while (::ReadFile(in, &byte, 1, &n, nullptr) && n > 0) {}
     return 0;
 }

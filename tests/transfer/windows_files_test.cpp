@@ -41,8 +41,7 @@ private:
 // Opens path as another program would; share is what that program lets others do meanwhile.
 HANDLE open_as_another(const std::wstring& path, DWORD access, DWORD share)
 {
-    return ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -59,8 +58,7 @@ TEST(windows_files, nobody_opens_a_document_while_it_is_fetched)
         error_mid_fetch = ::GetLastError();
     };
     scripted_server server("127.61.12.10", {status(0), data(0, "first half "),
-                                            acted(try_to_read, data(0, "second half")),
-                                            data(1, ""), status(0)});
+                                            acted(try_to_read, data(0, "second half")), data(1, ""), status(0)});
     EXPECT_EQ(get_file("127.61.12.10", doc.c_str(), local.c_str(), 1), 0);
     server.finish();
     EXPECT_FALSE(opened_mid_fetch);
@@ -83,8 +81,7 @@ TEST(windows_files, a_document_being_stored_stays_open_to_others)
         handle_guard h(open_as_another(dir.path() / "doc", GENERIC_READ | GENERIC_WRITE, share_all));
         opened_mid_store = h.valid();
     };
-    scripted_server server("127.61.12.11",
-                           {status(0), acted(open_it, status(0)), status(0), status(0)});
+    scripted_server server("127.61.12.11", {status(0), acted(open_it, status(0)), status(0), status(0)});
     EXPECT_EQ(put_file("127.61.12.11", local.c_str(), doc.c_str(), 1), 0);
     server.finish();
     EXPECT_TRUE(opened_mid_store);
@@ -95,7 +92,7 @@ struct held_case {
     const char* label;
     const char* address;
     char operation;  // 'p' stores the held file, 'g' fetches into it
-    DWORD share;     // what the holder lets others do
+    DWORD share;  // what the holder lets others do
     int result;
 };
 
@@ -125,21 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
     table, held_open,
     testing::Values(held_case{"store_of_file_held_without_sharing", "127.61.12.20", 'p', 0, -5},
                     held_case{"fetch_into_file_held_without_sharing", "127.61.12.21", 'g', 0, -5},
-                    held_case{"fetch_into_file_held_for_reading_only", "127.61.12.22", 'g',
-                              FILE_SHARE_READ, -5},
+                    held_case{"fetch_into_file_held_for_reading_only", "127.61.12.22", 'g', FILE_SHARE_READ, -5},
                     // Even a holder that shares everything keeps its document: the fetch
                     // shares nothing, so it never writes under someone's feet.
-                    held_case{"fetch_into_file_held_even_with_full_sharing", "127.61.12.23", 'g',
-                              share_all, -5}),
+                    held_case{"fetch_into_file_held_even_with_full_sharing", "127.61.12.23", 'g', share_all, -5}),
     [](const auto& info) { return std::string(info.param.label); });
 
 std::wstring child_program()
 {
     wchar_t self[MAX_PATH];
     DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    return (std::filesystem::path(std::wstring(self, n)).parent_path() /
-            L"transfer_windows_child.exe")
-        .wstring();
+    return (std::filesystem::path(std::wstring(self, n)).parent_path() / L"transfer_windows_child.exe").wstring();
 }
 
 // A child started with inheritance on while the fetch runs; it lives until its input closes.
@@ -164,8 +157,8 @@ public:
         std::wstring program = child_program();
         std::wstring command = L"\"" + program + L"\"";
         PROCESS_INFORMATION info{};
-        if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                              nullptr, &startup, &info))
+        if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                              &info))
             return false;
         ::CloseHandle(info.hThread);
         process_.reset(info.hProcess);
@@ -190,9 +183,8 @@ TEST(windows_files, child_programs_inherit_no_local_file)
     std::string local = dir.file("doc");
     inheriting_child child;
     bool started = false;
-    scripted_server server("127.61.12.12",
-                           {status(0), acted([&] { started = child.start(); }, data(0, "abc")),
-                            data(1, ""), status(0)});
+    scripted_server server(
+        "127.61.12.12", {status(0), acted([&] { started = child.start(); }, data(0, "abc")), data(1, ""), status(0)});
     EXPECT_EQ(get_file("127.61.12.12", doc.c_str(), local.c_str(), 1), 0);
     server.finish();
     ASSERT_TRUE(started);
@@ -271,8 +263,8 @@ TEST(windows_files, a_fetched_file_is_for_its_owner_alone)
 
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     std::wstring path = (dir.path() / "doc").wstring();
-    ASSERT_EQ(::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
-                                      nullptr, nullptr, nullptr, nullptr, &descriptor),
+    ASSERT_EQ(::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                      nullptr, nullptr, &descriptor),
               DWORD{ERROR_SUCCESS});
     struct local_free {
         PSECURITY_DESCRIPTOR d;
@@ -283,9 +275,9 @@ TEST(windows_files, a_fetched_file_is_for_its_owner_alone)
 
 struct name_case {
     const char* label;
-    const char* address;        // the fetch's server
+    const char* address;  // the fetch's server
     const char* store_address;  // the store's
-    std::string gbk;        // the name the caller passes, as GBK bytes
+    std::string gbk;  // the name the caller passes, as GBK bytes
     std::wstring expected;  // the name the file system shows
 };
 
@@ -312,15 +304,13 @@ TEST_P(gbk_names, reach_the_file_system_as_their_characters)
     EXPECT_EQ(store_server.messages()[1], block("doc"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    table, gbk_names,
-    testing::Values(
-        name_case{"chinese", "127.61.12.30", "127.61.12.33", "\xB2\xA1\xC0\xFA.doc",
-                  L"\u75C5\u5386.doc"},
-        name_case{"latin", "127.61.12.31", "127.61.12.34", "mr_view", L"mr_view"},
-        name_case{"mixed", "127.61.12.32", "127.61.12.35", "3\xBA\xC5\xB4\xB2 2024.doc",
-                  L"3\u53F7\u5E8A 2024.doc"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(table, gbk_names,
+                         testing::Values(name_case{"chinese", "127.61.12.30", "127.61.12.33", "\xB2\xA1\xC0\xFA.doc",
+                                                   L"\u75C5\u5386.doc"},
+                                         name_case{"latin", "127.61.12.31", "127.61.12.34", "mr_view", L"mr_view"},
+                                         name_case{"mixed", "127.61.12.32", "127.61.12.35",
+                                                   "3\xBA\xC5\xB4\xB2 2024.doc", L"3\u53F7\u5E8A 2024.doc"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(windows_files, bytes_that_are_not_gbk_open_nothing)
 {
@@ -330,8 +320,7 @@ TEST(windows_files, bytes_that_are_not_gbk_open_nothing)
         const char* address;
         std::string bytes;
     };
-    for (const bad_name& bad : {bad_name{"127.61.12.40", "\xFF.doc"},
-                                bad_name{"127.61.12.41", "\x81\x7F.doc"}}) {
+    for (const bad_name& bad : {bad_name{"127.61.12.40", "\xFF.doc"}, bad_name{"127.61.12.41", "\x81\x7F.doc"}}) {
         std::string path = dir.path().string() + "\\" + bad.bytes;
         scripted_server server(bad.address, {status(0)});
         EXPECT_EQ(get_file(bad.address, doc.c_str(), path.c_str(), 1), -5) << bad.bytes;

@@ -39,18 +39,31 @@ Outcome run(Transaction& t, const Sql& sql, const std::vector<SqlArg>& a, std::s
     long code = -2;
     const auto call = [&](std::initializer_list<Text*> into) {
         switch (a.size()) {
-        case 0: return t.select_into(sql, {}, into);
-        case 1: return t.select_into(sql, {a[0]}, into);
-        case 2: return t.select_into(sql, {a[0], a[1]}, into);
-        case 3: return t.select_into(sql, {a[0], a[1], a[2]}, into);
-        default: ADD_FAILURE() << "no statement here has " << a.size() << " parameters"; return -2L;
+        case 0:
+            return t.select_into(sql, {}, into);
+        case 1:
+            return t.select_into(sql, {a[0]}, into);
+        case 2:
+            return t.select_into(sql, {a[0], a[1]}, into);
+        case 3:
+            return t.select_into(sql, {a[0], a[1], a[2]}, into);
+        default:
+            ADD_FAILURE() << "no statement here has " << a.size() << " parameters";
+            return -2L;
         }
     };
     switch (columns) {
-    case 1: code = call({&v[0]}); break;
-    case 3: code = call({&v[0], &v[1], &v[2]}); break;
-    case 5: code = call({&v[0], &v[1], &v[2], &v[3], &v[4]}); break;
-    default: ADD_FAILURE() << "no statement here has " << columns << " columns";
+    case 1:
+        code = call({&v[0]});
+        break;
+    case 3:
+        code = call({&v[0], &v[1], &v[2]});
+        break;
+    case 5:
+        code = call({&v[0], &v[1], &v[2], &v[3], &v[4]});
+        break;
+    default:
+        ADD_FAILURE() << "no statement here has " << columns << " columns";
     }
     return {code, v};
 }
@@ -88,14 +101,19 @@ TEST_P(CatalogueTest, StatementsGiveTheSeedsRows)
         std::vector<SqlArg> args;
         std::size_t columns;
         long code;
-        Row row;   // for code 0
+        Row row;  // for code 0
     };
     const Case cases[] = {
         {"user doctor1", &views::user_statement, {Text("DOCTOR1")}, 3, 0, {"王建国", "1001", "12"}},
         {"user nurse1", &views::user_statement, {Text("NURSE1")}, 3, 0, {"张丽", "2001", "35"}},
         {"user without a users row", &views::user_statement, {Text("STRANGER")}, 3, 100, {}},
         {"db_user is upper case", &views::user_statement, {Text("doctor1")}, 3, 100, {}},
-        {"work path", &views::work_path_statement, {}, 5, 0, {"D:\\MRDATA", "D:\\TEMPLET\\", "mrfile", "mrfile", "127.0.0.1"}},
+        {"work path",
+         &views::work_path_statement,
+         {},
+         5,
+         0,
+         {"D:\\MRDATA", "D:\\TEMPLET\\", "mrfile", "mrfile", "127.0.0.1"}},
         {"hospital name", &views::hospital_name_statement, {}, 1, 0, {"市第一人民医院"}},
         {"the one ward of 23", &views::wards_of_department_statement, {Text("23")}, 1, 0, {"2301"}},
         {"the one ward of 35", &views::wards_of_department_statement, {Text("35")}, 1, 0, {"3501"}},
@@ -108,18 +126,42 @@ TEST_P(CatalogueTest, StatementsGiveTheSeedsRows)
         {"ward 8801 outside dept_vs_ward", &views::department_of_ward_statement, {Text("8801")}, 1, 100, {}},
         {"unknown ward", &views::department_of_ward_statement, {Text("0000")}, 1, 100, {}},
         {"empty ward", &views::department_of_ward_statement, {Text("")}, 1, 100, {}},
-        {"document 2 of visit 3", &views::record_location_statement, {Text("12345678"), 3LL, 2LL}, 5, 0,
+        {"document 2 of visit 3",
+         &views::record_location_statement,
+         {Text("12345678"), 3LL, 2LL},
+         5,
+         0,
          {"D:\\MRDATA", "2.doc", "首次病程记录", "DOCTOR1", "1"}},
-        {"document without a creator", &views::record_location_statement, {Text("12345678"), 3LL, 3LL}, 5, 0,
+        {"document without a creator",
+         &views::record_location_statement,
+         {Text("12345678"), 3LL, 3LL},
+         5,
+         0,
          {"D:\\MRDATA", "3.doc", "病程记录", std::nullopt, "1"}},
-        {"document of an earlier visit", &views::record_location_statement, {Text("12345678"), 2LL, 1LL}, 5, 0,
+        {"document of an earlier visit",
+         &views::record_location_statement,
+         {Text("12345678"), 2LL, 1LL},
+         5,
+         0,
          {"D:\\MRDATA", "1.doc", "入院记录", "DOCTOR1", "2"}},
-        {"access path ending in a backslash", &views::record_location_statement, {Text("42"), 1LL, 1LL}, 5, 0,
+        {"access path ending in a backslash",
+         &views::record_location_statement,
+         {Text("42"), 1LL, 1LL},
+         5,
+         0,
          {"D:\\MRDATA\\", "1.doc", "入院记录", "DOCTOR2", "1"}},
-        {"empty access path", &views::record_location_statement, {Text("5"), 1LL, 1LL}, 5, 0,
+        {"empty access path",
+         &views::record_location_statement,
+         {Text("5"), 1LL, 1LL},
+         5,
+         0,
          {"", "1.doc", "入院记录", "DOCTOR2", "1"}},
-        {"documents without the visit's mr_index row", &views::record_location_statement,
-         {Text("20230005"), 1LL, 1LL}, 5, 100, {}},
+        {"documents without the visit's mr_index row",
+         &views::record_location_statement,
+         {Text("20230005"), 1LL, 1LL},
+         5,
+         100,
+         {}},
         {"no such document", &views::record_location_statement, {Text("12345678"), 3LL, 9LL}, 5, 100, {}},
         {"no such visit", &views::record_location_statement, {Text("12345678"), 1LL, 1LL}, 5, 100, {}},
     };
@@ -140,19 +182,20 @@ struct MonthsCase {
     std::optional<double> months;
 };
 const MonthsCase oracle_examples[] = {
-    {"1995-02-02 00:00:00", "1995-01-01 00:00:00", 1.03225806},    // Oracle's documentation
-    {"1995-01-01 00:00:00", "1995-02-02 00:00:00", -1.03225806},   // the sign follows the order
-    {"2019-02-28 00:00:00", "2019-01-31 00:00:00", 1.0},           // both month ends
+    {"1995-02-02 00:00:00", "1995-01-01 00:00:00", 1.03225806},  // Oracle's documentation
+    {"1995-01-01 00:00:00", "1995-02-02 00:00:00", -1.03225806},  // the sign follows the order
+    {"2019-02-28 00:00:00", "2019-01-31 00:00:00", 1.0},  // both month ends
     {"2020-02-29 00:00:00", "2020-01-31 00:00:00", 1.0},
     {"2019-03-31 00:00:00", "2019-02-28 00:00:00", 1.0},
-    {"2019-03-30 00:00:00", "2019-02-28 00:00:00", 1.06451613},    // only one month end: 31-day months
+    {"2019-03-30 00:00:00", "2019-02-28 00:00:00", 1.06451613},  // only one month end: 31-day months
     {"2021-03-01 00:00:00", "2021-02-28 00:00:00", 0.12903226},
-    {"2020-01-15 12:00:00", "2019-12-15 00:00:00", 1.0},           // same day of month: the time does not count
-    {"2020-01-02 12:00:00", "2020-01-01 00:00:00", 0.0483871},     // otherwise it does
+    {"2020-01-15 12:00:00", "2019-12-15 00:00:00", 1.0},  // same day of month: the time does not count
+    {"2020-01-02 12:00:00", "2020-01-01 00:00:00", 0.0483871},  // otherwise it does
     {"2026-12-22 10:00:00", "1996-12-22 00:00:00", 360.0},
     {"2026-12-22 10:00:00", "2023-10-06 22:00:00", 38.5},
-    {"2026-12-22 10:00:00", "2026-12-22 09:30:00", 0.0},           // same day: 0, half an hour apart
-    {"2026-12-01 00:30:00", "2026-11-30 23:30:00", 0.03360215},    // an hour apart across a month end: 1 + (-29 - 23/24) / 31
+    {"2026-12-22 10:00:00", "2026-12-22 09:30:00", 0.0},  // same day: 0, half an hour apart
+    {"2026-12-01 00:30:00", "2026-11-30 23:30:00",
+     0.03360215},  // an hour apart across a month end: 1 + (-29 - 23/24) / 31
 };
 
 Sql months_between_sql()
@@ -181,7 +224,11 @@ TEST_P(CatalogueTest, AgeInMonthsOfTheSeed)
     const Sql age{"SELECT " QUORLIN_AGE_MONTHS_ORACLE " FROM pat_master_index WHERE patient_id = ?",
                   "SELECT " QUORLIN_AGE_MONTHS_POSTGRESQL " FROM pat_master_index WHERE patient_id = ?",
                   "SELECT " QUORLIN_AGE_MONTHS_SQLITE " FROM pat_master_index WHERE patient_id = ?"};
-    struct Case { const char* patient; double months; double tolerance; };
+    struct Case {
+        const char* patient;
+        double months;
+        double tolerance;
+    };
     // Fractional ages may sit a little off where Oracle's 31-day months leave a gap.
     for (const Case c : {Case{"12345678", 360.0, 0.0}, Case{"35000003", 12.0, 0.0}, Case{"35000001", 38.5, 0.05},
                          Case{"35000002", 0.4, 0.05}, Case{"35000004", 0.0, 0.0}}) {
@@ -200,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(BothDatabases, CatalogueTest, ::testing::Values(Databas
 // The start-up variants of the work-path statement (PostgreSQL).
 TEST(CatalogueVariants, WorkPathStatement)
 {
-    struct Case { Database database; long code; Row row; };
+    struct Case {
+        Database database;
+        long code;
+        Row row;
+    };
     const Case cases[] = {
         {Database::null_ip, 0, {"D:\\MRDATA", "D:\\TEMPLET\\", "mrfile", "mrfile", std::nullopt}},
         {Database::empty_paths, 0, {"", "", "mrfile", "mrfile", "127.0.0.1"}},

@@ -57,14 +57,30 @@ std::string cell(const Store& s, long row, const char* column)
     return utf8(s.getitemstring(row, column));
 }
 
-const std::vector<const char*> patient_columns = {
-    "cname", "csex", "cdate_of_birth", "ccharge_type", "cmailing_address", "cnext_of_kin", "p_id", "cinp_no",
-    "cadmission_date_time", "cprepayments", "cdoctor_in_charge", "cpatient_condition", "cnursing_class",
-    "cdiagnosis", "cadm_ward_date_time", "cunit_in_contract", "cidentity", "ctotal_charges", "ctotal_costs",
-    "cphone_number_home", "v_id"};
+const std::vector<const char*> patient_columns = {"cname",
+                                                  "csex",
+                                                  "cdate_of_birth",
+                                                  "ccharge_type",
+                                                  "cmailing_address",
+                                                  "cnext_of_kin",
+                                                  "p_id",
+                                                  "cinp_no",
+                                                  "cadmission_date_time",
+                                                  "cprepayments",
+                                                  "cdoctor_in_charge",
+                                                  "cpatient_condition",
+                                                  "cnursing_class",
+                                                  "cdiagnosis",
+                                                  "cadm_ward_date_time",
+                                                  "cunit_in_contract",
+                                                  "cidentity",
+                                                  "ctotal_charges",
+                                                  "ctotal_costs",
+                                                  "cphone_number_home",
+                                                  "v_id"};
 const std::vector<const char*> master_columns = {
-    "cname", "csex", "cdate_of_birth", "ccharge_type", "cmailing_address", "cnext_of_kin", "cinp_no",
-    "cunit_in_contract", "cidentity", "cphone_number_home"};
+    "cname",        "csex",    "cdate_of_birth",    "ccharge_type", "cmailing_address",
+    "cnext_of_kin", "cinp_no", "cunit_in_contract", "cidentity",    "cphone_number_home"};
 
 class Connection {
 public:
@@ -136,14 +152,26 @@ TEST_P(ViewStores, PatInwardAllListsEveryBedInDepartmentThenBedOrder)
     // A full row, every column where the database put it.
     const long r = row_of(s, "p_id", "12345678");
     ASSERT_NE(r, 0);
-    const std::vector<std::pair<const char*, const char*>> expected = {
-        {"bed_no", "1"}, {"cname", "张伟"}, {"csex", "男"}, {"ccharge_type", "医保"},
-        {"cmailing_address", "北京市东城区和平里一号"}, {"cnext_of_kin", "张强"}, {"cinp_no", "100001"},
-        {"cprepayments", "5000.00"}, {"cdoctor_in_charge", "王建国"}, {"cpatient_condition", "1"},
-        {"cnursing_class", "1"}, {"cdiagnosis", "冠状动脉粥样硬化性心脏病"}, {"dept_code", "12"},
-        {"cunit_in_contract", "市第一机床厂"}, {"cbed_class", "01"}, {"cidentity", "职工"},
-        {"ctotal_charges", "3210.50"}, {"ctotal_costs", "3210.50"}, {"cphone_number_home", "13800138000"},
-        {"v_id", "3"}};
+    const std::vector<std::pair<const char*, const char*>> expected = {{"bed_no", "1"},
+                                                                       {"cname", "张伟"},
+                                                                       {"csex", "男"},
+                                                                       {"ccharge_type", "医保"},
+                                                                       {"cmailing_address", "北京市东城区和平里一号"},
+                                                                       {"cnext_of_kin", "张强"},
+                                                                       {"cinp_no", "100001"},
+                                                                       {"cprepayments", "5000.00"},
+                                                                       {"cdoctor_in_charge", "王建国"},
+                                                                       {"cpatient_condition", "1"},
+                                                                       {"cnursing_class", "1"},
+                                                                       {"cdiagnosis", "冠状动脉粥样硬化性心脏病"},
+                                                                       {"dept_code", "12"},
+                                                                       {"cunit_in_contract", "市第一机床厂"},
+                                                                       {"cbed_class", "01"},
+                                                                       {"cidentity", "职工"},
+                                                                       {"ctotal_charges", "3210.50"},
+                                                                       {"ctotal_costs", "3210.50"},
+                                                                       {"cphone_number_home", "13800138000"},
+                                                                       {"v_id", "3"}};
     for (const auto& [column, value] : expected)
         EXPECT_EQ(cell(s, r, column), value) << column;
     EXPECT_EQ(s.getitemnumber(r, "v_id"), 3.0);
@@ -220,7 +248,7 @@ TEST_P(ViewStores, BrowseMrListsAVisitsDocumentsInDatabaseOrder)
 TEST_P(ViewStores, LookupListsHoldTheirRows)
 {
     Store wards(views::d_ward_vs_dept());
-    ASSERT_EQ(wards.retrieve(sqlca()), 4);   // a department with two wards gives two rows
+    ASSERT_EQ(wards.retrieve(sqlca()), 4);  // a department with two wards gives two rows
     Store users(views::d_dddw_user());
     ASSERT_EQ(users.retrieve(sqlca()), 4);
     const long r = row_of(users, "db_user", "DOCTOR2");
@@ -282,9 +310,9 @@ TEST_F(ViewControls, PatientListShowsCodesDepartmentsAndDates)
     const std::vector<Case> cases = {
         {"12345678", u"病危", u"一级", u"心血管内科"},
         {"42", u"病重", u"二级", u"心血管内科"},
-        {"P0000004", u" ", u"三级", u"心血管内科"},     // condition "3" is a single blank
+        {"P0000004", u" ", u"三级", u"心血管内科"},  // condition "3" is a single blank
         {"35000001", u"病重", u"特护", u"儿科"},
-        {"20230005", u"", u"二级", u"心血管内科"},      // no condition recorded
+        {"20230005", u"", u"二级", u"心血管内科"},  // no condition recorded
         {"23000001", u"病重", u"一级", u"普通外科"},
     };
     for (const Case& c : cases) {
@@ -296,7 +324,7 @@ TEST_F(ViewControls, PatientListShowsCodesDepartmentsAndDates)
     }
 
     // An empty bed: department and bed only; silver (invisible) dates.
-    const long empty = control_row(list, "dept_code", "23") + 1;   // 2301 bed 2
+    const long empty = control_row(list, "dept_code", "23") + 1;  // 2301 bed 2
     ASSERT_TRUE(list.getitemstring(empty, "p_id").is_null());
     EXPECT_EQ(shown(list, empty, "bed_no"), QStringLiteral("2"));
     EXPECT_EQ(shown(list, empty, "dept_code"), QStringLiteral("普通外科"));
@@ -314,10 +342,13 @@ TEST_F(ViewControls, PatientListShowsCodesDepartmentsAndDates)
 
     // "[shortdate] [time]": the short date, then the time of day; under the tests' C locale as
     // on a Chinese workstation, year/month/day.
-    const QDateTime admitted = std::get<QDateTime>(
-        list.store().cell(waiting, list.definition().column_index("cadmission_date_time")));
+    const QDateTime admitted =
+        std::get<QDateTime>(list.store().cell(waiting, list.definition().column_index("cadmission_date_time")));
     const QString text = shown(list, waiting, "cadmission_date_time");
-    EXPECT_EQ(text, QStringLiteral("%1/%2/%3 ").arg(admitted.date().year()).arg(admitted.date().month()).arg(admitted.date().day()) +
+    EXPECT_EQ(text, QStringLiteral("%1/%2/%3 ")
+                            .arg(admitted.date().year())
+                            .arg(admitted.date().month())
+                            .arg(admitted.date().day()) +
                         admitted.time().toString(QStringLiteral("HH:mm:ss")));
 
     // A department that the lookup list lacks shows its code.
@@ -336,7 +367,8 @@ TEST_F(ViewControls, PatientListFiltersByDepartment)
     Control list(views::d_pat_inward_all());
     list.settransobject(sqlca());
     ASSERT_EQ(list.retrieve(), 18);
-    for (const auto& [department, beds] : std::vector<std::pair<const char*, long>>{{"12", 9}, {"35", 4}, {"", 0}, {"12' OR '1'='1", 0}}) {
+    for (const auto& [department, beds] :
+         std::vector<std::pair<const char*, long>>{{"12", 9}, {"35", 4}, {"", 0}, {"12' OR '1'='1", 0}}) {
         SCOPED_TRACE(department);
         list.setfilter("dept_code", Text(department));
         list.filter();
@@ -437,9 +469,9 @@ TEST_F(ViewControls, PatientPanelShowsTheAgeInYearsAndMonths)
         const char* what;
         const char* ward;
         long long bed;
-        const char* year;     // nullptr: hidden, with "岁"
-        const char* months;   // nullptr: hidden, with "月"
-        double aimed = 0;     // the age in months the seed aims at, where months are shown
+        const char* year;  // nullptr: hidden, with "岁"
+        const char* months;  // nullptr: hidden, with "月"
+        double aimed = 0;  // the age in months the seed aims at, where months are shown
     };
     const std::vector<Case> cases = {
         {"30 years", "1201", 1, "30", nullptr},
@@ -472,7 +504,8 @@ TEST_F(ViewControls, PatientPanelShowsTheAgeInYearsAndMonths)
         }
         EXPECT_EQ(text_of("year_t"), QStringLiteral("岁"));
         EXPECT_EQ(text_of("months_t"), QStringLiteral("月"));
-        EXPECT_EQ(shown(panel, 1, "year", ViewModel::VisibleRole), c.year ? QStringLiteral("true") : QStringLiteral("false"));
+        EXPECT_EQ(shown(panel, 1, "year", ViewModel::VisibleRole),
+                  c.year ? QStringLiteral("true") : QStringLiteral("false"));
     }
 
     ASSERT_EQ(panel.retrieve({Text("1201"), 1LL}), 1);
@@ -497,7 +530,7 @@ TEST_F(ViewControls, PatientPanelShowsTheAgeInYearsAndMonths)
 // diagnosis) ends in "…", the whole of it in the field's tooltip.
 TEST_F(ViewControls, EveryDesignedValueReadsWholeInTheFaceUsed)
 {
-    platform::install_font_substitutes();   // the faces the program draws in
+    platform::install_font_substitutes();  // the faces the program draws in
     const Cell widest_time = wall_clock(QDate(2028, 12, 28), QTime(23, 58, 58));
     // Text cells refer to their characters until the store has copied them.
     std::deque<QString> texts;
@@ -509,7 +542,7 @@ TEST_F(ViewControls, EveryDesignedValueReadsWholeInTheFaceUsed)
     struct Value {
         const char* column;
         Cell cell;
-        bool designed;   // must show whole; else free text, which may be cut with "…"
+        bool designed;  // must show whole; else free text, which may be cut with "…"
     };
     struct View {
         const Definition& (*definition)();
@@ -517,31 +550,37 @@ TEST_F(ViewControls, EveryDesignedValueReadsWholeInTheFaceUsed)
         std::vector<Value> values;
     };
     const std::vector<View> views = {
-        {&views::d_pat_inward_all, {}, {
-             {"bed_no", Decimal{88888, 0}, true},
-             {"cinp_no", text(QStringLiteral("888888")), true},
-             {"cadmission_date_time", widest_time, true},
-             {"cadm_ward_date_time", widest_time, true},
-             {"cpatient_condition", text(QStringLiteral("1")), true},
-             {"cnursing_class", text(QStringLiteral("0")), true},
-             {"cname", text(QStringLiteral("欧阳娜娜")), false},
-             {"cdoctor_in_charge", text(QStringLiteral("欧阳建国")), false},
-             {"dept_code", text(QStringLiteral("12")), false}}},
-        {&views::d_pat_inward_all, {}, {{"cname", text(QStringLiteral("李秀英")), true}}},   // most names
-        {&views::d_pat_info, {Text("1201"), 1LL}, {
-             {"pats_in_hospital_bed_no", Decimal{88888, 0}, true},
-             {"pats_in_hospital_patient_id", text(QStringLiteral("8888888888")), true},
-             {"age_months", 71.9, true},   // 5 years and 11.9 months
-             {"pat_master_index_name", text(QStringLiteral("欧阳娜娜")), false},
-             {"pat_master_index_sex", text(QStringLiteral("未知")), false},
-             {"pats_in_hospital_diagnosis", text(long_text), false},
-             {"pats_in_hospital_doctor_in_charge", text(QStringLiteral("欧阳建国")), false}}},
-        {&views::d_pat_info, {Text("1201"), 1LL}, {{"age_months", 1260.0, true}}},   // 105 years
-        {&views::d_browse_mr, {Text("12345678"), 3LL}, {
-             {"file_no", Decimal{888, 0}, true},
-             {"topic", text(long_text), false},
-             {"creator_id", text(QStringLiteral("DOCTOR1")), false}}},
-        {&views::d_dddw_user, {}, {{"user_name", text(QStringLiteral("欧阳建国")), false}, {"db_user", text(QStringLiteral("SURGEON1234567890")), false}}},
+        {&views::d_pat_inward_all,
+         {},
+         {{"bed_no", Decimal{88888, 0}, true},
+          {"cinp_no", text(QStringLiteral("888888")), true},
+          {"cadmission_date_time", widest_time, true},
+          {"cadm_ward_date_time", widest_time, true},
+          {"cpatient_condition", text(QStringLiteral("1")), true},
+          {"cnursing_class", text(QStringLiteral("0")), true},
+          {"cname", text(QStringLiteral("欧阳娜娜")), false},
+          {"cdoctor_in_charge", text(QStringLiteral("欧阳建国")), false},
+          {"dept_code", text(QStringLiteral("12")), false}}},
+        {&views::d_pat_inward_all, {}, {{"cname", text(QStringLiteral("李秀英")), true}}},  // most names
+        {&views::d_pat_info,
+         {Text("1201"), 1LL},
+         {{"pats_in_hospital_bed_no", Decimal{88888, 0}, true},
+          {"pats_in_hospital_patient_id", text(QStringLiteral("8888888888")), true},
+          {"age_months", 71.9, true},  // 5 years and 11.9 months
+          {"pat_master_index_name", text(QStringLiteral("欧阳娜娜")), false},
+          {"pat_master_index_sex", text(QStringLiteral("未知")), false},
+          {"pats_in_hospital_diagnosis", text(long_text), false},
+          {"pats_in_hospital_doctor_in_charge", text(QStringLiteral("欧阳建国")), false}}},
+        {&views::d_pat_info, {Text("1201"), 1LL}, {{"age_months", 1260.0, true}}},  // 105 years
+        {&views::d_browse_mr,
+         {Text("12345678"), 3LL},
+         {{"file_no", Decimal{888, 0}, true},
+          {"topic", text(long_text), false},
+          {"creator_id", text(QStringLiteral("DOCTOR1")), false}}},
+        {&views::d_dddw_user,
+         {},
+         {{"user_name", text(QStringLiteral("欧阳建国")), false},
+          {"db_user", text(QStringLiteral("SURGEON1234567890")), false}}},
         {&views::d_ward_vs_dept, {}, {{"dept_dict_dept_name", text(long_text), false}}},
     };
     const auto whole_pixels = [](const QString& text, const QFont& font) {
@@ -571,7 +610,8 @@ TEST_F(ViewControls, EveryDesignedValueReadsWholeInTheFaceUsed)
                 // As the style draws a cell: its text between a margin on either side.
                 const QString text = index.data(Qt::DisplayRole).toString();
                 const QRect cell = grid->visualRect(index);
-                const int room = cell.width() - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+                const int room =
+                    cell.width() - 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
                 if (whole_pixels(text, index.data(Qt::FontRole).value<QFont>()) > room) {
                     EXPECT_FALSE(whole) << text.toStdString() << " cut in " << room << " pixels";
                     EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
@@ -582,7 +622,8 @@ TEST_F(ViewControls, EveryDesignedValueReadsWholeInTheFaceUsed)
                 }
                 if (const Item* heading = model.header_of(c)) {
                     const QRect box = static_cast<GridHeader*>(grid->horizontalHeader())->heading_box(c);
-                    EXPECT_LE(whole_pixels(heading->text, qt_font(heading->font)), box.width() - 2 * platform::edge_3d_width - 2)
+                    EXPECT_LE(whole_pixels(heading->text, qt_font(heading->font)),
+                              box.width() - 2 * platform::edge_3d_width - 2)
                         << heading->text.toStdString() << " over its border";
                 }
                 continue;

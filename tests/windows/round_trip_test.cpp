@@ -19,7 +19,10 @@ namespace {
 const char* const server = "127.61.13.1";
 const char* const nobody = "127.61.13.2";
 
-std::string remote(const std::string& name) { return "D:\\MRDATA\\13\\00654321\\" + name; }
+std::string remote(const std::string& name)
+{
+    return "D:\\MRDATA\\13\\00654321\\" + name;
+}
 
 struct size_case {
     const char* label;
@@ -83,9 +86,8 @@ TEST(refusals, local_file_held_open_without_sharing)
     std::string local = dir.file("held");
     write_file(local, "held");
     std::string name = remote("held.doc");
-    HANDLE holder = ::CreateFileW((dir.path() / "held").wstring().c_str(),
-                                  GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE holder = ::CreateFileW((dir.path() / "held").wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     int stored = put_file(server, local.c_str(), name.c_str(), 1);
     int fetched = get_file(server, name.c_str(), local.c_str(), 1);

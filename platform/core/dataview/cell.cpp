@@ -28,7 +28,8 @@ QString Decimal::to_string() const
     const std::int64_t p = power_of_ten(scale);
     const bool negative = units < 0;
     // Magnitudes as unsigned so the smallest int64 does not overflow on negation.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
     const QString whole = QString::number(magnitude / static_cast<std::uint64_t>(p));
     const QString fraction = QString::number(magnitude % static_cast<std::uint64_t>(p)).rightJustified(scale, u'0');
     return (negative ? QStringLiteral("-") : QString()) + whole + u'.' + fraction;
@@ -58,7 +59,7 @@ std::optional<Decimal> Decimal::parse(QStringView text, int scale)
             continue;
         }
         if (!ch.isDigit())
-            return std::nullopt;   // exponents and the like: not a plain decimal
+            return std::nullopt;  // exponents and the like: not a plain decimal
         seen_digit = true;
         const int d = ch.digitValue();
         if (!in_fraction) {
@@ -69,7 +70,7 @@ std::optional<Decimal> Decimal::parse(QStringView text, int scale)
             fraction = fraction * 10 + d;
             ++fraction_digits;
         } else if (fraction_digits == scale) {
-            round_up = d >= 5;     // half away from zero on the first dropped digit
+            round_up = d >= 5;  // half away from zero on the first dropped digit
             ++fraction_digits;
         }
     }

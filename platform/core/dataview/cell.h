@@ -17,7 +17,7 @@ struct Decimal {
     std::int64_t units = 0;
     int scale = 0;
     double to_double() const;
-    QString to_string() const;   // "12", "2.50"
+    QString to_string() const;  // "12", "2.50"
     static std::optional<Decimal> parse(QStringView text, int scale);
     friend bool operator==(const Decimal&, const Decimal&) = default;
 };
@@ -39,7 +39,10 @@ inline QDateTime wall_clock(const QDate& date, const QTime& time)
     return QDateTime(date, time, Qt::UTC);
 }
 
-inline bool is_null(const Cell& c) { return std::holds_alternative<std::monostate>(c); }
+inline bool is_null(const Cell& c)
+{
+    return std::holds_alternative<std::monostate>(c);
+}
 
 // A number for a numeric cell (or a text that reads as one); nullopt for NULL and anything else.
 std::optional<double> cell_number(const Cell& c);

@@ -23,11 +23,11 @@ struct Definition;
 enum class ColumnType { char_n, decimal, number, datetime };
 
 struct Column {
-    std::string name{};        // the view column name the program reads
-    std::string db_name{};     // database column (table.column) or the expression's alias; the
-                               // result's column of this place must bear its name (result_columns.h)
+    std::string name{};  // the view column name the program reads
+    std::string db_name{};  // database column (table.column) or the expression's alias; the
+        // result's column of this place must bear its name (result_columns.h)
     ColumnType type = ColumnType::char_n;
-    int size = 0;            // char(n): n; decimal(n): n
+    int size = 0;  // char(n): n; decimal(n): n
 };
 
 enum class ArgumentType { text, number };
@@ -46,7 +46,7 @@ using platform::white;
 struct Font {
     QString family = QStringLiteral("Arial");
     int points = 10;
-    bool gb2312_charset = false;   // the Chinese character set, for "宋体"
+    bool gb2312_charset = false;  // the Chinese character set, for "宋体"
 };
 
 // "宋体" at the given size, in the Chinese character set.
@@ -86,21 +86,21 @@ struct Item {
     std::string name{};
     ItemKind kind = ItemKind::text;
     Band band = Band::detail;
-    QString text{};                    // text items
-    std::string column{};              // column items: the view column shown
-    Compute compute{};                 // computed items
+    QString text{};  // text items
+    std::string column{};  // column items: the view column shown
+    Compute compute{};  // computed items
     Geometry geometry{};
     Font font{};
     Rgb color = black;
-    RowColour color_rule{};            // overrides `color` per row when set
-    std::optional<Rgb> background{};   // nullopt: transparent
+    RowColour color_rule{};  // overrides `color` per row when set
+    std::optional<Rgb> background{};  // nullopt: transparent
     Align align = Align::left;
     Border border = Border::none;
-    QString format{};                  // display format, e.g. "[general]", "[shortdate] [time]"
-    QString edit_mask{};               // governs editing only
+    QString format{};  // display format, e.g. "[general]", "[shortdate] [time]"
+    QString edit_mask{};  // governs editing only
     std::vector<CodeEntry> code_table{};
     std::optional<DropDown> dropdown{};
-    RowVisible visible_rule{};         // always visible when unset
+    RowVisible visible_rule{};  // always visible when unset
     bool editable = false;
     // The widest value the field is designed to show (each digit stands for any digit): a
     // number, or a name of the usual length; its width grows to show it whole. Empty: a text of
@@ -121,8 +121,8 @@ enum class Style { grid, freeform };
 struct Layout {
     Style style = Style::grid;
     Rgb background = white;
-    int header_height = 0;   // 0: no header row
-    int detail_height = 0;   // height of one line
+    int header_height = 0;  // 0: no header row
+    int detail_height = 0;  // height of one line
     std::vector<Item> items{};
 };
 
@@ -133,7 +133,7 @@ struct Definition {
     std::vector<Column> columns{};
     Layout layout{};
 
-    int column_index(std::string_view column) const;   // -1 when absent
+    int column_index(std::string_view column) const;  // -1 when absent
     const Item* item(std::string_view item_name) const;  // nullptr when absent
 };
 

@@ -52,7 +52,8 @@ QLocale display_locale()
 QString short_date_time(const QDateTime& value)
 {
     const QLocale locale = display_locale();
-    return locale.toString(value.date(), QLocale::ShortFormat) + u' ' + locale.toString(value.time(), time_format(locale));
+    return locale.toString(value.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(value.time(), time_format(locale));
 }
 
 QString format_cell(const Cell& cell, const QString& format)

@@ -18,8 +18,8 @@ namespace {
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters are UTF-16 here");
 
 constexpr SQLULEN block_rows = 256;
-constexpr SQLULEN longest_text = 8190;   // characters; a longer column goes through Qt SQL
-constexpr SQLLEN ascii_width = 64;         // bytes for a decimal, with its terminator
+constexpr SQLULEN longest_text = 8190;  // characters; a longer column goes through Qt SQL
+constexpr SQLLEN ascii_width = 64;  // bytes for a decimal, with its terminator
 
 class Statement {
 public:
@@ -50,7 +50,8 @@ struct Parameter {
     SQLLEN indicator = 0;
 };
 
-bool bind_parameters(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<QVariant>& values, std::vector<Parameter>& storage)
+bool bind_parameters(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<QVariant>& values,
+                     std::vector<Parameter>& storage)
 {
     storage.resize(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -62,18 +63,21 @@ bool bind_parameters(const OdbcCalls& odbc, SQLHSTMT statement, const std::vecto
         if (type == QMetaType::Double) {
             p.number = v.isNull() ? 0 : v.toDouble();
             p.indicator = v.isNull() ? SQL_NULL_DATA : 0;
-            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.number, 0, &p.indicator);
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &p.number, 0,
+                                    &p.indicator);
         } else if (type == QMetaType::LongLong) {
             p.whole = v.isNull() ? 0 : v.toLongLong();
             p.indicator = v.isNull() ? SQL_NULL_DATA : 0;
-            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &p.whole, 0, &p.indicator);
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &p.whole, 0,
+                                    &p.indicator);
         } else if (type == QMetaType::QString) {
             p.text = v.toString();
             const SQLULEN length = static_cast<SQLULEN>(p.text.size());
             p.indicator = v.isNull() ? SQL_NULL_DATA : static_cast<SQLLEN>(length * sizeof(SQLWCHAR));
-            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, std::max<SQLULEN>(length, 1), 0,
-                                 const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(p.text.utf16())), p.indicator == SQL_NULL_DATA ? 0 : p.indicator,
-                                 &p.indicator);
+            r = odbc.bind_parameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                    std::max<SQLULEN>(length, 1), 0,
+                                    const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(p.text.utf16())),
+                                    p.indicator == SQL_NULL_DATA ? 0 : p.indicator, &p.indicator);
         } else {
             return false;
         }
@@ -86,8 +90,8 @@ bool bind_parameters(const OdbcCalls& odbc, SQLHSTMT statement, const std::vecto
 // A column bound for a block of rows: its values side by side, with their length indicators.
 struct Binding {
     SQLSMALLINT c_type = SQL_C_WCHAR;
-    bool utf8 = false;   // SQL_C_CHAR text as UTF-8 (a decimal's SQL_C_CHAR is ASCII digits)
-    SQLLEN width = 0;   // bytes per value
+    bool utf8 = false;  // SQL_C_CHAR text as UTF-8 (a decimal's SQL_C_CHAR is ASCII digits)
+    SQLLEN width = 0;  // bytes per value
     std::vector<unsigned char> values;
     std::vector<SQLLEN> indicators;
 };
@@ -107,9 +111,10 @@ std::optional<std::vector<Described>> describe_columns(const OdbcCalls& odbc, SQ
         SQLWCHAR name[256] = {};
         SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
         if (!SQL_SUCCEEDED(odbc.describe_col(statement, static_cast<SQLUSMALLINT>(c + 1), name, 256, &name_length,
-                                           &data_type, &described[c].size, &digits, &nullable)))
+                                             &data_type, &described[c].size, &digits, &nullable)))
             return std::nullopt;
-        described[c].name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(name_length, 255));
+        described[c].name =
+            QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(name_length, 255));
     }
     return described;
 }
@@ -148,7 +153,7 @@ bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<C
             SQLULEN size = described[c].size;
             if (size == 0 || size > longest_text)
                 size = longest_text;
-            if (utf8_text) {   // the narrowest the driver gives whole: converted once, into the block
+            if (utf8_text) {  // the narrowest the driver gives whole: converted once, into the block
                 b.c_type = SQL_C_CHAR;
                 b.utf8 = true;
                 b.width = static_cast<SQLLEN>(size * 4 + 1);
@@ -204,7 +209,8 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
     }
     if (indicator == SQL_NO_TOTAL || indicator < 0 || indicator >= b.width)
         return std::nullopt;
-    const QStringView text(reinterpret_cast<const char16_t*>(value), static_cast<qsizetype>(indicator / sizeof(SQLWCHAR)));
+    const QStringView text(reinterpret_cast<const char16_t*>(value),
+                           static_cast<qsizetype>(indicator / sizeof(SQLWCHAR)));
     if (column.type == ColumnType::decimal) {
         if (auto d = Decimal::parse(text, column.size))
             return Cell{*d};
@@ -216,7 +222,10 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
 // A statement handle with what stays bound to it: the targets of its row-array attributes, its
 // parameters' storage and its columns' buffers (bound once its first execution described them).
 struct Fetch final : PreparedStatements::Kept {
-    Fetch(const OdbcCalls& odbc, SQLHDBC connection) : statement(odbc, connection), row_status(block_rows, SQL_ROW_SUCCESS) {}
+    Fetch(const OdbcCalls& odbc, SQLHDBC connection)
+        : statement(odbc, connection), row_status(block_rows, SQL_ROW_SUCCESS)
+    {
+    }
     Statement statement;
     SQLULEN fetched = 0;
     std::vector<SQLUSMALLINT> row_status;
@@ -250,10 +259,12 @@ bool probe_utf8(const OdbcCalls& odbc, SQLHDBC connection)
     const bool answered =
         SQL_SUCCEEDED(odbc.bind_parameter(statement.get(), 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 2, 0,
                                           const_cast<char16_t*>(sent), sent_length, &sent_length)) &&
-        SQL_SUCCEEDED(odbc.exec_direct(statement.get(), const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(probe)), SQL_NTS)) &&
+        SQL_SUCCEEDED(odbc.exec_direct(statement.get(), const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(probe)),
+                                       SQL_NTS)) &&
         SQL_SUCCEEDED(odbc.bind_col(statement.get(), 1, SQL_C_CHAR, got, sizeof got, &got_length)) &&
         SQL_SUCCEEDED(odbc.fetch(statement.get()));
-    return answered && got_length == static_cast<SQLLEN>(sizeof expected - 1) && std::memcmp(got, expected, sizeof expected - 1) == 0;
+    return answered && got_length == static_cast<SQLLEN>(sizeof expected - 1) &&
+           std::memcmp(got, expected, sizeof expected - 1) == 0;
 }
 
 // Outside a statement of the transaction there is no connection to remember it for: wide text.
@@ -299,12 +310,14 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
         fetch = made.get();
         const SQLHSTMT s = fetch->statement.get();
         if (s == SQL_NULL_HSTMT ||
-            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
+            !SQL_SUCCEEDED(
+                odbc.set_stmt_attr(s, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
             !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROWS_FETCHED_PTR, &fetch->fetched, 0)) ||
             !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROW_STATUS_PTR, fetch->row_status.data(), 0)))
             return std::nullopt;
-        if (kept && !SQL_SUCCEEDED(odbc.prepare(s, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
-                                                static_cast<SQLINTEGER>(sql.size()))))
+        if (kept &&
+            !SQL_SUCCEEDED(odbc.prepare(s, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
+                                        static_cast<SQLINTEGER>(sql.size()))))
             return std::nullopt;
     }
     // Whatever fails, a kept statement is let go with it and the next retrieval prepares anew.
@@ -329,8 +342,9 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
             return decline();
         const auto described = describe_columns(odbc, statement, columns.size());
         if (!described || !result_columns_match(*described, columns))
-            return decline();   // Qt SQL's road reports the difference
-        if (!bind_columns(odbc, statement, columns, *described, text_arrives_as_utf8(odbc, connection, kept), fetch->bindings)) {
+            return decline();  // Qt SQL's road reports the difference
+        if (!bind_columns(odbc, statement, columns, *described, text_arrives_as_utf8(odbc, connection, kept),
+                          fetch->bindings)) {
             fetch->bindings.clear();
             return decline();
         }

@@ -11,7 +11,9 @@ QString result_name(const Column& column)
 QString result_columns_mismatch(const QStringList& names, const std::vector<Column>& columns)
 {
     if (names.size() < static_cast<qsizetype>(columns.size()))
-        return QStringLiteral("The query gives %1 columns where the data view defines %2").arg(names.size()).arg(columns.size());
+        return QStringLiteral("The query gives %1 columns where the data view defines %2")
+            .arg(names.size())
+            .arg(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const QString wanted = result_name(columns[i]);
         const QString& got = names[static_cast<qsizetype>(i)];

@@ -16,7 +16,7 @@ public:
     RowRef(const Store& store, long row) : store_(store), row_(row) {}
 
     long row() const { return row_; }
-    Cell value(std::string_view name) const;   // a column or a computed item
+    Cell value(std::string_view name) const;  // a column or a computed item
     bool is_null(std::string_view name) const;
     std::optional<double> number(std::string_view name) const;
     QString text(std::string_view name) const;

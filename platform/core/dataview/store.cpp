@@ -21,8 +21,7 @@ const Cell null_cell{};
 
 }  // namespace
 
-Store::Store(const Definition& definition)
-    : definition_(&definition), columns_(definition.columns.size())
+Store::Store(const Definition& definition) : definition_(&definition), columns_(definition.columns.size())
 {
 }
 
@@ -40,8 +39,8 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
     const std::string_view sql = definition_->query.text_for(transaction.dialect());
     std::vector<QVariant> parameters;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const ArgumentType type = i < definition_->arguments.size() ? definition_->arguments[i].type
-                                                                   : ArgumentType::text;
+        const ArgumentType type =
+            i < definition_->arguments.size() ? definition_->arguments[i].type : ArgumentType::text;
         parameters.push_back(bind_value(arguments[i], type));
     }
     const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
@@ -49,7 +48,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
     // its own, taken over once it has ended in time.
     struct Fetched {
         std::vector<Cell> cells;
-        TextBlock texts;   // moved with the cells: their texts stay where they are
+        TextBlock texts;  // moved with the cells: their texts stay where they are
         std::size_t rows = 0;
     };
     auto fetched = std::make_shared<Fetched>();

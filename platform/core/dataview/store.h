@@ -69,10 +69,10 @@ public:
 private:
     const Definition* definition_;
     std::size_t columns_;
-    std::vector<Cell> cells_;             // every retrieved row, row-major, in retrieval order
-    TextBlock texts_;                     // the text cells' characters
+    std::vector<Cell> cells_;  // every retrieved row, row-major, in retrieval order
+    TextBlock texts_;  // the text cells' characters
     std::size_t rows_count_ = 0;
-    std::vector<std::size_t> shown_;      // kept rows, as indices into the retrieval
+    std::vector<std::size_t> shown_;  // kept rows, as indices into the retrieval
     std::optional<Filter> filter_;
     FetchRoad road_ = FetchRoad::fastest;
 };

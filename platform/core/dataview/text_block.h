@@ -17,7 +17,7 @@ public:
     TextBlock() = default;
     TextBlock(TextBlock&&) noexcept = default;
     TextBlock& operator=(TextBlock&&) noexcept = default;
-    TextBlock(const TextBlock&) = delete;   // cells would refer into the other block
+    TextBlock(const TextBlock&) = delete;  // cells would refer into the other block
     TextBlock& operator=(const TextBlock&) = delete;
 
     // A copy of `text` in the block; valid until clear() or the block's end.
@@ -27,10 +27,10 @@ public:
     void clear();
 
 private:
-    char16_t* room(qsizetype n);   // n characters at the end of the last chunk
+    char16_t* room(qsizetype n);  // n characters at the end of the last chunk
     std::vector<std::unique_ptr<char16_t[]>> chunks_;
-    qsizetype used_ = 0;       // in the last chunk
-    qsizetype capacity_ = 0;   // of the last chunk
+    qsizetype used_ = 0;  // in the last chunk
+    qsizetype capacity_ = 0;  // of the last chunk
 };
 
 }  // namespace platform::dataview

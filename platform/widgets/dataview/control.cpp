@@ -253,7 +253,8 @@ long Control::filter()
 long Control::setrowfocusindicator(RowFocusIndicator indicator)
 {
     // Set again at every row change of a list: only a change needs its margin redrawn.
-    if (model_->indicator() == indicator && (!grid_ || grid_->verticalHeader()->isVisibleTo(grid_) == (indicator == RowFocusIndicator::hand)))
+    if (model_->indicator() == indicator &&
+        (!grid_ || grid_->verticalHeader()->isVisibleTo(grid_) == (indicator == RowFocusIndicator::hand)))
         return 1;
     model_->set_indicator(indicator);
     if (grid_) {
@@ -292,7 +293,7 @@ void Control::edited(int column, const QString& text)
     if (!text.isEmpty()) {
         switch (c.type) {
         case ColumnType::char_n:
-            value = CellText{reinterpret_cast<const char16_t*>(text.utf16()), text.size()};   // the store keeps a copy
+            value = CellText{reinterpret_cast<const char16_t*>(text.utf16()), text.size()};  // the store keeps a copy
             break;
         case ColumnType::decimal:
             if (auto d = Decimal::parse(text, c.size))
@@ -347,7 +348,8 @@ bool Control::eventFilter(QObject* watched, QEvent* event)
         } else if (grid_ && watched == grid_->verticalHeader()->viewport()) {
             const int section = grid_->verticalHeader()->logicalIndexAt(at);
             row = section >= 0 ? section + 1 : 0;
-        } else if (grid_ && (watched == grid_->horizontalHeader() || watched == grid_->horizontalHeader()->viewport())) {
+        } else if (grid_ &&
+                   (watched == grid_->horizontalHeader() || watched == grid_->horizontalHeader()->viewport())) {
             const int section = grid_->horizontalHeader()->logicalIndexAt(at);
             if (section >= 0)
                 if (const Item* header = model_->header_of(section))

@@ -71,7 +71,7 @@ public:
     long getrow() const;
     long setrow(long row);
     long scrolltorow(long row);
-    long selectrow(long row, bool select);   // row 0: every row
+    long selectrow(long row, bool select);  // row 0: every row
     bool isselected(long row) const;
     long setredraw(bool redraw);
     long setfocus();
@@ -141,7 +141,7 @@ private:
     ViewModel* model_;
     GridView* grid_ = nullptr;
     FreeFormView* free_ = nullptr;
-    Transaction* transaction_ = nullptr;   // not owned: the application's sqlca
+    Transaction* transaction_ = nullptr;  // not owned: the application's sqlca
     std::vector<Child> children_;
     bool syncing_ = false;
 };

@@ -78,7 +78,8 @@ int designed_text_width(const Definition& definition, const Item& item)
         // The longest month and day at an hour of two digits, before and after noon.
         const QDate date(2088, 12, 28);
         for (const QTime time : {QTime(11, 58, 58), QTime(23, 58, 58)})
-            width = std::max(width, width_of_widest_digits(format_cell(Cell{wall_clock(date, time)}, item.format), metrics));
+            width = std::max(width,
+                             width_of_widest_digits(format_cell(Cell{wall_clock(date, time)}, item.format), metrics));
     }
     return width;
 }
@@ -115,7 +116,7 @@ int text_room(const QLineEdit& edit)
     option.state |= QStyle::State_Sunken;
     const QRect contents =
         edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).marginsRemoved(edit.textMargins());
-    constexpr int edit_text_margin = 2;   // an edit box's text keeps 2 pixels on either side
+    constexpr int edit_text_margin = 2;  // an edit box's text keeps 2 pixels on either side
     return contents.width() - 2 * edit_text_margin;
 }
 

@@ -127,7 +127,8 @@ void FreeFormView::fit_widths()
     // Left to right, an object moves right only as far as a wider one before it on its line
     // needs: a wide designed gap shrinks to a few pixels first, a narrow one (or an overlap)
     // stays as designed.
-    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.designed.x() < b.designed.x(); });
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.designed.x() < b.designed.x(); });
     constexpr int least_gap = 4;
     std::vector<int> x;
     for (std::size_t i = 0; i < places.size(); ++i) {

@@ -34,7 +34,7 @@ private:
     void fit_widths();
 
     ViewModel& model_;
-    std::vector<QWidget*> widgets_;   // children; one per model column
+    std::vector<QWidget*> widgets_;  // children; one per model column
     QWidget* first_editable_ = nullptr;
 };
 

@@ -33,7 +33,7 @@ QSize GridHeader::sizeHint() const
     if (horizontal ? minimumHeight() == maximumHeight() : minimumWidth() == maximumWidth())
         return horizontal ? QSize(length(), minimumHeight()) : QSize(minimumWidth(), length());
     if (!horizontal)
-        return QHeaderView::sizeHint();   // the row margin's measure follows its rows
+        return QHeaderView::sizeHint();  // the row margin's measure follows its rows
     if (!measured_)
         measured_ = QHeaderView::sizeHint();
     return QSize(length(), measured_->height());

@@ -40,7 +40,7 @@ private:
     void paint_row_indicator(QPainter& painter, int section) const;
 
     ViewModel& model_;
-    mutable std::optional<QSize> measured_;   // the texts' measure across; reset when it may change
+    mutable std::optional<QSize> measured_;  // the texts' measure across; reset when it may change
     std::vector<int> box_widths_;
 };
 

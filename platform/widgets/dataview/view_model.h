@@ -19,8 +19,8 @@ class ViewModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Role {
-        VisibleRole = Qt::UserRole + 1,   // bool: the object's visibility rule for the row
-        ItemNameRole,                     // QString: the object's name
+        VisibleRole = Qt::UserRole + 1,  // bool: the object's visibility rule for the row
+        ItemNameRole,  // QString: the object's name
     };
 
     ViewModel(const Presentation& presentation, QObject* parent = nullptr);
@@ -32,7 +32,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     const Presentation& presentation() const { return presentation_; }
-    int item_column(std::string_view item_name) const;   // -1 when absent
+    int item_column(std::string_view item_name) const;  // -1 when absent
     const Item& item_at(int column) const { return *columns_[static_cast<std::size_t>(column)]; }
     const Item* header_of(int column) const { return headers_[static_cast<std::size_t>(column)]; }
 
@@ -45,7 +45,7 @@ public:
     long current() const { return current_; }
     void set_current(long row);
     bool selected(long row) const;
-    void set_selected(long row, bool on);   // row 0: every row
+    void set_selected(long row, bool on);  // row 0: every row
     void set_indicator(RowFocusIndicator indicator);
     RowFocusIndicator indicator() const { return indicator_; }
 
@@ -56,7 +56,7 @@ private:
     const Presentation& presentation_;
     std::vector<const Item*> columns_;
     std::vector<const Item*> headers_;
-    std::vector<char> selected_;        // by source row of the retrieval
+    std::vector<char> selected_;  // by source row of the retrieval
     long current_ = 0;
     RowFocusIndicator indicator_ = RowFocusIndicator::off;
     mutable QPixmap hand_;
