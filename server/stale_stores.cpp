@@ -5,10 +5,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
 #include "server/path_mapping.h"
+#include "server/unique_fd.h"
 
 namespace vantord {
 namespace {
@@ -32,39 +34,39 @@ void sweep(int folder, const std::string& path, audit_log& log, const std::atomi
 {
     if (stopping)
         return;
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return;
-    }
     std::vector<std::string> folders;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat st;
-        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        long pid = 0;
-        if (S_ISDIR(st.st_mode)) {
-            folders.emplace_back(name);
-        } else if (S_ISREG(st.st_mode) && is_staged_store_name(name, pid) && process_gone(pid)) {
-            if (::unlinkat(folder, entry->d_name, 0) == 0) {
-                ++removed;
-                log.event("-", "removed", "stale store " + path + std::string(name));
+    {
+        // Read whole and closed before going down, so one descriptor at a time stays open a level.
+        unique_fd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!listing)
+            return;
+        // The listing owns its descriptor once it is made.
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listing.get()), ::closedir);
+        if (!dir)
+            return;
+        listing.release();
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            struct stat st;
+            if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            long pid = 0;
+            if (S_ISDIR(st.st_mode)) {
+                folders.emplace_back(name);
+            } else if (S_ISREG(st.st_mode) && is_staged_store_name(name, pid) && process_gone(pid)) {
+                if (::unlinkat(folder, entry->d_name, 0) == 0) {
+                    ++removed;
+                    log.event("-", "removed", "stale store " + path + std::string(name));
+                }
             }
         }
     }
-    ::closedir(dir);
     for (const std::string& name : folders) {
-        const int sub = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub < 0)
-            continue;
-        sweep(sub, path + name + "/", log, stopping, removed);
-        ::close(sub);
+        const unique_fd sub(::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (sub)
+            sweep(sub.get(), path + name + "/", log, stopping, removed);
     }
 }
 
