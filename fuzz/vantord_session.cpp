@@ -15,6 +15,7 @@
 #include "fuzz/scratch_folder.h"
 #include "server/audit_log.h"
 #include "server/path_mapping.h"
+#include "server/local_store.h"
 #include "server/session.h"
 #include "server/unique_fd.h"
 
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (::read(fd, chunk, sizeof chunk) > 0) {}
     });
     const vantord::unique_fd root(::open(folders.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    vantord::session(server.get(), "fuzz", vantord::served_root{root.get(), false}, log).run();
+    vantord::local_store documents(root.get(), folders.root, false);
+    vantord::session(server.get(), "fuzz", vantord::served_root{&documents}, log).run();
     server.reset(-1);
     reader.join();
 

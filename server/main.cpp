@@ -1,7 +1,9 @@
 // vantord: a record file server speaking vantor's protocol (options: server/options.cpp).
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <sys/signalfd.h>
 #include <atomic>
@@ -10,6 +12,10 @@
 #include "server/audit_log.h"
 #include "server/gbk_name.h"
 #include "server/listener.h"
+#include "server/local_store.h"
+#ifdef VANTORD_WITH_RADOS
+#include "server/rados_store.h"
+#endif
 #include "server/options.h"
 #include "server/stale_stores.h"
 #include "server/unique_fd.h"
@@ -29,6 +35,30 @@ void log_policy(audit_log& log, const listening_socket& s, const options& opts)
         log.event(where, "allowing", "every peer that reaches this address (no --allow given)");
     if (opts.read_only)
         log.event(where, "read-only", "stores and deletes are refused");
+}
+
+struct served_documents {
+    unique_fd root;  // the served folder, when the documents are in one
+    std::unique_ptr<record_store> store;
+};
+
+// Opens where the documents are kept; empty, or why it cannot.
+std::string open_documents(const options& opts, served_documents& documents)
+{
+    if (opts.rados) {
+#ifdef VANTORD_WITH_RADOS
+        const char* tmp = std::getenv("TMPDIR");
+        std::string error;
+        documents.store =
+            rados_store::connect(opts.rados->conf, opts.rados->pool, tmp && *tmp ? tmp : "/var/tmp", error);
+        return documents.store ? std::string() : "cannot serve RADOS pool " + opts.rados->pool + ": " + error;
+#endif
+    }
+    documents.root.reset(::open(opts.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!documents.root)
+        return "cannot serve " + opts.root + ": " + std::strerror(errno);
+    documents.store = std::make_unique<local_store>(documents.root.get(), opts.root, opts.sync_stores);
+    return {};
 }
 
 }  // namespace
@@ -62,9 +92,9 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     unique_fd stop(::signalfd(-1, &stop_signals, SFD_CLOEXEC));
 
-    unique_fd root(::open(opts->root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root) {
-        std::fprintf(stderr, "vantord: cannot serve %s: %s\n", opts->root.c_str(), std::strerror(errno));
+    served_documents documents;
+    if (std::string failed = open_documents(*opts, documents); !failed.empty()) {
+        std::fprintf(stderr, "vantord: %s\n", failed.c_str());
         return 1;
     }
     if (!stop) {
@@ -79,7 +109,7 @@ int main(int argc, char** argv)
     }
 
     audit_log log(stdout);
-    served_root served{root.get(), opts->sync_stores, opts->read_only};
+    served_root served{documents.store.get(), opts->read_only};
     admission admit{opts->max_clients, opts->max_per_peer, opts->max_waiting_per_peer, opts->max_waiting,
                     opts->allowed};
     message_limits limits{std::chrono::seconds(opts->idle_timeout), std::chrono::seconds(opts->message_timeout)};
@@ -92,19 +122,23 @@ int main(int argc, char** argv)
     std::vector<std::string> addresses;
     for (const listening_socket& s : server.sockets()) {
         log_policy(log, s, *opts);
-        log.event(s.where, "listening", "root " + opts->root);
+        log.event(s.where, "listening", documents.store->describe());
         addresses.push_back(s.where);
     }
     // Beside serving, so that a large root does not keep the wards waiting; stores of this
     // process are never taken for stale ones.
+    // (A pool needs no sweep: a store reaches it whole or not at all.)
     std::atomic<bool> stopping{false};
-    std::thread sweep([root = root.get(), &log, &stopping] {
-        const std::size_t removed = remove_stale_stores(root, log, stopping);
-        log.event("-", "swept", std::to_string(removed) + " stale stores removed");
-    });
+    std::thread sweep;
+    if (documents.root)
+        sweep = std::thread([root = documents.root.get(), &log, &stopping] {
+            const std::size_t removed = remove_stale_stores(root, log, stopping);
+            log.event("-", "swept", std::to_string(removed) + " stale stores removed");
+        });
     server.serve(stop.get());
     stopping = true;
-    sweep.join();
+    if (sweep.joinable())
+        sweep.join();
     for (const std::string& where : addresses)
         log.event(where, "stopped", "-");
     return 0;

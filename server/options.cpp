@@ -12,6 +12,23 @@ bool parse_positive(std::string_view text, int& value)
     return ec == std::errc() && end == text.data() + text.size() && value > 0;
 }
 
+bool parse_storage(std::string_view value, options& o, std::string& error)
+{
+    constexpr std::string_view rados = "rados:";
+    const std::size_t last = value.rfind(':');
+    if (!value.starts_with(rados) || last < rados.size() + 1 || last + 1 == value.size()) {
+        error = "--storage: expected rados:CONF:POOL, not " + std::string(value);
+        return false;
+    }
+#ifndef VANTORD_WITH_RADOS
+    error = "--storage: this vantord was built without RADOS";
+    return false;
+#endif
+    o.rados =
+        rados_pool{std::string(value.substr(rados.size(), last - rados.size())), std::string(value.substr(last + 1))};
+    return true;
+}
+
 }  // namespace
 
 const char* const usage_text =
@@ -19,9 +36,15 @@ const char* const usage_text =
     "               [--max-clients N] [--max-per-peer N] [--max-waiting-per-peer N]\n"
     "               [--max-waiting N] [--idle-timeout SECONDS] [--message-timeout SECONDS]\n"
     "               [--no-sync]\n"
+    "       vantord --storage rados:CONF:POOL [the same options but --no-sync]\n"
     "       vantord --help | --version\n"
-    "Serves the documents below DIR on ADDR (default 127.0.0.1), TCP port 6234, until SIGINT or\n"
-    "SIGTERM, with one audit line per operation on standard output (names in UTF-8).\n"
+    "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR (default 127.0.0.1), TCP\n"
+    "port 6234, until SIGINT or SIGTERM, with one audit line per operation on standard output\n"
+    "(names in UTF-8).\n"
+    "  --storage rados:CONF:POOL\n"
+    "                           keep the documents in the RADOS pool POOL of the Ceph cluster that\n"
+    "                           CONF (e.g. /etc/ceph/ceph.conf) describes, in place of --root;\n"
+    "                           several vantord may serve one pool\n"
     "  --listen ADDR            an IPv4 or IPv6 address (0.0.0.0 or :: for every interface) or a\n"
     "                           host name, whose every address is listened on\n"
     "  --allow CIDR,...         serve only peers in these IPv4 ranges (e.g. 10.20.0.0/16,10.30.4.7);\n"
@@ -71,6 +94,9 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error)
         int* number = nullptr;
         if (arg == "--root") {
             o.root = value;
+        } else if (arg == "--storage") {
+            if (!parse_storage(value, o, error))
+                return std::nullopt;
         } else if (arg == "--listen") {
             o.listen = value;
         } else if (arg == "--allow") {
@@ -102,8 +128,8 @@ std::optional<options> parse_options(int argc, char** argv, std::string& error)
             return std::nullopt;
         }
     }
-    if (o.root.empty()) {
-        error = "--root DIR is required";
+    if (o.root.empty() == !o.rados) {
+        error = "give either --root DIR or --storage rados:CONF:POOL";
         return std::nullopt;
     }
     return o;

@@ -9,8 +9,15 @@
 
 namespace vantord {
 
+// Where the documents are kept, when not in a folder of this host.
+struct rados_pool {
+    std::string conf;  // the cluster's configuration file (monitors, keyring)
+    std::string pool;
+};
+
 struct options {
     std::string root;
+    std::optional<rados_pool> rados;  // --storage rados:CONF:POOL
     std::string listen = "127.0.0.1";
     int max_clients = 64;
     int max_per_peer = 8;

@@ -1,18 +1,14 @@
 #include "server/read_ahead.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace vantord {
 
 bool read_ahead::fill()
 {
     while (!failed_ && !ended_ && ready_ < block) {
-        ssize_t n = ::read(file_, buffer_.data() + header + ready_, block - ready_);
-        if (n < 0 && errno == EINTR)
-            continue;
+        long n = document_.read(buffer_.data() + header + ready_, block - ready_);
         if (n < 0)
             failed_ = true;
         else if (n == 0)

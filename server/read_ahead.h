@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "server/record_store.h"
 #include "transfer/codec.h"
 
 namespace vantord {
@@ -16,7 +17,7 @@ public:
     static constexpr std::size_t header = vantor::DATA_REPLY_HEADER_SIZE;
     static constexpr std::size_t block = vantor::TRANSFER_BLOCK_SIZE;
 
-    explicit read_ahead(int file) : file_(file), buffer_(header + block) {}
+    explicit read_ahead(document_source& document) : document_(document), buffer_(header + block) {}
 
     // Reads until a whole block is ready or the file ends; nothing when it already is. False once
     // a read has failed.
@@ -28,7 +29,7 @@ public:
     std::size_t sent();
 
 private:
-    int file_;
+    document_source& document_;
     std::vector<unsigned char> buffer_;
     std::size_t ready_ = 0;  // bytes behind the header
     std::size_t replied_ = 0;  // of which the last reply carries this many

@@ -1,14 +1,9 @@
 #include "server/session.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "server/path_mapping.h"
 #include "server/read_ahead.h"
-#include "server/staged_store.h"
 #include "server/wire.h"
 #include "transfer/codec.h"
 
@@ -21,11 +16,6 @@ constexpr std::size_t block_size = TRANSFER_BLOCK_SIZE;
 // The longest names a client's message buffer can carry.
 constexpr std::size_t longest_put_name = longest_name(MESSAGE_BUFFER_SIZE, put_request);
 constexpr std::size_t longest_other_name = longest_name(MESSAGE_BUFFER_SIZE, get_request);
-
-int status_for(int error)
-{
-    return is_refusal(error) ? -1 : -2;
-}
 
 }  // namespace
 
@@ -104,25 +94,10 @@ bool session::serve_put()
         log_.operation(peer_, "put", name, 0, outcome::refused_read_only);
         return reply(put_request, -1);
     }
-    staged_store store;
+    std::unique_ptr<pending_store> store;
     int status = -1;
-    if (auto mapped = map_remote_name(name)) {
-        unique_fd folder = open_folder(root_.fd, *mapped,
-                                       root_.sync_stores ? missing_folders::create_durably : missing_folders::create);
-        struct stat existing;
-        if (!folder) {
-            status = status_for(errno);
-        } else if (::fstatat(folder.get(), mapped->file.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-            // Only a regular file may be replaced, and only when the client allows it.
-            status = S_ISREG(existing.st_mode) && option != 0 ? 0 : -1;
-        } else {
-            status = errno == ENOENT ? 0 : status_for(errno);
-        }
-        if (status == 0) {
-            int error = store.begin(std::move(folder), mapped->file, root_.sync_stores);
-            status = error == 0 ? 0 : status_for(error);
-        }
-    }
+    if (auto mapped = map_remote_name(name))
+        status = root_.store->begin_store(*mapped, option != 0, store);
     if (!reply(put_request, status))
         return false;
     if (status != 0) {
@@ -135,13 +110,13 @@ bool session::serve_put()
     for (;;) {
         std::uint16_t type;
         if (!in_.begin_message(type)) {
-            log_.operation(peer_, "put", name, store.bytes(), lost());
+            log_.operation(peer_, "put", name, store->bytes(), lost());
             return false;
         }
         if (type == data_block) {
             std::uint32_t length;
             if (!in_.read_u32(length)) {
-                log_.operation(peer_, "put", name, store.bytes(), lost());
+                log_.operation(peer_, "put", name, store->bytes(), lost());
                 return false;
             }
             if (length == 0 || length > block_size) {
@@ -149,23 +124,29 @@ bool session::serve_put()
                 return false;
             }
             if (!in_.read_exact(block.data(), length)) {
-                log_.operation(peer_, "put", name, store.bytes(), lost());
+                log_.operation(peer_, "put", name, store->bytes(), lost());
                 return false;
             }
             // Answered first and written while the client sends the next block; a failed write
             // is answered at the next message, and such a store never gets its name.
             if (!reply(data_block, write_failed ? -2 : 0))
                 return false;
-            write_failed = write_failed || !store.write(block.data(), length);
+            if (!write_failed && !store->write(block.data(), length)) {
+                write_failed = true;
+                log_.event(peer_, "store-failed", quoted_for_log(name) + " " + store->failure());
+            }
         } else if (type == end_of_data) {
-            int committed = write_failed ? -2 : store.commit(option != 0);
-            store.discard();
-            log_.operation(peer_, "put", name, store.bytes(), committed);
+            int committed = write_failed ? -2 : store->commit();
+            if (!write_failed && !store->failure().empty())
+                log_.event(peer_, "store-failed", quoted_for_log(name) + " " + store->failure());
+            log_.operation(peer_, "put", name, store->bytes(), committed);
+            store.reset();
             return reply(end_of_data, committed);
         } else if (type == close_request) {
             // Gone before the client hears back, so a store it saw fail leaves nothing behind.
-            store.discard();
-            log_.operation(peer_, "put", name, store.bytes(), outcome::abandoned);
+            const std::size_t stored = store->bytes();
+            store.reset();
+            log_.operation(peer_, "put", name, stored, outcome::abandoned);
             reply(close_request, 0);
             return false;
         } else {
@@ -181,20 +162,10 @@ bool session::serve_get()
     if (!read_name(longest_other_name, name))
         return false;
 
-    unique_fd file;
+    std::unique_ptr<document_source> document;
     int status = -1;
-    if (auto mapped = map_remote_name(name)) {
-        unique_fd folder = open_folder(root_.fd, *mapped, missing_folders::refuse);
-        if (folder)
-            file.reset(::openat(folder.get(), mapped->file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat info;
-        if (!file)
-            status = status_for(errno);
-        else if (::fstat(file.get(), &info) != 0)
-            status = -2;
-        else
-            status = S_ISREG(info.st_mode) ? 0 : -1;
-    }
+    if (auto mapped = map_remote_name(name))
+        status = root_.store->open_document(*mapped, document);
     if (!reply(get_request, status))
         return false;
     if (status != 0) {
@@ -203,7 +174,7 @@ bool session::serve_get()
     }
 
     // Each block is read as soon as the one before has gone out, while the next request travels.
-    read_ahead next(file.get());
+    read_ahead next(*document);
     bool readable = next.fill();
     std::uint64_t sent = 0;
     for (;;) {
@@ -257,18 +228,8 @@ bool session::serve_delete()
         return reply(delete_request, -1);
     }
     int status = -1;
-    if (auto mapped = map_remote_name(name)) {
-        unique_fd folder = open_folder(root_.fd, *mapped, missing_folders::refuse);
-        struct stat info;
-        if (!folder)
-            status = status_for(errno);
-        else if (::fstatat(folder.get(), mapped->file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            status = status_for(errno);
-        else if (!S_ISREG(info.st_mode))
-            status = -1;
-        else
-            status = ::unlinkat(folder.get(), mapped->file.c_str(), 0) == 0 ? 0 : status_for(errno);
-    }
+    if (auto mapped = map_remote_name(name))
+        status = root_.store->remove(*mapped);
     log_.operation(peer_, "delete", name, 0, status);
     return reply(delete_request, status);
 }

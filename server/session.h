@@ -7,14 +7,14 @@
 
 #include "server/audit_log.h"
 #include "server/outcome_words.h"
+#include "server/record_store.h"
 #include "server/unique_fd.h"
 #include "server/wire.h"
 
 namespace vantord {
 
 struct served_root {
-    int fd;  // the folder being served, opened once at start-up
-    bool sync_stores = true;
+    record_store* store;  // where the documents are; outlives every session
     bool read_only = false;  // stores and deletes are refused, fetches served
 };
 
