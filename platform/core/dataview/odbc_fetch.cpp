@@ -360,7 +360,11 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
             cells.resize(first);
             return decline();
         }
-        cells.reserve(cells.size() + fetch->fetched * columns.size());
+        // Room for the block by doubling: reserving just enough at every block would move every
+        // cell read so far each time, quadratic in the rows.
+        const std::size_t needed = cells.size() + fetch->fetched * columns.size();
+        if (needed > cells.capacity())
+            cells.reserve(std::max(needed, 2 * cells.capacity()));
         for (SQLULEN row = 0; row < fetch->fetched; ++row) {
             if (fetch->row_status[row] == SQL_ROW_ERROR) {
                 cells.resize(first);
