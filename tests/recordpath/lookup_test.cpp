@@ -126,7 +126,7 @@ TEST_F(RecordTables, select_current_row_highlights_the_current_row_alone)
     other->setFocus();
     grid->setredraw(false);
     EXPECT_EQ(f_select_current_row(*grid), 0);
-    EXPECT_FALSE(grid->presenter().updatesEnabled());
+    EXPECT_FALSE(grid->redraw());
     EXPECT_TRUE(other->hasFocus());
     grid->setredraw(true);
 
@@ -140,7 +140,7 @@ TEST_F(RecordTables, select_current_row_highlights_the_current_row_alone)
     EXPECT_TRUE(grid->isselected(2));
     EXPECT_FALSE(grid->isselected(3));
     EXPECT_TRUE(grid->presenter().hasFocus());
-    EXPECT_TRUE(grid->presenter().updatesEnabled());
+    EXPECT_TRUE(grid->redraw());
 
     // Rows but none current: row 1 is highlighted, not made current.
     grid->model().set_current(0);

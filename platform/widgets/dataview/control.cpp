@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform::dataview {
@@ -112,14 +113,20 @@ long Control::fill(const std::vector<std::vector<QVariant>>& rows)
 long Control::filled_by(const std::function<long()>& fill)
 {
     long rows = -1;
-    model_->reload(true, [&] { rows = fill(); });
+    {
+        // A free-form panel shows the row current after the fill, once: not emptied in between.
+        const FreeFormView::Hold shown_once(free_);
+        model_->reload(true, [&] { rows = fill(); });
+        if (rows >= 1)
+            model_->set_current(1);
+    }
     sync_view_current();
     if (rows < 0) {
         show_database_error();
         return -1;
     }
     if (rows >= 1)
-        make_current(1);
+        emit rowfocuschanged(1);
     emit retrieveend(rows);
     return rows;
 }
@@ -200,11 +207,19 @@ bool Control::isselected(long row) const
     return model_->selected(row);
 }
 
+// Painting waits for the event loop: changes made with redraw off and on again within one handler
+// reach the screen together, each changed cell alone. Only when the loop turns while redraw is
+// off are the presenter's updates held; it is then redrawn whole once redraw is back on.
 long Control::setredraw(bool redraw)
 {
-    presenter().setUpdatesEnabled(redraw);
-    if (redraw)
-        presenter().update();
+    redraw_ = redraw;
+    if (!redraw)
+        QTimer::singleShot(0, this, [this] {
+            if (!redraw_)
+                presenter().setUpdatesEnabled(false);
+        });
+    else if (!presenter().updatesEnabled())
+        presenter().setUpdatesEnabled(true);
     return 1;
 }
 

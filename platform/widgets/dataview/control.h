@@ -74,6 +74,7 @@ public:
     long selectrow(long row, bool select);  // row 0: every row
     bool isselected(long row) const;
     long setredraw(bool redraw);
+    bool redraw() const { return redraw_; }
     long setfocus();
 
     // The filter compares one column with one value (see filter.h); setfilter() clears it.
@@ -144,6 +145,7 @@ private:
     Transaction* transaction_ = nullptr;  // not owned: the application's sqlca
     std::vector<Child> children_;
     bool syncing_ = false;
+    bool redraw_ = true;
 };
 
 }  // namespace platform::dataview

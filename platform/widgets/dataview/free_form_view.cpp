@@ -95,10 +95,23 @@ FreeFormView::FreeFormView(ViewModel& model, QWidget* parent) : QWidget(parent),
         widgets_.push_back(widget);
     }
     fit_widths();
+    shown_.resize(widgets_.size());
     connect(&model, &QAbstractItemModel::modelReset, this, &FreeFormView::refresh);
-    connect(&model, &QAbstractItemModel::dataChanged, this, &FreeFormView::refresh);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &FreeFormView::cells_changed);
     connect(&model, &ViewModel::current_changed, this, &FreeFormView::refresh);
     refresh();
+}
+
+FreeFormView::Hold::Hold(FreeFormView* view) : view_(view)
+{
+    if (view_)
+        ++view_->held_;
+}
+
+FreeFormView::Hold::~Hold()
+{
+    if (view_ && --view_->held_ == 0)
+        view_->refresh();
 }
 
 void FreeFormView::fit_widths()
@@ -149,35 +162,60 @@ void FreeFormView::fit_widths()
 
 void FreeFormView::refresh()
 {
+    if (held_ > 0)
+        return;
+    for (int c = 0; c < static_cast<int>(widgets_.size()); ++c)
+        refresh_object(c, model_.current());
+}
+
+void FreeFormView::cells_changed(const QModelIndex& top_left, const QModelIndex& bottom_right)
+{
     const long row = model_.current();
-    const bool shown = row >= 1 && row <= model_.rowCount();
-    for (int c = 0; c < static_cast<int>(widgets_.size()); ++c) {
-        QWidget* widget = widgets_[static_cast<std::size_t>(c)];
-        if (!shown) {
-            widget->hide();
-            continue;
-        }
-        const QModelIndex index = model_.index(static_cast<int>(row - 1), c);
-        const QString text = model_.data(index, Qt::EditRole).toString();
-        QPalette wp = widget->palette();
-        const QColor fg = model_.data(index, Qt::ForegroundRole).value<QBrush>().color();
-        wp.setColor(QPalette::WindowText, fg);
-        wp.setColor(QPalette::Text, fg);
-        widget->setPalette(wp);
-        widget->setFont(model_.data(index, Qt::FontRole).value<QFont>());
-        const auto align = model_.data(index, Qt::TextAlignmentRole).value<Qt::Alignment>();
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            label->setAlignment(align);
-            const QString shown = fitted_text(text, label->font(), text_room(*label));
-            label->setText(shown);
-            label->setToolTip(shown == text ? QString() : text);
-        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            if (!edit->hasFocus() || edit->text() != text)
-                edit->setText(text);
-            edit->setAlignment(align);
-        }
-        widget->setVisible(model_.data(index, ViewModel::VisibleRole).toBool());
+    if (held_ > 0 || row < top_left.row() + 1 || row > bottom_right.row() + 1)
+        return;
+    for (int c = top_left.column(); c <= bottom_right.column() && c < static_cast<int>(widgets_.size()); ++c)
+        refresh_object(c, row);
+}
+
+void FreeFormView::refresh_object(int column, long row)
+{
+    QWidget* widget = widgets_[static_cast<std::size_t>(column)];
+    Shown& shown = shown_[static_cast<std::size_t>(column)];
+    if (row < 1 || row > model_.rowCount()) {
+        widget->hide();
+        shown.visible = false;
+        return;
     }
+    const QModelIndex index = model_.index(static_cast<int>(row - 1), column);
+    const QString text = model_.data(index, Qt::EditRole).toString();
+    const QColor color = model_.data(index, Qt::ForegroundRole).value<QBrush>().color();
+    const QFont font = model_.data(index, Qt::FontRole).value<QFont>();
+    const auto align = model_.data(index, Qt::TextAlignmentRole).value<Qt::Alignment>();
+    const bool visible = model_.data(index, ViewModel::VisibleRole).toBool();
+    const bool restyled = !shown.valid || color != shown.color || font != shown.font || align != shown.align;
+    if (restyled) {
+        QPalette wp = widget->palette();
+        wp.setColor(QPalette::WindowText, color);
+        wp.setColor(QPalette::Text, color);
+        widget->setPalette(wp);
+        widget->setFont(font);
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (restyled)
+            label->setAlignment(align);
+        if (restyled || text != shown.text) {
+            const QString fitted = fitted_text(text, label->font(), text_room(*label));
+            label->setText(fitted);
+            label->setToolTip(fitted == text ? QString() : text);
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        if (edit->text() != text)
+            edit->setText(text);
+        if (restyled)
+            edit->setAlignment(align);
+    }
+    widget->setVisible(visible);
+    shown = Shown{true, text, color, font, align, visible};
 }
 
 }  // namespace platform::dataview

@@ -25,6 +25,21 @@ GridHeader::GridHeader(Qt::Orientation orientation, ViewModel& model, QWidget* p
         if (changed == this->orientation())
             measured_.reset();
     });
+    // The row margin redraws the row the hand left and the row it points at, nothing else.
+    if (orientation == Qt::Vertical)
+        connect(&model_, &ViewModel::current_changed, this, [this](long row) {
+            update_section(indicated_);
+            indicated_ = row;
+            update_section(row);
+        });
+}
+
+void GridHeader::update_section(long row)
+{
+    const int section = static_cast<int>(row - 1);
+    if (row < 1 || section >= count() || isSectionHidden(section))
+        return;
+    viewport()->update(0, sectionViewportPosition(section), viewport()->width(), sectionSize(section));
 }
 
 QSize GridHeader::sizeHint() const
@@ -44,6 +59,10 @@ void GridHeader::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         measured_.reset();
     QHeaderView::changeEvent(event);
+}
+
+void GridHeader::currentChanged(const QModelIndex&, const QModelIndex&)
+{
 }
 
 void GridHeader::paintEvent(QPaintEvent* event)

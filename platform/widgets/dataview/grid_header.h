@@ -32,16 +32,20 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The margins do not mark the current cell's column or row: nothing to redraw.
+    void currentChanged(const QModelIndex& current, const QModelIndex& old) override;
 
 private:
     QRect header_box(const Item& item, int section) const;
     void paint_header_box(QPainter& painter, int section) const;
     void paint_header_text(QPainter& painter, int section) const;
     void paint_row_indicator(QPainter& painter, int section) const;
+    void update_section(long row);
 
     ViewModel& model_;
     mutable std::optional<QSize> measured_;  // the texts' measure across; reset when it may change
     std::vector<int> box_widths_;
+    long indicated_ = 0;  // the row margin: the row whose indicator was last asked for
 };
 
 }  // namespace platform::dataview

@@ -110,6 +110,20 @@ void GridView::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
 }
 
+void GridView::focusInEvent(QFocusEvent*)
+{
+    const QModelIndex current = currentIndex();
+    setAttribute(Qt::WA_InputMethodEnabled, current.isValid() && (current.flags() & Qt::ItemIsEditable));
+    if (current.isValid())
+        update(current);
+}
+
+void GridView::focusOutEvent(QFocusEvent*)
+{
+    if (const QModelIndex current = currentIndex(); current.isValid())
+        update(current);
+}
+
 void GridView::keyboardSearch(const QString&)
 {
 }

@@ -27,6 +27,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void changeEvent(QEvent* event) override;
+    // The grid looks the same with and without the focus, but for the current cell's focus
+    // frame: only that cell is redrawn (the item view would redraw the whole viewport).
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void fit_columns();

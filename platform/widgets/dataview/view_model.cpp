@@ -155,24 +155,24 @@ void ViewModel::reload(bool clear_selection, const std::function<void()>& change
     endResetModel();
 }
 
+// One signal per cell: the views redraw a single cell's rectangle, where any wider range
+// would redraw the whole viewport.
 void ViewModel::row_changed(long row)
 {
-    if (row < 1 || row > rowCount() || columnCount() == 0)
+    if (row < 1 || row > rowCount())
         return;
-    emit dataChanged(index(static_cast<int>(row - 1), 0), index(static_cast<int>(row - 1), columnCount() - 1));
+    const int r = static_cast<int>(row - 1);
+    for (int c = 0; c < columnCount(); ++c)
+        emit dataChanged(index(r, c), index(r, c));
 }
 
+// The row indicator is drawn by the row margin, which follows current_changed itself: no header
+// change, which would have the header measured and laid out again.
 void ViewModel::set_current(long row)
 {
-    const long before = current_;
     current_ = row;
-    if (before >= 1 && before <= rowCount())
-        emit headerDataChanged(Qt::Vertical, static_cast<int>(before - 1), static_cast<int>(before - 1));
-    if (row >= 1 && row <= rowCount())
-        emit headerDataChanged(Qt::Vertical, static_cast<int>(row - 1), static_cast<int>(row - 1));
     emit current_changed(row);
 }
-
 bool ViewModel::selected(long row) const
 {
     const std::size_t source = presentation_.store().source_row(row);
@@ -183,15 +183,16 @@ void ViewModel::set_selected(long row, bool on)
 {
     const Store& store = presentation_.store();
     if (row == 0) {
+        // Only the rows whose highlight changes are redrawn.
         for (long r = 1; r <= store.rowcount(); ++r)
-            if (const std::size_t s = store.source_row(r); s < selected_.size())
+            if (const std::size_t s = store.source_row(r); s < selected_.size() && bool(selected_[s]) != on) {
                 selected_[s] = on;
-        if (rowCount() > 0 && columnCount() > 0)
-            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+                row_changed(r);
+            }
         return;
     }
     const std::size_t source = store.source_row(row);
-    if (source >= selected_.size())
+    if (source >= selected_.size() || bool(selected_[source]) == on)
         return;
     selected_[source] = on;
     row_changed(row);

@@ -39,17 +39,18 @@ public:
     // The store's rows changed: after a retrieval (selection cleared) or a filter (kept).
     // `change` alters the store inside the reset, so views never see a half-changed model.
     void reload(bool clear_selection, const std::function<void()>& change = {});
-    // A cell changed (an edit): everything of the row is redrawn, as rules may depend on it.
+    // A cell changed (an edit): every cell of the row is redrawn, as rules may depend on it.
     void row_changed(long row);
 
     long current() const { return current_; }
     void set_current(long row);
     bool selected(long row) const;
-    void set_selected(long row, bool on);  // row 0: every row
+    void set_selected(long row, bool on);  // row 0: every row; a row already so is left alone
     void set_indicator(RowFocusIndicator indicator);
     RowFocusIndicator indicator() const { return indicator_; }
 
 signals:
+    // The current row changed (the row margin draws the indicator there).
     void current_changed(long row);
 
 private:
