@@ -2,10 +2,10 @@
 
 #include "platform/core/gbk.h"
 #include "platform/core/pinyin.h"
+#include "platform/core/whole_number.h"
 #include "platform/widgets/dataview/control.h"
 
 #include <chrono>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -17,9 +17,10 @@ struct row_source {
 
 std::string bed_number(std::optional<double> bed)
 {
-    if (!bed || !std::isfinite(*bed) || *bed < 0)
+    const auto number = platform::whole_number<long long>(bed);
+    if (!number || *number < 0)
         return {};
-    return std::to_string(static_cast<long long>(std::floor(*bed)));
+    return std::to_string(*number);
 }
 
 }  // namespace

@@ -61,6 +61,24 @@ QString receiving_words(qint64 bytes)
     return QStringLiteral("读取中 %1 MB").arg(locale.toString(static_cast<double>(bytes) / (1024 * 1024), 'f', 1));
 }
 
+read_words no_document_words(no_document why)
+{
+    switch (why) {
+    case no_document::none_chosen:
+        break;
+    case no_document::patient_id_not_carried:
+        return {QStringLiteral("病人号无法传送"),
+                QStringLiteral("此病人的病人号含有本系统不能传送的字符，病历不能读取。\n请通知信息科。")};
+    case no_document::visit_out_of_range:
+        return {QStringLiteral("住院次数超出范围"),
+                QStringLiteral("此病人的住院次数超出本系统的范围，病历不能读取。\n请通知信息科。")};
+    case no_document::file_no_out_of_range:
+        return {QStringLiteral("病历序号超出范围"),
+                QStringLiteral("这份病历的序号超出本系统的范围，不能读取。\n请通知信息科。")};
+    }
+    return {QString(), QStringLiteral("请先选择要阅读的病历")};
+}
+
 QString fetch_failure_title()
 {
     return QStringLiteral("读取病历失败");

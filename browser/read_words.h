@@ -23,5 +23,12 @@ QString abandoned_words();
 QString waiting_words();
 QString receiving_words(qint64 bytes);
 
+// Why there is no document to read: none chosen (none current, or the patient has none), or the
+// row's keys cannot be carried to the database and the record path as the database gave them.
+// `meaning` is the short note beside the record list's title ("" when none was chosen), `advice`
+// what "阅读病历" says instead of reading.
+enum class no_document { none_chosen, patient_id_not_carried, visit_out_of_range, file_no_out_of_range };
+read_words no_document_words(no_document why);
+
 // The title of a failed fetch's message box.
 QString fetch_failure_title();

@@ -8,6 +8,7 @@
 
 #include "browser/document_fetch.h"
 #include "browser/mr_view_copies.h"
+#include "browser/read_words.h"
 #include "platform/core/idle_watch.h"
 #include "platform/core/text.h"
 #include "platform/core/transaction.h"
@@ -92,9 +93,10 @@ private:
     void fill_patient_list();
     void show_current_patient();
     void fill_record_list(const platform::Text& patient_id, const platform::SqlArg& visit_id);
-    void forget_current_document();
+    void forget_current_document(no_document why = no_document::none_chosen);
+    void show_no_documents(no_document why);
     void show_no_patient();
-    void keep_details_to_patient(const platform::Text& patient_id);
+    void keep_details_to_patient(const QString& patient_id);
     void make_read_controls();
     void begin_read();
     void end_read();
@@ -123,6 +125,8 @@ private:
     // handler runs the one change that counts once the rows are final.
     bool filling_patients_ = false;
     bool filling_records_ = false;
+    // Why "阅读病历" has nothing to read; nullopt while a document is current.
+    std::optional<no_document> unreadable_ = no_document::none_chosen;
 
     std::unique_ptr<platform::Pinyin> pinyin_;
     std::unique_ptr<patient_search> patient_search_;

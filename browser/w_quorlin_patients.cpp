@@ -4,7 +4,9 @@
 #include "browser/patient_search.h"
 #include "globals/mr.h"
 #include "platform/core/profile.h"
+#include "platform/core/whole_number.h"
 #include "platform/widgets/dataview/control.h"
+#include "recordpath/carried_patient_id.h"
 #include "recordpath/f_select_current_row.h"
 #include "views/catalogue.h"
 
@@ -17,12 +19,12 @@ using platform::Text;
 
 namespace {
 
-// A number cell taken as a 16-bit integer; an absent one passes as absent.
-SqlArg as_short(std::optional<double> number)
+// A 16-bit key bound as a number; absent (or refused) binds NULL.
+SqlArg bound(std::optional<short> number)
 {
     if (!number)
         return Text::null();
-    return static_cast<long long>(static_cast<short>(*number));
+    return static_cast<long long>(*number);
 }
 
 }  // namespace
@@ -69,32 +71,41 @@ void w_quorlin::dw_patinward_rowfocuschanged(long currentrow)
     if (filling_patients_ || currentrow < 1)
         return;
     f_select_current_row(*dw_patinward_);
-    const Text p_id = dw_patinward_->getitemstring(currentrow, "p_id");
-    const SqlArg v_id = as_short(dw_patinward_->getitemnumber(currentrow, "v_id"));
+    // The keys go on exactly as the database gave them, or not at all.
+    const std::optional<Text> p_id = recordpath::carried_patient_id(*dw_patinward_, currentrow, "p_id");
+    const std::optional<double> visit = dw_patinward_->getitemnumber(currentrow, "v_id");
+    const std::optional<short> v_id = platform::whole_number<short>(visit);
     const Text dept_code = dw_patinward_->getitemstring(currentrow, "dept_code");
-    const SqlArg bed_no = as_short(dw_patinward_->getitemnumber(currentrow, "bed_no"));
+    const SqlArg bed_no = bound(platform::whole_number<short>(dw_patinward_->getitemnumber(currentrow, "bed_no")));
 
     Text ward_code("");
-    if (sqlca.select_into(views::wards_of_department_statement, {dept_code}, {&ward_code}) != 0 && !p_id.is_null()) {
+    if (sqlca.select_into(views::wards_of_department_statement, {dept_code}, {&ward_code}) != 0 && p_id &&
+        !p_id->is_null()) {
         // A department of several wards: the one whose bed of this number holds the row's
         // patient. An empty bed's ward cannot be told; it shows no details, as any empty bed.
-        sqlca.select_into(views::ward_of_patients_bed_statement, {dept_code, p_id, bed_no}, {&ward_code});
+        sqlca.select_into(views::ward_of_patients_bed_statement, {dept_code, *p_id, bed_no}, {&ward_code});
     }
-    fill_record_list(p_id, v_id);
+    if (!p_id)
+        show_no_documents(no_document::patient_id_not_carried);
+    else if (visit && !v_id)
+        show_no_documents(no_document::visit_out_of_range);
+    else
+        fill_record_list(*p_id, bound(v_id));
     dw_patinfo_->settransobject(sqlca);
     dw_patinfo_->retrieve({ward_code, bed_no});
-    keep_details_to_patient(p_id);
+    keep_details_to_patient(platform::dataview::cell_text(dw_patinward_->store().value(currentrow, "p_id")));
 }
 
 // The details may show the row's patient or nobody, never another: a bed lent to another
 // department, or beds changed since the list was filled, would put the patient of another bed
 // beside this patient's documents. The list is then told to be out of date.
-void w_quorlin::keep_details_to_patient(const Text& p_id)
+void w_quorlin::keep_details_to_patient(const QString& p_id)
 {
     if (dw_patinfo_->rowcount() == 0)
         return;
-    const Text shown = dw_patinfo_->getitemstring(1, "pats_in_hospital_patient_id");
-    if (!p_id.is_null() && shown == p_id)
+    // Compared as the database gave both: two ids GBK cannot tell apart are two patients.
+    const QString shown = platform::dataview::cell_text(dw_patinfo_->store().value(1, "pats_in_hospital_patient_id"));
+    if (!p_id.isNull() && shown == p_id)
         return;
     dw_patinfo_->reset();
     gb_1_->setTitle(QStringLiteral("病人列表已变化，请按病人列表"));

@@ -7,16 +7,18 @@
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
 #include "platform/core/gbk_literal.h"
+#include "platform/core/whole_number.h"
 #include "platform/widgets/dataview/control.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/word_processor.h"
+#include "recordpath/carried_patient_id.h"
 #include "recordpath/f_get_remote_file_name.h"
 #include "recordpath/f_select_current_row.h"
 #include "transfer/vantor.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QTime>
-#include <limits>
 
 using platform::Text;
 
@@ -27,15 +29,11 @@ QString time_of_day()
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
-bool fits_in_16_bits(double number)
-{
-    return number >= std::numeric_limits<short>::min() && number <= std::numeric_limits<short>::max();
-}
-
 }  // namespace
 
 void w_quorlin::fill_record_list(const Text& patient_id, const platform::SqlArg& visit_id)
 {
+    gb_2_->setTitle(QStringLiteral("病历列表"));
     filling_records_ = true;
     const long rows = dw_mr_list_->retrieve({patient_id, visit_id});
     filling_records_ = false;
@@ -44,11 +42,21 @@ void w_quorlin::fill_record_list(const Text& patient_id, const platform::SqlArg&
         forget_current_document();
 }
 
-void w_quorlin::forget_current_document()
+void w_quorlin::forget_current_document(no_document why)
 {
     gs_remote_file = Text();
     st_path_->setText(QString());
     trail_->document(Text(), 0, 0);
+    unreadable_ = why;
+    const QString note = no_document_words(why).meaning;
+    gb_2_->setTitle(note.isEmpty() ? QStringLiteral("病历列表") : QStringLiteral("病历列表（%1）").arg(note));
+}
+
+// The row's documents cannot be selected by its keys: none is listed, none can be read.
+void w_quorlin::show_no_documents(no_document why)
+{
+    dw_mr_list_->reset();
+    forget_current_document(why);
 }
 
 void w_quorlin::dw_mr_list_retrieveend(long rowcount)
@@ -72,20 +80,22 @@ void w_quorlin::dw_mr_list_rowfocuschanged(long currentrow)
     dw_mr_list_->setrowfocusindicator(platform::dataview::RowFocusIndicator::hand);
     if (currentrow < 1)
         return;
-    const Text patient_id = dw_mr_list_->getitemstring(currentrow, "patient_id");
-    const double visit_number = dw_mr_list_->getitemnumber(currentrow, "visit_id").value_or(0);
-    const double file_number = dw_mr_list_->getitemnumber(currentrow, "file_no").value_or(0);
-    // The numbers travel in 16 bits: one beyond them names no document, and must not wrap
-    // round to another document's number.
-    if (!fits_in_16_bits(visit_number) || !fits_in_16_bits(file_number)) {
-        forget_current_document();
-        return;
-    }
-    const auto visit_id = static_cast<short>(visit_number);
-    const auto file_no = static_cast<short>(file_number);
-    gs_remote_file = f_get_remote_file_name(patient_id, visit_id, file_no);
-    trail_->document(patient_id, visit_id, file_no);
+    // The row's own keys, exactly as the database gave them. The numbers travel in 16 bits: one
+    // beyond them (or with a fraction) names no document, and must not become another's number.
+    const std::optional<Text> patient_id = recordpath::carried_patient_id(*dw_mr_list_, currentrow, "patient_id");
+    const auto visit_id = platform::whole_number<short>(dw_mr_list_->getitemnumber(currentrow, "visit_id"));
+    const auto file_no = platform::whole_number<short>(dw_mr_list_->getitemnumber(currentrow, "file_no"));
+    if (!patient_id || patient_id->is_null())
+        return forget_current_document(no_document::patient_id_not_carried);
+    if (!visit_id)
+        return forget_current_document(no_document::visit_out_of_range);
+    if (!file_no)
+        return forget_current_document(no_document::file_no_out_of_range);
+    gs_remote_file = f_get_remote_file_name(*patient_id, *visit_id, *file_no);
+    trail_->document(*patient_id, *visit_id, *file_no);
     st_path_->setText(platform::to_qstring(gs_remote_file));
+    unreadable_.reset();
+    gb_2_->setTitle(QStringLiteral("病历列表"));
 }
 
 void w_quorlin::cb_read_clicked()
@@ -94,6 +104,14 @@ void w_quorlin::cb_read_clicked()
     // anyway (a double-click that was on its way) does nothing.
     if (reading_)
         return;
+    // Nothing is sent for a document nobody chose, or one whose keys cannot be carried.
+    if (unreadable_) {
+        const bool refused = *unreadable_ != no_document::none_chosen;
+        platform::message_box(platform::gbk_text(u"病历阅读"),
+                              platform::to_text(no_document_words(*unreadable_).advice),
+                              refused ? platform::MessageIcon::exclamation : platform::MessageIcon::information);
+        return;
+    }
     auto copy = std::make_shared<mr_view_copy>(copies_.make());
     st_start_->setText(QStringLiteral("开始时间:") + time_of_day());
     // A folder or file that is not ours is never written: the read fails as an unwritable

@@ -1,6 +1,7 @@
 #include "views/d_pat_info.h"
 
 #include "platform/core/dataview/row_ref.h"
+#include "platform/core/whole_number.h"
 #include "views/months_between.h"
 
 #include <cmath>
@@ -38,9 +39,9 @@ const Font song = song_ti_font(10);
 std::optional<long long> age_hundredths(const RowRef& row)
 {
     const auto months = row.number("age_months");
-    if (!months || !std::isfinite(*months))
+    if (!months)
         return std::nullopt;
-    return std::llround(*months * 100.0);
+    return platform::whole_number<long long>(std::round(*months * 100.0));
 }
 
 // int(age_months / 12): the largest whole number not above it.

@@ -8,6 +8,8 @@
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
 #include "record_document.h"
+#include "platform/core/whole_number.h"
+#include "recordpath/carried_patient_id.h"
 #include "recordpath/f_get_remote_file_name.h"
 #include "transfer/vantor.h"
 
@@ -104,9 +106,15 @@ int main(int argc, char** argv)
             f.written = text_of(q.value(8));
             f.department = text_of(q.value(9));
 
-            const platform::Text remote = f_get_remote_file_name(platform::to_text(f.patient_id),
-                                                                 static_cast<short>(f.visit_id),
-                                                                 static_cast<short>(f.file_no));
+            // Filed under the keys the program will read them by, or not at all.
+            const std::optional<platform::Text> patient_id = recordpath::carried_patient_id(f.patient_id);
+            const auto visit_id = platform::whole_number<short>(static_cast<double>(f.visit_id));
+            const auto file_no = platform::whole_number<short>(static_cast<double>(f.file_no));
+            if (!patient_id || !visit_id || !file_no) {
+                ++refused;
+                continue;
+            }
+            const platform::Text remote = f_get_remote_file_name(*patient_id, *visit_id, *file_no);
             if (remote.is_null() || remote.is_empty() || !write_file(document, documents::record_document_rtf(f))) {
                 ++refused;
                 continue;

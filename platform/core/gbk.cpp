@@ -105,6 +105,14 @@ std::string to_gbk(QStringView text)
     return std::string(out.constData(), static_cast<std::size_t>(out.size()));
 }
 
+std::optional<std::string> to_gbk_exact(QStringView text)
+{
+    std::string bytes = to_gbk(text);
+    if (from_gbk(bytes) != text)
+        return std::nullopt;
+    return bytes;
+}
+
 QString to_qstring(const Text& text)
 {
     if (text.is_null())

@@ -1,9 +1,12 @@
 #include "platform/core/gbk.h"
 #include "platform/core/text.h"
+#include "platform/core/whole_number.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -109,6 +112,66 @@ TEST(GbkEncoding, TheConvertersKeepNoStateBetweenCalls)
     EXPECT_EQ(platform::from_gbk(bing_li), QStringLiteral(u"病历"));
     EXPECT_EQ(platform::to_gbk(QString(QChar(0xD83D))), "?");
     EXPECT_EQ(platform::to_gbk(QString(QChar(0xDE00))), "?");
+}
+
+// A value that selects something converts exactly or not at all.
+TEST(GbkEncoding, ExactlyOrNotAtAll)
+{
+    const struct {
+        QString text;
+        std::optional<std::string> gbk;
+    } cases[] = {
+        {QStringLiteral(u"病历"), bing_li},
+        {QStringLiteral(u"X?1"), std::string("X?1")},  // a '?' of its own is carried
+        {QStringLiteral(u""), std::string()},
+        {QStringLiteral(u"X\U000200001"), std::nullopt},  // 𠀀 is not in GBK: X?1 would be another id
+        {QStringLiteral(u"X\u0E011"), std::nullopt},
+        {QStringLiteral(u"X\u200B1"), std::nullopt},  // an ignorable would vanish or become '?'
+        {QStringLiteral(u"X\u202E1"), std::nullopt},
+        {QString(QChar(0xD83D)), std::nullopt},  // unpaired surrogate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::to_gbk_exact(c.text), c.gbk) << c.text.toStdString();
+}
+
+// Numbers from a row as whole numbers of a width: refused rather than wrapped, rounded or cut.
+TEST(WholeNumber, OnlyWhatTheWidthHoldsExactly)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        std::optional<short> as_short;
+        std::optional<long long> as_long_long;
+    } cases[] = {
+        {3, 3, 3},
+        {-1, -1, -1},
+        {0, 0, 0},
+        {-0.0, 0, 0},
+        {32767, 32767, 32767},
+        {-32768, -32768, -32768},
+        {32768, std::nullopt, 32768},
+        {-32769, std::nullopt, -32769},
+        {70000, std::nullopt, 70000},  // would wrap to 4464
+        {40000, std::nullopt, 40000},  // would wrap to -25536
+        {3.5, std::nullopt, std::nullopt},  // would be cut to 3
+        {-0.5, std::nullopt, std::nullopt},
+        {9007199254740992.0, std::nullopt, 9007199254740992LL},
+        {9223372036854775807.0, std::nullopt, std::nullopt},  // is 2^63
+        {-9223372036854775808.0, std::nullopt, std::numeric_limits<long long>::min()},
+        {1e300, std::nullopt, std::nullopt},
+        {-inf, std::nullopt, std::nullopt},
+        {inf, std::nullopt, std::nullopt},
+        {nan, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::whole_number<short>(c.value), c.as_short) << c.value;
+        EXPECT_EQ(platform::whole_number<long long>(c.value), c.as_long_long) << c.value;
+    }
+    EXPECT_EQ(platform::whole_number<short>(std::optional<double>()), std::nullopt);
+    EXPECT_EQ(platform::whole_number<unsigned>(-1.0), std::nullopt);
+    EXPECT_EQ(platform::whole_number<unsigned>(4294967295.0), 4294967295U);
+    EXPECT_EQ(platform::whole_number<unsigned>(4294967296.0), std::nullopt);
 }
 
 TEST(GbkText, NullAndEmptyStayApart)

@@ -1,4 +1,5 @@
 // The patient's sub-directory and the trailing backslash of a folder: pure byte rules.
+#include "recordpath/carried_patient_id.h"
 #include "recordpath/gf_gen_mr_path.h"
 #include "recordpath/trailing_backslash.h"
 
@@ -55,4 +56,33 @@ TEST(with_trailing_backslash, the_last_byte_decides)
     };
     for (const auto& c : cases)
         EXPECT_EQ(recordpath::with_trailing_backslash(c.folder), c.expected) << shown(c.folder);
+}
+
+// An id reaches the database and the record path exactly as the database gave it, or not at all.
+TEST(carried_patient_id, exactly_or_not_at_all)
+{
+    const struct {
+        QString id;
+        std::optional<Text> carried;
+    } cases[] = {
+        {QStringLiteral(u"12345678"), Text("12345678")},
+        {QStringLiteral(u"X?1"), Text("X?1")},
+        {QStringLiteral(u"病历01"), Text("\xB2\xA1\xC0\xFA"
+                                         "01")},
+        {QStringLiteral(u" 42 "), Text(" 42 ")},  // blanks are the database's own
+        {QString(), Text::null()},  // an empty bed's absent id stays absent
+        {QStringLiteral(u""), Text("")},
+        {QStringLiteral(u"X\U000200001"), std::nullopt},  // GBK lacks 𠀀: X?1 is another patient
+        {QStringLiteral(u"X\u202E1"), std::nullopt},
+        {QStringLiteral(u"12\\345678"), std::nullopt},  // a separator inside the id
+        {QStringLiteral(u"12/345678"), std::nullopt},
+        {QString::fromUtf16(u"1234\0"
+                            "5678",
+                            9),
+         std::nullopt},  // a NUL would end the name there
+        {QStringLiteral(u"1234\t5678"), std::nullopt},
+        {QStringLiteral(u"1234\u007F"), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(recordpath::carried_patient_id(c.id), c.carried) << c.id.toStdString();
 }

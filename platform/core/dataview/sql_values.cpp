@@ -1,6 +1,7 @@
 #include "platform/core/dataview/sql_values.h"
 
 #include "platform/core/gbk.h"
+#include "platform/core/whole_number.h"
 
 #include <cmath>
 
@@ -53,9 +54,11 @@ Cell to_cell(const QVariant& value, const Column& column, TextBlock& texts)
             return *d;
         bool ok = false;
         const double v = value.toDouble(&ok);
-        if (!ok || !std::isfinite(v))
+        if (!ok)
             return Cell{};
-        return Decimal{static_cast<std::int64_t>(std::llround(v * std::pow(10.0, column.size))), column.size};
+        // A value the decimal's units cannot hold is no value of the column.
+        const auto units = whole_number<std::int64_t>(std::round(v * std::pow(10.0, column.size)));
+        return units ? Cell{Decimal{*units, column.size}} : Cell{};
     }
     case ColumnType::number: {
         bool ok = false;
