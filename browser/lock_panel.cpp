@@ -3,6 +3,7 @@
 #include "login/db_profile.h"
 #include "platform/core/gbk.h"
 #include "platform/core/gbk_literal.h"
+#include "platform/widgets/busy_pointer.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/message_box.h"
 
@@ -14,19 +15,49 @@
 
 using platform::Text;
 
-bool check_password(const platform::Transaction& profile, const Text& password)
+// The lock stays, and nothing was counted against the user.
+const char16_t* const unreachable_words =
+    u"数据库暂时无法连接，口令未能核对（不算口令错误）。\n程序保持锁定，请稍后再输入口令；如仍无法连接，请联系信息科。";
+
+namespace {
+
+// Connects (and disconnects) a transaction of its own with the profile's fields and user name;
+// after a failure its status tells why.
+bool connects(const platform::Transaction& profile, const Text& password, platform::Transaction& fresh)
 {
-    platform::Transaction fresh;
     fresh.DBMS = profile.DBMS;
     fresh.ServerName = profile.ServerName;
     fresh.Database = profile.Database;
     fresh.UserID = profile.UserID;
     fresh.DBParm = profile.DBParm;
     fresh.QueryTimeout = profile.QueryTimeout;
-    fresh.SQLCode = 1;
-    const bool connected = connect_db(fresh, profile.LogID, password);
+    fresh.LogID = profile.LogID;
+    fresh.LogPass = password;
+    fresh.connect();
+    if (fresh.SQLCode != 0)
+        return false;
     fresh.disconnect();
-    return connected;
+    return true;
+}
+
+}  // namespace
+
+password_check check_password(const platform::Transaction& profile, const Text& password)
+{
+    const platform::BusyPointer busy;
+    platform::Transaction typed;
+    if (connects(profile, password, typed))
+        return password_check::accepted;
+    // A driver may give one and the same code for a refused login and an unreachable server
+    // (psqlodbc: 08001 for both). Only a database that answers can refuse a password: one that
+    // still takes the login's own password (right when the user logged in) refused the typed one.
+    if (!is_wrong_password(typed.DBMS, typed.SQLDBCode)) {
+        platform::Transaction own;
+        if (!connects(profile, profile.LogPass, own))
+            return password_check::unreachable;
+    }
+    report_connect_failure(typed);
+    return password_check::refused;
 }
 
 lock_panel::lock_panel(const platform::Transaction& profile, const Text& db_user, const Text& operator_name,
@@ -100,9 +131,16 @@ void lock_panel::cb_unlock_clicked()
         sle_password_->setFocus();
         return;
     }
-    if (check_password(profile_, password)) {
+    const password_check checked = check_password(profile_, password);
+    if (checked == password_check::accepted) {
         failures_ = 0;
         emit unlocked();
+        return;
+    }
+    if (checked == password_check::unreachable) {
+        platform::message_box(platform::gbk_text(u"病历阅读"), platform::gbk_text(unreachable_words),
+                              platform::MessageIcon::exclamation);
+        sle_password_->setFocus();
         return;
     }
     if (++failures_ < 3) {

@@ -3,8 +3,9 @@
 // logged-in user and asks for the password, which is checked by a connection of its own with
 // the profile of the program's connection, closed again at once (the program's connection is
 // not touched). A refused password is reported as at the login; after the third refusal the
-// panel says so as the login does and gives up: the program is to end. When the lock closed the
-// documents the program had open in the word processor, the panel says so.
+// panel says so as the login does and gives up: the program is to end. A database that cannot be
+// reached has refused nothing: the panel says so, counts nothing and stays. When the lock closed
+// the documents the program had open in the word processor, the panel says so.
 
 #include "platform/core/text.h"
 #include "platform/core/transaction.h"
@@ -46,6 +47,9 @@ private:
     QPushButton* cb_unlock_;
 };
 
+enum class password_check { accepted, refused, unreachable };
+
 // Connects a transaction of its own with the profile's fields, the profile's user name and the
-// password, then disconnects it. Every refusal has been reported when it returns false.
-bool check_password(const platform::Transaction& profile, const platform::Text& password);
+// password, then disconnects it. A refusal has been reported as at the login when it returns
+// refused; unreachable (the database did not answer, so it refused nothing) is left to the caller.
+password_check check_password(const platform::Transaction& profile, const platform::Text& password);

@@ -117,7 +117,6 @@ void w_quorlin::cb_read_clicked()
     // A folder or file that is not ours is never written: the read fails as an unwritable
     // local file does, and the user is told why.
     if (!copy->made()) {
-        const platform::IdleWatch::Hold reading(*idle_);
         report_fetch(gs_remote_file, VANTOR_ERR_LOCAL_FILE, copy->refusal());
         return;
     }
@@ -140,8 +139,8 @@ void w_quorlin::read_returned(short code)
     std::shared_ptr<mr_view_copy> copy = std::move(read_copy_);
     if (code != VANTOR_OK)
         copy.reset();
-    // The idle lock waits until the read is over, its messages and the word processor's start
-    // included.
+    // The idle lock waits until the read is over, the word processor's start included, but not
+    // for an answer to its messages (report_fetch, below).
     struct release_at_end {
         std::optional<platform::IdleWatch::Hold>& hold;
         ~release_at_end() { hold.reset(); }
@@ -163,6 +162,7 @@ void w_quorlin::read_returned(short code)
     }
     // "成功" is the fetch's; the words beside it say whether the document is on the screen.
     show_read_meaning(shown ? shown_words() : not_shown_words());
+    read_hold_.reset();
     if (!shown)
         platform::message_box(platform::gbk_text(u"系统错误"), platform::gbk_text(u"打开WORD出错,请检查WORD!"),
                               platform::MessageIcon::information);
@@ -181,6 +181,8 @@ bool w_quorlin::report_fetch(const Text& remote_file, short code, const QString&
     st_result_->setText(st_result_->text() + QStringLiteral("   失败"));
     const read_words words = fetch_words(code);
     show_read_meaning(words.meaning);
+    // A message left open must not hold the idle lock off: the lock closes it.
+    read_hold_.reset();
     if (!refusal.isEmpty())
         platform::message_box(platform::gbk_text(u"病历阅读"), platform::to_text(refusal), platform::MessageIcon::stop);
     else

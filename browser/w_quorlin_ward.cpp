@@ -11,6 +11,7 @@
 #include "platform/core/idle_watch.h"
 #include "platform/core/pinyin.h"
 #include "platform/widgets/dataview/control.h"
+#include "platform/widgets/message_box.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -62,6 +63,9 @@ void w_quorlin::lock()
     const bool documents_open = word_processor_.running() || copies_.any_shown();
     word_processor_.close_documents();
     copies_.remove_shown();
+    // A message nobody answered (a failed read's, an outage's) does not hold the lock off, nor
+    // stays on the screen beside it: it goes as if dismissed, and its handler ends as after that.
+    platform::close_modal_boxes();
     patient_search_->keys().finish();
     QWidget* area = centralWidget();
     QWidget* focus = QApplication::focusWidget();

@@ -103,9 +103,14 @@ bool connect_db(platform::Transaction& trans, const Text& user, const Text& pass
     }
     if (trans.SQLCode == 0)
         return true;
+    report_connect_failure(trans);
+    return false;
+}
+
+void report_connect_failure(const platform::Transaction& trans)
+{
     if (is_wrong_password(trans.DBMS, trans.SQLDBCode))
         platform::message_box(login_title(), platform::gbk_text(u"口令错误"));
     else
         f_db_error(trans, login_title());
-    return false;
 }

@@ -23,3 +23,7 @@ std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const pl
 // Connects with the profile as it stands and the given user name and password (both trimmed,
 // neither empty), unless already connected. Every failure has been reported when it returns false.
 bool connect_db(platform::Transaction& trans, const platform::Text& user, const platform::Text& password);
+
+// Reports a failed connection as the login does: "口令错误" for the database's own word for a
+// wrong password, else the error window with the database's message.
+void report_connect_failure(const platform::Transaction& trans);

@@ -3,6 +3,7 @@
 #include "platform/core/gbk.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 namespace platform {
@@ -31,6 +32,15 @@ void message_box(const Text& title, const Text& text, MessageIcon icon)
     // Shown as given: a database's message that looks like markup must not be rendered as it.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void close_modal_boxes()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->done(QDialog::Rejected);
+    }
 }
 
 }  // namespace platform

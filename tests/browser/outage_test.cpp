@@ -1,5 +1,6 @@
 // The main window when the database goes away under it, on a cluster of these tests' own: a
 // restart, a database still down, and a server that stops answering.
+#include "browser/lock_panel.h"
 #include "browser/outage_notice.h"
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
@@ -9,7 +10,9 @@
 #include "tests/support/workstation.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -119,6 +122,55 @@ TEST_F(outage, ADatabaseStillDownIsToldOncePerActionAndTheNextActionTriesAgain)
     EXPECT_EQ(patients().rowcount(), 4);
     EXPECT_EQ(details_name(), "孙强");
     EXPECT_EQ(records().rowcount(), 2);
+    EXPECT_TRUE(nothing.seen().isEmpty());
+}
+
+TEST_F(outage, AnUnlockWhileTheDatabaseIsDownCountsNoWrongPassword)
+{
+    window->lock();
+    ASSERT_TRUE(window->locked());
+    auto* panel = window->findChild<lock_panel*>();
+    ASSERT_NE(panel, nullptr);
+    QSignalSpy given_up(panel, &lock_panel::given_up);
+    auto enter = [&](const QString& password) {
+        auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("sle_password"));
+        edit->setText(password);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    const QString right = QString::fromStdString(test_db::password());
+    const QString unreachable = QStringLiteral(
+        "数据库暂时无法连接，口令未能核对（不算口令错误）。\n程序保持锁定，请稍后再输入口令；如仍无法连接，请联系信息科。");
+
+    cluster("halt");
+    // More tries than the three a refusal allows, the right password among them: none is a refusal.
+    for (const QString& password :
+         {right, QStringLiteral("wrong1"), QStringLiteral("wrong2"), QStringLiteral("wrong3")}) {
+        SCOPED_TRACE(password.toStdString());
+        ModalScript script;
+        script.message(QStringLiteral("病历阅读"), unreachable);
+        enter(password);
+        EXPECT_TRUE(script.done()) << script.seen().join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(panel->failures(), 0);
+        EXPECT_TRUE(window->locked());
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(given_up.count(), 0);
+    EXPECT_TRUE(window->isVisible());
+
+    cluster("resume");
+    // Back up: a wrong password is a refusal again, and the right one unlocks.
+    {
+        ModalScript wrong;
+        wrong.window(QStringLiteral("w_db_error"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
+        enter(QStringLiteral("wrong4"));
+        EXPECT_TRUE(wrong.done());
+        EXPECT_EQ(panel->failures(), 1);
+    }
+    ModalScript nothing(std::chrono::seconds(2));
+    enter(right);
+    EXPECT_FALSE(window->locked());
+    press_patient_list();
+    EXPECT_EQ(patients().rowcount(), 4);
     EXPECT_TRUE(nothing.seen().isEmpty());
 }
 

@@ -13,12 +13,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -302,32 +304,51 @@ TEST_F(ward, the_idle_lock_hides_the_data_and_asks_for_the_password)
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
 }
 
-TEST_F(ward, the_idle_lock_waits_for_a_read_in_progress)
+TEST_F(ward, the_idle_lock_comes_on_time_over_a_message_left_open)
 {
     vantor_test::temp_dir server_root;
     store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
     vantor_test::vantord_process server("127.61.33.2", server_root.path().string(), server_root.file("log"));
     ASSERT_TRUE(server.listening());
     open("2301", "[security]\r\nidlelock=0.02\r\n");  // 1.2 seconds; no word processor on PATH
-    gu_filesystem.ip = Text("127.61.33.2");
     patients().setrow(3);  // 周杰
+    const struct {
+        const char* server;
+        QString message;  // the read's, which nobody answers
+        QString result;
+    } cases[] = {
+        {"127.61.33.9", QStringLiteral("读取病历失败"), QStringLiteral("-2   失败")},  // nobody listens there
+        {"127.61.33.2", QStringLiteral("系统错误"), QStringLiteral("0   成功")},  // no word processor
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server);
+        gu_filesystem.ip = Text(c.server);
+        QStringList shown;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&shown] {
+            if (QWidget* box = QApplication::activeModalWidget(); box && !shown.contains(box->windowTitle()))
+                shown << box->windowTitle();
+        });
+        look.start(20);
+        // Only a message the lock failed to close is answered, after a while, and fails the test.
+        test_support::ModalScript nobody(std::chrono::seconds(15));
+        QElapsedTimer waited;
+        waited.start();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(window->locked(), 10000);
+        EXPECT_LT(waited.elapsed(), 8000);
+        QTest::qWait(100);
+        EXPECT_EQ(shown, QStringList{c.message});
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the message went with the lock";
+        EXPECT_TRUE(nobody.seen().isEmpty());
+        EXPECT_FALSE(window->reading());
+        EXPECT_EQ(label(*window, "st_result").text(), c.result);
 
-    // The read ends in the message that no word processor can be reached; it stays up well past
-    // the idle time, and nothing locks until the read is over.
-    bool locked_during_read = true;
-    test_support::ModalScript script;
-    script.window(QString(), [&](QWidget* box) {
-        QTest::qWait(2500);
-        locked_during_read = window->locked();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
-    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
-    EXPECT_TRUE(script.done());
-    EXPECT_FALSE(locked_during_read);
-    EXPECT_FALSE(window->locked());
-    EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
-    QTRY_VERIFY_WITH_TIMEOUT(window->locked(), 10000);
+        auto* edit = window->findChild<lock_panel*>()->findChild<QLineEdit*>(QStringLiteral("sle_password"));
+        edit->setText(QString::fromStdString(test_db::password()));
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_FALSE(window->locked());
+    }
 }
 
 namespace {
