@@ -23,6 +23,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +52,27 @@ void watch_for_process_end()
 {
     static const bool registered = [] { return std::atexit([] { process_ending = true; }) == 0; }();
     (void)registered;
+}
+
+// What must not be let go while the process ends: the last reference to a connection (Qt would
+// delete its driver, which disconnects and frees the handles wherever the end runs) and the
+// statements prepared on it (freeing one calls the driver on a connection that may be gone).
+// Held from a pointer that is never destroyed, so the handles end with the process.
+void keep_until_process_end(std::shared_ptr<void> kept)
+{
+    struct Kept {
+        std::mutex mutex;
+        std::vector<std::shared_ptr<void>> items;
+    };
+    static Kept* const all = new Kept;
+    const std::lock_guard lock(all->mutex);
+    all->items.push_back(std::move(kept));
+}
+
+void keep_until_process_end(QSqlDatabase db)
+{
+    if (db.isValid())
+        keep_until_process_end(std::make_shared<QSqlDatabase>(std::move(db)));
 }
 
 std::string lower_ascii(std::string s)
@@ -310,9 +333,12 @@ Transaction::Transaction() = default;
 Transaction::~Transaction()
 {
     if (process_ending) {
-        // Qt may be gone: the connection ends with the process.
+        // Qt may be gone, and the driver's handles belong to the connection's thread: nothing is
+        // freed here, the connection ends with the process.
         (void)thread_.release();
         (void)notices_.release();
+        keep_until_process_end(std::move(prepared_));
+        keep_until_process_end(std::move(held_));
         return;
     }
     if (!connection_name_.empty())
@@ -382,6 +408,7 @@ Transaction::Opened Transaction::open_connection(StatementEnd& end)
         }
     }
     connection_name_ = name.toStdString();
+    held_ = QSqlDatabase::database(name, false);
     thread_ = std::make_unique<StatementThread>();
     prepared_ = std::make_shared<PreparedStatements>();
 
@@ -413,7 +440,8 @@ void Transaction::drop_connection(bool abandoned)
         return;
     }
     const QString name = QString::fromStdString(connection_name_);
-    QSqlDatabase db = QSqlDatabase::database(name, false);
+    QSqlDatabase db = std::move(held_);
+    held_ = QSqlDatabase();
     connection_name_.clear();
     // The dialect stays: a connection made again reaches the same database.
     // Its prepared statements go first, on its thread, while it is still open.
@@ -422,8 +450,11 @@ void Transaction::drop_connection(bool abandoned)
         // The driver still has the thread: the connection is closed and let go there once it
         // returns, and never here, where Qt would pull the driver out from under it.
         StatementThread::abandon(std::move(thread_), [db, name, prepared]() mutable {
-            if (process_ending)
+            if (process_ending) {
+                keep_until_process_end(std::move(prepared));
+                keep_until_process_end(std::move(db));
                 return;
+            }
             if (prepared)
                 prepared->clear();
             db.close();
@@ -443,8 +474,10 @@ void Transaction::drop_connection(bool abandoned)
         if (!closed) {
             // A server that does not answer even its goodbye: let go as above.
             StatementThread::abandon(std::move(thread_), [db, name]() mutable {
-                if (process_ending)
+                if (process_ending) {
+                    keep_until_process_end(std::move(db));
                     return;
+                }
                 db = QSqlDatabase();
                 QSqlDatabase::removeDatabase(name);
             });

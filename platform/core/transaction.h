@@ -139,6 +139,9 @@ private:
     void tell_of_outage(Outage outage);
 
     std::string connection_name_;  // Qt SQL's name of the connection; "" when none
+    // Our own reference to that connection: while it lives Qt never deletes the driver, not even
+    // when its list of connections ends with the process.
+    QSqlDatabase held_;
     std::unique_ptr<StatementThread> thread_;
     // The connection's prepared statements (prepared_statements.h), used on its thread only.
     std::shared_ptr<PreparedStatements> prepared_;

@@ -27,7 +27,7 @@ class Session : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(x.running()) << x.error().toStdString(); }
 
-    void start() { quorlin.start(QStringLiteral(QUORLIN_PATH), x.name()); }
+    void start(const QString& program = QStringLiteral(QUORLIN_PATH)) { quorlin.start(program, x.name()); }
 
     // What a failed step leaves behind: the screen and the windows that were up.
     std::string failed_step(const char* step)

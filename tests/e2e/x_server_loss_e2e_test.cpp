@@ -1,6 +1,8 @@
 // A logged-in quorlin whose X server dies ends as Qt ends it then, through exit(1): with status 1,
-// not killed by a signal from its own clean-up of the database connection. And the tests' own X
-// server lives on unchanged between its clients.
+// not killed by a signal from its own clean-up of the database connection. The optimised build
+// users run is the one where a handle freed at that end crashes (the sanitizers' allocator hides
+// it), so it is tried there several times, and once in this build. And the tests' own X server
+// lives on unchanged between its clients.
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/support/test_database.h"
 
@@ -9,27 +11,48 @@
 
 #include <set>
 
+#ifndef QUORLIN_RELEASE_PATH
+#error "QUORLIN_RELEASE_PATH: the path of the optimised quorlin"
+#endif
+
 namespace {
 
 using e2e::Session;
 
-TEST_F(Session, LosingTheXServerEndsALoggedInProgramWithStatusOne)
-{
-    test_db::write_ini(quorlin.run_folder().toStdString(), test_db::Database::hospital, "2301");
-    start();
-    const QString login = expect_window("login dialog", QStringLiteral("用户登录"));
-    ASSERT_FALSE(login.isEmpty());
-    const QStringList before = desktop.windows(QStringLiteral("病历阅读"));
-    desktop.focus(login);
-    desktop.type(QString::fromStdString(test_db::password()));
-    desktop.key(QStringLiteral("Return"));
-    ASSERT_FALSE(
-        expect_window("main window", QStringLiteral("病历阅读"), std::set<QString>(before.begin(), before.end()))
-            .isEmpty());
+class DisplayLoss : public Session {
+protected:
+    void lose_the_display_after_login(const QString& program)
+    {
+        test_db::write_ini(quorlin.run_folder().toStdString(), test_db::Database::hospital, "2301");
+        start(program);
+        const QString login = expect_window("login dialog", QStringLiteral("用户登录"));
+        ASSERT_FALSE(login.isEmpty());
+        const QStringList before = desktop.windows(QStringLiteral("病历阅读"));
+        desktop.focus(login);
+        desktop.type(QString::fromStdString(test_db::password()));
+        desktop.key(QStringLiteral("Return"));
+        ASSERT_FALSE(
+            expect_window("main window", QStringLiteral("病历阅读"), std::set<QString>(before.begin(), before.end()))
+                .isEmpty());
 
-    x.kill_server();
-    EXPECT_EQ(quorlin.wait_for_exit(30000), 1) << quorlin.output().toStdString();
+        x.kill_server();
+        EXPECT_EQ(quorlin.wait_for_exit(30000), 1) << quorlin.output().toStdString();
+    }
+};
+
+TEST_F(DisplayLoss, EndsALoggedInProgramWithStatusOne)
+{
+    lose_the_display_after_login(QStringLiteral(QUORLIN_PATH));
 }
+
+class OptimisedDisplayLoss : public DisplayLoss, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OptimisedDisplayLoss, EndsALoggedInProgramWithStatusOne)
+{
+    lose_the_display_after_login(QStringLiteral(QUORLIN_RELEASE_PATH));
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, OptimisedDisplayLoss, ::testing::Range(1, 9));
 
 // Every xdotool call of a test is the server's only client while the program under test starts.
 // A server that reset when such a call left would drop or never answer the program's connection
