@@ -11,6 +11,7 @@
 #include "platform/widgets/colours.h"
 #include "platform/widgets/dataview/control.h"
 #include "platform/widgets/screen.h"
+#include "platform/widgets/window_place.h"
 #include "views/d_browse_mr.h"
 #include "views/d_pat_info.h"
 #include "views/d_pat_inward_all.h"
@@ -23,8 +24,8 @@ using platform::dataview::Control;
 
 namespace {
 
-constexpr int width_units = 2953;
-constexpr int height_units = 1920;
+// The key of the window's place in the user's settings.
+const QString place_key = QStringLiteral("w_quorlin");
 
 QFont arial_10()
 {
@@ -48,7 +49,7 @@ w_quorlin::w_quorlin(QWidget* parent)
     // Once the user has closed the word processor, no window shows a copy any more.
     connect(&word_processor_, &platform::WordProcessorInstance::documents_closed, this,
             [this] { copies_.remove_shown(); });
-    resize(platform::x_pixels(width_units), platform::y_pixels(height_units));
+    resize(design_size());
 }
 
 void w_quorlin::make_controls()
@@ -144,6 +145,7 @@ void w_quorlin::make_controls()
     // Wherever it falls (a row, a heading, the empty part): the current document is read.
     connect(dw_mr_list_, &Control::doubleclicked, this, [this] { cb_read_clicked(); });
     make_read_controls();
+    make_growth();
 }
 
 void w_quorlin::open_event()
@@ -151,7 +153,13 @@ void w_quorlin::open_event()
     const auto place = platform::centred_units(QSize(width_units, height_units));
     if (!place)
         return;
-    platform::move_to_units(*this, *place);
+    // Where the user left it, on a screen that is still there; otherwise centred at its
+    // design size.
+    if (const auto remembered = platform::remembered_place(place_key))
+        platform::restore_place(*this, *remembered);
+    else
+        platform::move_to_units(*this, *place);
+    placed_by_opening_ = true;
     // The fill of "病人列表"; with two rows or more the patient it would show is replaced at once
     // by the last row's and row 1's below, so it is not fetched first.
     fill_patient_list();
@@ -167,4 +175,11 @@ void w_quorlin::open_event()
 void w_quorlin::cb_1_clicked()
 {
     close();
+}
+
+void w_quorlin::closeEvent(QCloseEvent* event)
+{
+    if (placed_by_opening_)
+        platform::remember_place(place_key, platform::place_of(*this));
+    QMainWindow::closeEvent(event);
 }

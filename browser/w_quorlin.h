@@ -17,6 +17,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,10 +84,39 @@ public:
     bool locked() const;
     patient_search& type_to_find() { return *patient_search_; }
 
+    // The window's size as designed, the least it can be made (w_quorlin_layout.cpp).
+    static QSize design_size();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The place the user leaves the window at is where it opens next time.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    static constexpr int width_units = 2953;
+    static constexpr int height_units = 1920;
+
+    // How a control follows the window beyond its design size: it moves right by a share of
+    // the extra width and down by the extra height, or not, and grows likewise.
+    struct growth {
+        enum class share { none, patients, records, half, all };
+        share move_x = share::none;
+        bool move_down = false;
+        share widen = share::none;
+        bool heighten = false;
+    };
+    struct placed_control {
+        QWidget* widget;
+        QRect designed;
+        growth rule;
+    };
+    static int part(growth::share share, QSize extra);
+    void grows(QWidget* control, growth rule);
+    void make_growth();
+    void follow_window_size();
+    std::vector<placed_control> placed_;
+    bool placed_by_opening_ = false;  // only the opened window's place is remembered
+
     void make_ward_helpers();
     void unlock();
     void make_controls();

@@ -109,8 +109,11 @@ void w_quorlin::unlock()
 
 bool w_quorlin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == centralWidget() && lock_panel_)
-        lock_panel_->setGeometry(centralWidget()->rect());
+    if (event->type() == QEvent::Resize && watched == centralWidget()) {
+        follow_window_size();
+        if (lock_panel_)
+            lock_panel_->setGeometry(centralWidget()->rect());
+    }
     if (event->type() == QEvent::KeyPress && (watched == dw_mr_list_ || watched == &dw_mr_list_->presenter())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

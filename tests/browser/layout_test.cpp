@@ -6,6 +6,10 @@
 #include "platform/widgets/dataview/view_model.h"
 #include "platform/widgets/fonts.h"
 #include "tests/support/lowered_edge.h"
+#include "globals/mr.h"
+#include "platform/core/units.h"
+#include "platform/widgets/screen.h"
+#include "platform/widgets/window_place.h"
 #include "tests/support/workstation.h"
 
 #include <QAbstractButton>
@@ -13,6 +17,12 @@
 #include <QGroupBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -438,4 +449,191 @@ TEST(w_quorlin_closing, the_close_button_and_the_title_bar_close_the_window)
             window.close();
         EXPECT_FALSE(window.isVisible()) << by_button;
     }
+}
+
+namespace {
+
+// The window of the whole test hospital (ward "0000": every bed), opened as the program opens it.
+struct ward_window : ::testing::Test {
+    browser_test::Workstation workstation;
+    std::vector<std::string> trail;
+
+    void SetUp() override
+    {
+        forget_place();
+        workstation.ini_for_ward("0000");
+    }
+    void TearDown() override
+    {
+        forget_place();
+        sqlca.disconnect();
+    }
+    static void forget_place()
+    {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("quorlin"), QStringLiteral("quorlin"))
+            .remove(QStringLiteral("w_quorlin"));
+    }
+    std::unique_ptr<w_quorlin> open()
+    {
+        auto window = browser_test::open_ward_window(trail, "127.61.31.90");
+        if (window)
+            QTest::qWait(20);  // the platform's resize of a restored or maximised window
+        return window;
+    }
+};
+
+QRect place_of(w_quorlin& window, const char* name)
+{
+    return named(window, name)->geometry();
+}
+
+QTableView& grid_of(w_quorlin& window, const char* name)
+{
+    return *qobject_cast<QTableView*>(&control(window, name).presenter());
+}
+
+}  // namespace
+
+// At its design size the window is laid out as designed; made larger, the details widen, the two
+// lists share the extra width (the patient list the larger part) and take the extra height, the
+// buttons stay centred below them and the status line at the bottom, its fields in their order.
+// The columns keep their widths: on a ward's 1920×1080 screen the patient list shows every column
+// without scrolling sideways, and at least 40 beds.
+TEST_F(ward_window, grows_with_the_window_and_shows_a_whole_ward_on_a_large_screen)
+{
+    std::map<std::string, QRect> designed;
+    QSize design_area;
+    std::vector<int> designed_columns;
+    const struct {
+        const char* what;
+        QSize size;  // empty: maximised
+    } sizes[] = {{"design size", w_quorlin::design_size()}, {"1280x800", {1280, 800}}, {"maximised", {}}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(s.what);
+        auto window = open();
+        ASSERT_NE(window, nullptr);
+        if (s.size.isEmpty())
+            window->showMaximized();
+        else
+            window->resize(s.size);
+        QTRY_VERIFY(s.size.isEmpty() ? window->isMaximized() : window->size() == s.size);
+        QTest::qWait(20);
+        const QRect area = window->centralWidget()->rect();
+        if (!s.size.isEmpty()) {
+            EXPECT_EQ(window->size(), s.size);
+        } else {
+            EXPECT_GE(window->width(), 1900);
+            EXPECT_GE(window->height(), 1000);
+        }
+
+        // Every control inside the window, none over another but where the status line lays them so.
+        const std::vector<QWidget*> controls = controls_of(*window);
+        for (QWidget* widget : controls)
+            EXPECT_TRUE(area.contains(widget->geometry())) << name_of(widget) << " leaves the window's area";
+        for (std::size_t a = 0; a < controls.size(); ++a)
+            for (std::size_t b = a + 1; b < controls.size(); ++b)
+                if (!frames(controls[a], controls[b]) && !frames(controls[b], controls[a]) &&
+                    !overlap_by_design(controls[a], controls[b])) {
+                    EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+                        << name_of(controls[a]) << " and " << name_of(controls[b]) << " overlap";
+                }
+
+        std::vector<int> columns;
+        QTableView& patients = grid_of(*window, "dw_patinward");
+        for (int c = 0; c < patients.model()->columnCount(); ++c)
+            columns.push_back(patients.columnWidth(c));
+        if (designed.empty()) {
+            for (QWidget* widget : controls)
+                designed[name_of(widget)] = widget->geometry();
+            design_area = area.size();
+            designed_columns = columns;
+            continue;
+        }
+        const QSize extra = area.size() - design_area;
+        ASSERT_GT(extra.width(), 0);
+        ASSERT_GT(extra.height(), 0);
+        auto grown = [&](const char* name) { return place_of(*window, name).size() - designed[name].size(); };
+
+        // The details widen with the window; the lists share the width in their designed
+        // proportion and both take the whole extra height.
+        EXPECT_EQ(grown("gb_3").width(), extra.width());
+        EXPECT_EQ(grown("dw_patinfo").width(), extra.width());
+        const QSize patients_grown = grown("gb_1");
+        const QSize records_grown = grown("gb_2");
+        EXPECT_EQ(patients_grown.width() + records_grown.width(), extra.width());
+        EXPECT_GT(patients_grown.width(), records_grown.width());
+        EXPECT_NEAR(double(patients_grown.width()) / extra.width(), 1513.0 / (1513 + 1289), 0.01);
+        EXPECT_EQ(grown("dw_patinward"), patients_grown);
+        EXPECT_EQ(grown("dw_mr_list"), records_grown);
+        for (const char* list : {"gb_1", "gb_2", "dw_patinward", "dw_mr_list"})
+            EXPECT_EQ(grown(list).height(), extra.height()) << list;
+        EXPECT_LT(place_of(*window, "gb_1").right(), place_of(*window, "gb_2").left());
+
+        // The buttons below the lists, centred as they were designed; the status line at the
+        // bottom, as wide as the window, its fields in their order over its right part.
+        const int lists_bottom = std::max(place_of(*window, "gb_1").bottom(), place_of(*window, "gb_2").bottom());
+        for (const char* button : {"cb_retrieve", "cb_read", "cb_1", "cb_cancel"}) {
+            EXPECT_GT(place_of(*window, button).top(), lists_bottom) << button;
+            EXPECT_EQ(place_of(*window, button).center().x() - area.center().x(),
+                      designed[button].center().x() - QRect(QPoint(), design_area).center().x())
+                << button;
+        }
+        EXPECT_EQ(area.bottom() - place_of(*window, "st_path").bottom(),
+                  design_area.height() - 1 - designed["st_path"].bottom());
+        EXPECT_EQ(area.right() - place_of(*window, "st_path").right(),
+                  design_area.width() - 1 - designed["st_path"].right());
+        EXPECT_EQ(place_of(*window, "st_path").left(), 0);
+        EXPECT_LT(place_of(*window, "st_start").left(), place_of(*window, "st_end").left());
+        EXPECT_LT(place_of(*window, "st_end").left(), place_of(*window, "st_result").left());
+        EXPECT_EQ(area.right() - place_of(*window, "st_result").right(),
+                  design_area.width() - 1 - designed["st_result"].right());
+
+        // Never stretched: the columns as wide as at the design size.
+        EXPECT_EQ(columns, designed_columns);
+        if (s.size.isEmpty()) {
+            // The scroll bars follow the new size once the events queued by it have run.
+            QTRY_VERIFY_WITH_TIMEOUT(!patients.horizontalScrollBar()->isVisible(), 2000);
+            EXPECT_GE(patients.viewport()->height() / patients.verticalHeader()->defaultSectionSize(), 40);
+        }
+        window->close();
+    }
+}
+
+// The window opens where the user left it, maximised if it was, but only on a screen that is
+// there now: a place off every screen gives the design size, centred.
+TEST_F(ward_window, opens_where_the_user_left_it_on_a_screen_that_exists)
+{
+    {
+        auto window = open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->isMaximized()) << "the first start: the design size";
+        window->showMaximized();
+        QTRY_VERIFY(window->isMaximized());
+        window->close();
+    }
+    {
+        auto window = open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isMaximized());
+        window->showNormal();
+        QTRY_VERIFY(!window->isMaximized());
+        window->setGeometry(100, 60, 1000, 700);
+        QTRY_COMPARE(window->geometry(), QRect(100, 60, 1000, 700));
+        window->close();
+    }
+    {
+        auto window = open();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_EQ(window->geometry(), QRect(100, 60, 1000, 700));
+        window->close();
+    }
+    // Left on a monitor that has since gone (right of this one).
+    platform::remember_place(QStringLiteral("w_quorlin"), {QRect(2100, 100, 1000, 700), true});
+    auto window = open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->size(), w_quorlin::design_size());
+    const QPoint centre = platform::centred_units(QGuiApplication::primaryScreen()->size(), {2953, 1920});
+    EXPECT_EQ(window->pos(), QPoint(platform::x_pixels(centre.x()), platform::y_pixels(centre.y()))) << "centred";
 }

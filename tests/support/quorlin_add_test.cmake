@@ -40,7 +40,9 @@ function(quorlin_add_test)
   else()
     set(detect_leaks 1)
   endif()
-  set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8"
+  # The user's own settings (where a window remembers its place): a folder of the test's own in the
+  # build tree, never the developer's.
+  set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8" "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.config"
           "ASAN_OPTIONS=detect_leaks=${detect_leaks}:abort_on_error=1"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
           ${QUORLIN_EMULATOR_ENVIRONMENT})
