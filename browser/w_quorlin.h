@@ -130,7 +130,7 @@ private:
     void make_read_controls();
     void begin_read();
     void end_read();
-    void take_read_inputs(bool enabled);
+    void offer_cancel();
     void show_read_progress();
     void read_returned(short code);
     bool report_fetch(const platform::Text& remote_file, short code, const QString& refusal);

@@ -1,7 +1,8 @@
 // w_quorlin: a read under way. The window stays alive while the document arrives: the status
-// line says how far the fetch has got, "取消" or Esc abandons it, and nothing that would change
-// what is read (the patient list, the record list, "病人列表", "阅读病历") takes input until
-// it ends, so no click or key made meanwhile is applied to another patient afterwards.
+// line says how far the fetch has got, "取消" (shown once the read has lasted a moment) or Esc
+// abandons it, and nothing that would change what is read (the patient list, the record list,
+// "病人列表", "阅读病历") takes input until it ends, so no click or key made meanwhile is
+// applied to another patient afterwards.
 #include "browser/w_quorlin.h"
 
 #include "browser/document_fetch.h"
@@ -24,44 +25,47 @@ constexpr int progress_interval_ms = 200;
 void w_quorlin::make_read_controls()
 {
     cb_cancel_->hide();
-    // It takes the focus when a read starts: Enter held or pressed again after the one that
-    // started the read must not abandon it. Esc and Space do.
+    // It takes the focus once it shows: Enter held or pressed again after the one that started
+    // the read must not abandon it. Esc and Space do.
     cb_cancel_->setAutoDefault(false);
     connect(cb_cancel_, &QPushButton::clicked, this, &w_quorlin::cb_cancel_clicked);
     cancel_key_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancel_key_->setEnabled(false);
     connect(cancel_key_, &QShortcut::activated, this, &w_quorlin::cb_cancel_clicked);
-    read_gate_ = std::make_unique<platform::InputGate>(std::vector<QPointer<QWidget>>{dw_patinward_, dw_mr_list_});
+    read_gate_ = std::make_unique<platform::InputGate>(
+        std::vector<QPointer<QWidget>>{dw_patinward_, dw_mr_list_, cb_retrieve_, cb_read_});
     read_progress_ = new QTimer(this);
     read_progress_->setInterval(progress_interval_ms);
-    connect(read_progress_, &QTimer::timeout, this, &w_quorlin::show_read_progress);
+    connect(read_progress_, &QTimer::timeout, this, [this] {
+        offer_cancel();
+        show_read_progress();
+    });
 }
 
+// From the first moment no input reaches what would change the document read or start another
+// read, and Esc abandons it; nothing changes on the screen, so a quick read moves neither the
+// focus nor a button's look.
 void w_quorlin::begin_read()
 {
     reading_ = true;
     read_hold_.emplace(*idle_);
-    // The focus goes to "取消": keys meant for the lists would be dropped, and a button that
-    // loses it while disabled would pass it on.
-    focus_before_read_ = QApplication::focusWidget();
-    cb_cancel_->show();
-    cb_cancel_->setFocus(Qt::OtherFocusReason);
     cancel_key_->setEnabled(true);
-    take_read_inputs(false);
+    read_gate_->shut();
     read_progress_->start();
 }
 
-// What would change the document read, or start another read, takes no input: every click
-// and key is dropped, so none is applied once the read is over. The lists keep their look (a
-// quick read makes nothing flicker; the busy pointer is over them), the buttons are disabled.
-void w_quorlin::take_read_inputs(bool enabled)
+// A read still under way at its first progress report offers "取消", which takes the focus (keys
+// meant for the lists would be dropped, and a button that loses it while disabled would pass it
+// on); the buttons that start a read or refill the list are then disabled.
+void w_quorlin::offer_cancel()
 {
-    if (enabled)
-        read_gate_->open();
-    else
-        read_gate_->shut();
-    cb_retrieve_->setEnabled(enabled);
-    cb_read_->setEnabled(enabled);
+    if (!reading_ || cb_cancel_->isVisible())
+        return;
+    focus_before_read_ = QApplication::focusWidget();
+    cb_cancel_->show();
+    cb_cancel_->setFocus(Qt::OtherFocusReason);
+    cb_retrieve_->setEnabled(false);
+    cb_read_->setEnabled(false);
 }
 
 void w_quorlin::show_read_progress()
@@ -77,7 +81,9 @@ void w_quorlin::end_read()
 {
     read_progress_->stop();
     cancel_key_->setEnabled(false);
-    take_read_inputs(true);
+    read_gate_->open();
+    cb_retrieve_->setEnabled(true);
+    cb_read_->setEnabled(true);
     const bool had_focus = cb_cancel_->hasFocus();
     if (had_focus && focus_before_read_ && focus_before_read_->isEnabled() && focus_before_read_->isVisible())
         focus_before_read_->setFocus(Qt::OtherFocusReason);

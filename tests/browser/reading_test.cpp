@@ -6,6 +6,7 @@
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
+#include "platform/widgets/dataview/grid_view.h"
 #include "tests/support/modal.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/temp_dir.h"
@@ -111,6 +112,14 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
     ASSERT_TRUE(window.reading());
     EXPECT_TRUE(label(window, "st_start").text().startsWith(QStringLiteral("开始时间:")));
+    // Its first moment moves nothing on the screen (a quick read ends before 取消 would show),
+    // yet the lists and the buttons already take no input.
+    EXPECT_FALSE(button(window, "cb_cancel").isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &button(window, "cb_read"));
+    EXPECT_TRUE(button(window, "cb_read").isEnabled());
+    click_row(patients, 3);
+    QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+    EXPECT_EQ(patients.getrow(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(label(window, "st_read").text(), QStringLiteral("读取中 3,000 字节"), peer_wait_ms);
 
     // 取消 is there and has the focus; nothing else that would change what is read takes input.
@@ -172,6 +181,33 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
         get_req("E:\\MR\\SURGERY\\01\\00230000\\" + his_document.section(QLatin1Char('\\'), -1).toStdString()),
         data_request(), data_request(), data_request(), close_request()};
     EXPECT_EQ(slow.messages(), expected);
+    EXPECT_TRUE(no_message.done());
+}
+
+// Esc abandons a read from its first moment, before 取消 shows, wherever the focus is.
+TEST(reading_live, esc_abandons_a_read_from_its_first_moment)
+{
+    browser_test::Workstation workstation;
+    workstation.ini_for_ward("2301");
+    workstation.install_word_processor();
+    auto reply = std::make_shared<gate>();
+    scripted_server slow("127.61.31.40", {status(0), acted([reply] { reply->wait(); }, data(1, "")), status(0)});
+    const auto let_go = qScopeGuard([&] { reply->open(); });
+
+    ward_window ward("127.61.31.40");
+    ASSERT_TRUE(ward.active);
+    w_quorlin& window = ward.window;
+    auto& records = control(window, "dw_mr_list");
+    test_support::ModalScript no_message;
+    records.setfocus();
+    QTest::mouseDClick(records.grid()->viewport(), Qt::LeftButton);
+    ASSERT_TRUE(window.reading());
+    EXPECT_FALSE(button(window, "cb_cancel").isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &records.presenter()) << "the focus stays where it was";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.reading());
+    EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("已取消"));
+    EXPECT_EQ(QApplication::focusWidget(), &records.presenter());
     EXPECT_TRUE(no_message.done());
 }
 
