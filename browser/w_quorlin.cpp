@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 using platform::dataview::Control;
 
@@ -123,6 +124,12 @@ void w_quorlin::make_controls()
     st_read_->setObjectName(QStringLiteral("st_read"));
     st_read_->setGeometry(platform::unit_rect(23, 1524, 630, 108));
     st_read_->setFont(arial_10());
+
+    // A screen reader names each view by the title of its frame, as the eye does.
+    for (auto [framed, frame] : {std::pair{dw_patinfo_, gb_3_}, {dw_patinward_, gb_1_}, {dw_mr_list_, gb_2_}}) {
+        framed->setAccessibleName(frame->title());
+        framed->presenter().setAccessibleName(frame->title());
+    }
 
     // Tab and Shift+Tab go round these in this order (a list's own widget takes the keys; the
     // details take the focus only while their bed number can be edited, "取消" while it shows).

@@ -6,6 +6,7 @@
 #include "platform/core/gbk_literal.h"
 #include "platform/core/units.h"
 #include "platform/widgets/busy_pointer.h"
+#include "platform/widgets/caption.h"
 #include "platform/widgets/colours.h"
 #include "platform/widgets/fonts.h"
 #include "platform/widgets/message_box.h"
@@ -87,6 +88,8 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
     cb_ok_->setDefault(true);
     cb_cancel_ = button("cb_cancel", QStringLiteral("取消"), platform::unit_rect(777, 424, 247, 108));
 
+    platform::caption_for(*st_username_, *sle_username_);
+    platform::caption_for(*st_password_, *sle_password_);
     st_username_->setFocusPolicy(Qt::NoFocus);
     st_password_->setFocusPolicy(Qt::NoFocus);
     setTabOrder(sle_username_, sle_password_);

@@ -13,6 +13,7 @@
 #include "tests/support/workstation.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QFontInfo>
@@ -376,6 +377,49 @@ TEST(w_quorlin_layout, the_status_texts_can_be_read_though_the_fields_are_disabl
                 darkest = std::min(darkest, qGray(drawn.pixel(x, y)));
         EXPECT_LT(darkest, 100) << f.name;
     }
+}
+
+// A screen reader names each list and the details by the title of their frame, the bed number by
+// its caption, each button by its text.
+TEST(w_quorlin_layout, a_screen_reader_names_every_control)
+{
+    w_quorlin window;
+    window.show();
+    const platform::dataview::FreeFormView& details = *control(window, "dw_patinfo").free_form();
+    const auto& model = control(window, "dw_patinfo").model();
+    QWidget* bed = nullptr;
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.item_at(c).name == "pats_in_hospital_bed_no")
+            bed = details.object_widget(c);
+    ASSERT_NE(bed, nullptr);
+    const struct {
+        QWidget* control;
+        QString name;
+    } names[] = {
+        {&control(window, "dw_patinward").presenter(), QStringLiteral("病人列表")},
+        {&control(window, "dw_mr_list").presenter(), QStringLiteral("病历列表")},
+        {&control(window, "dw_patinfo").presenter(), QStringLiteral("病人信息")},
+        {bed, QStringLiteral("床号")},
+        {named(window, "cb_retrieve"), QStringLiteral("病人列表")},
+        {named(window, "cb_read"), QStringLiteral("阅读病历")},
+        {named(window, "cb_1"), QStringLiteral("关闭")},
+        {named(window, "cb_cancel"), QStringLiteral("取消")},
+    };
+    for (const auto& n : names) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(n.control);
+        ASSERT_NE(spoken, nullptr) << name_of(n.control);
+        EXPECT_EQ(spoken->text(QAccessible::Name), n.name) << name_of(n.control);
+    }
+    // The grids are read as tables under that name, whichever row is current.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&control(window, "dw_patinward").presenter())->role(),
+              QAccessible::Table);
+    // Every field of the details has the name of its caption.
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.item_at(c).kind == platform::dataview::ItemKind::column) {
+            EXPECT_FALSE(
+                QAccessible::queryAccessibleInterface(details.object_widget(c))->text(QAccessible::Name).isEmpty())
+                << model.item_at(c).name;
+        }
 }
 
 TEST(w_quorlin_layout, tab_goes_through_buttons_then_lists_in_the_given_order)

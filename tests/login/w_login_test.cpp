@@ -8,6 +8,7 @@
 #include "tests/support/text_print.h"
 #include "tests/support/work_dir.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -75,6 +76,27 @@ TEST_F(login_dialog, controls_as_designed)
     const QSize screen = QGuiApplication::primaryScreen()->size();
     EXPECT_EQ(d->pos(), QPoint(platform::x_pixels((platform::x_units(screen.width()) - 1184) / 2),
                                platform::y_pixels((platform::y_units(screen.height()) - 668) / 2)));
+}
+
+// A screen reader names each box by its label (the label's buddy), each button by its text.
+TEST_F(login_dialog, a_screen_reader_names_every_control)
+{
+    auto d = open("[DataBase]\nservername=s\ndbms=oracle\nlogid=scott\n");
+    const struct {
+        const char* control;
+        QString name;
+    } names[] = {{"sle_username", QStringLiteral("用户名")},
+                 {"sle_password", QStringLiteral("口令")},
+                 {"cb_ok", QStringLiteral("确定")},
+                 {"cb_cancel", QStringLiteral("取消")}};
+    for (const auto& n : names) {
+        QWidget* control = d->findChild<QWidget*>(QString::fromLatin1(n.control));
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(spoken, nullptr) << n.control;
+        EXPECT_EQ(spoken->text(QAccessible::Name), n.name) << n.control;
+    }
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("st_username"))->buddy(), edit_of(d.get(), "sle_username"));
+    EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("st_password"))->buddy(), edit_of(d.get(), "sle_password"));
 }
 
 TEST_F(login_dialog, user_name_shown_by_identifier_group_and_focus_follows_it)

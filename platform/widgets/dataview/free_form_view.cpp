@@ -2,6 +2,7 @@
 
 #include "platform/core/dataview/store.h"
 #include "platform/core/units.h"
+#include "platform/widgets/caption.h"
 #include "platform/widgets/colours.h"
 #include "platform/widgets/dataview/fit.h"
 #include "platform/widgets/dataview/view_model.h"
@@ -94,6 +95,7 @@ FreeFormView::FreeFormView(ViewModel& model, QWidget* parent) : QWidget(parent),
         widget->hide();
         widgets_.push_back(widget);
     }
+    name_fields_by_their_captions();
     fit_widths();
     shown_.resize(widgets_.size());
     connect(&model, &QAbstractItemModel::modelReset, this, &FreeFormView::refresh);
@@ -112,6 +114,23 @@ FreeFormView::Hold::~Hold()
 {
     if (view_ && --view_->held_ == 0)
         view_->refresh();
+}
+
+void FreeFormView::name_fields_by_their_captions()
+{
+    for (std::size_t caption = 0; caption < widgets_.size(); ++caption) {
+        const Item& text = model_.item_at(static_cast<int>(caption));
+        if (text.kind != ItemKind::text || !text.name.ends_with("_t"))
+            continue;
+        const std::string field = text.name.substr(0, text.name.size() - 2);
+        for (std::size_t c = 0; c < widgets_.size(); ++c) {
+            if (model_.item_at(static_cast<int>(c)).name != field)
+                continue;
+            widgets_[c]->setAccessibleName(spoken(text.text));
+            if (auto* label = qobject_cast<QLabel*>(widgets_[caption]))
+                label->setBuddy(widgets_[c]);
+        }
+    }
 }
 
 void FreeFormView::fit_widths()
