@@ -1,6 +1,7 @@
 #pragma once
 // The menu bar of w_quorlin: "文件" with "退出" (runs the handling of the window's "关闭"), and
-// "帮助", which can be chosen and does nothing. From the keyboard: Alt alone or F10 reaches it.
+// "帮助" with "关于病历阅读" (the program's name, version and the libraries it runs on). From the
+// keyboard: Alt alone or F10 reaches it.
 
 #include <QMenuBar>
 
@@ -16,5 +17,6 @@ public:
 private:
     QMenu* m_file_;
     QAction* m_exit_;
-    QAction* m_close_;
+    QMenu* m_close_;
+    QAction* m_about_;
 };

@@ -6,6 +6,7 @@
 #include "platform/widgets/dataview/view_model.h"
 #include "platform/widgets/fonts.h"
 #include "tests/support/lowered_edge.h"
+#include "tests/support/modal.h"
 #include "globals/mr.h"
 #include "platform/core/units.h"
 #include "platform/widgets/screen.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -449,7 +451,7 @@ TEST(w_quorlin_layout, tab_goes_through_buttons_then_lists_in_the_given_order)
         << seen.join(QLatin1Char(' ')).toStdString();
 }
 
-TEST(m_main, exit_closes_the_window_and_help_does_nothing)
+TEST(m_main, exit_closes_the_window_and_help_tells_what_runs)
 {
     w_quorlin window;
     window.show();
@@ -459,24 +461,34 @@ TEST(m_main, exit_closes_the_window_and_help_does_nothing)
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0]->text(), QStringLiteral("文件"));
     EXPECT_EQ(top[1]->text(), QStringLiteral("帮助"));
-    EXPECT_EQ(top[1]->objectName(), QStringLiteral("m_close"));
     ASSERT_NE(top[0]->menu(), nullptr);
     EXPECT_EQ(top[0]->menu()->objectName(), QStringLiteral("m_file"));
     const QList<QAction*> file = top[0]->menu()->actions();
     ASSERT_EQ(file.size(), 1);
     EXPECT_EQ(file[0]->text(), QStringLiteral("退出"));
     EXPECT_EQ(file[0]->objectName(), QStringLiteral("m_exit"));
+    ASSERT_NE(top[1]->menu(), nullptr);
+    EXPECT_EQ(top[1]->menu()->objectName(), QStringLiteral("m_close"));
+    const QList<QAction*> help = top[1]->menu()->actions();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0]->text(), QStringLiteral("关于病历阅读"));
 
-    EXPECT_TRUE(top[1]->isEnabled());
-    top[1]->trigger();
-    QTest::qWait(50);
+    // The box names the program, the build's version and what it runs on, and closes again.
+    QString shown;
+    test_support::ModalScript about;
+    about.window(QStringLiteral("about_quorlin"), [&shown](QWidget* box) {
+        shown = box->windowTitle() + QLatin1Char('|') + qobject_cast<QMessageBox*>(box)->text();
+        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+    });
+    help[0]->trigger();
+    EXPECT_TRUE(about.done());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("关于病历阅读|病历阅读"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("版本 " QUORLIN_VERSION))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Qt ") + QString::fromLatin1(qVersion()))) << shown.toStdString();
+    // The driver manager the tests connect through, by its own word.
+    EXPECT_TRUE(shown.contains(QRegularExpression(QStringLiteral("\\nunixODBC [0-9]+\\.[0-9]+"))))
+        << shown.toStdString();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
-                            [](QWidget* w) { return w->isVisible() && !qobject_cast<QMenu*>(w); }),
-              1)
-        << "no window opened";
 
     file[0]->trigger();
     EXPECT_FALSE(window.isVisible());
