@@ -1,8 +1,10 @@
 // bench_ward: what a ward user waits for, each wait beside its floor, in interleaved rounds:
+// Each wait runs the event loop, the windows exposed as on a desktop, and ends at the last paint it
+// causes.
 //   1. login: from 确定 pressed with a valid password to the main window painted with the ward's
 //      patient list, the first patient's details and record list; floor: one psql (sqlite3)
 //      session that connects and runs the same statements;
-//   2. changing patient: from the click on another bed to details and record list repainted;
+//   2. changing patient: from the click on another bed to its last repaint;
 //      floor: its four statements prepared once in a minimal ODBC client on the same connection
 //      string (bench_odbc_client) and executed with each change's arguments in the same round;
 //      beside it libpq prepared (reference) and the statements with literals in psql/sqlite3;
@@ -69,6 +71,44 @@ double ms_since(const QElapsedTimer& t, qint64 from_ns)
     return static_cast<double>(t.nsecsElapsed() - from_ns) / 1e6;
 }
 
+// Every paint of the program's windows, as the event loop delivers them.
+class PaintWatch : public QObject {
+public:
+    PaintWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// A wait as the user sees it ends with the last paint it causes: runs the event loop (the windows
+// exposed, as on a desktop) until a pass paints nothing, and gives the moment the last painting
+// pass ended, in ms on `clock` from `from_ns`.
+double until_painted(const QElapsedTimer& clock, qint64 from_ns)
+{
+    PaintWatch watch;
+    double last = ms_since(clock, from_ns);
+    for (int quiet = 0; quiet < 2;) {
+        watch.painted = false;
+        QCoreApplication::processEvents();
+        if (watch.painted) {
+            last = ms_since(clock, from_ns);
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return last;
+}
+
 long resident_kib()
 {
     std::ifstream status("/proc/self/status");
@@ -108,7 +148,7 @@ void write_ini(const QString& folder, const QString& dbparm, const QString& user
                    .toUtf8());
 }
 
-// One login as the user does it; `elapsed` from the press of 确定 to the painted main window.
+// One login as the user does it; `elapsed` from the press of 确定 to the main window's last paint.
 std::unique_ptr<w_quorlin> log_in(const QByteArray& password, double* elapsed)
 {
     QElapsedTimer clock;
@@ -127,10 +167,9 @@ std::unique_ptr<w_quorlin> log_in(const QByteArray& password, double* elapsed)
     });
     poll.start();
     std::unique_ptr<w_quorlin> window = mr_open();
-    if (window)
-        window->repaint();
+    const double painted = window ? until_painted(clock, pressed) : 0;
     if (elapsed)
-        *elapsed = ms_since(clock, pressed);
+        *elapsed = painted;
     return window;
 }
 
@@ -237,14 +276,15 @@ struct Figures {
     }
 };
 
-// A click on the row's bed, and the details and record list repainted.
-void change_patient(w_quorlin& window, long row)
+// A click on the row's bed, to the last paint it causes (ms).
+double change_patient(w_quorlin& window, long row)
 {
     auto* grid = control(window, "dw_patinward").grid();
     const QPoint at = grid->visualRect(grid->model()->index(static_cast<int>(row - 1), 1)).center();
+    QElapsedTimer clock;
+    clock.start();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    control(window, "dw_patinfo").repaint();
-    control(window, "dw_mr_list").repaint();
+    return until_painted(clock, 0);
 }
 
 // Marks in a system call trace where each patient change begins and ends (a write that fails).
@@ -341,8 +381,9 @@ int rss_of_empty_window(int argc, char** argv)
     QWidget window;
     window.resize(646, 480);
     window.show();
-    window.repaint();
-    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    until_painted(clock, 0);
     std::printf("%ld\n", resident_kib());
     return 0;
 }
@@ -354,7 +395,6 @@ int rss_of_program(mr_application& app, const QByteArray& password)
     std::unique_ptr<w_quorlin> window = log_in(password, nullptr);
     if (!window)
         return 1;
-    QApplication::processEvents();
     std::printf("%ld %ld\n", resident_kib(), control(*window, "dw_patinward").rowcount());
     window->close();
     mr_close();
@@ -516,10 +556,7 @@ int main(int argc, char** argv)
             Control& records = control(*window, "dw_mr_list");
             for (int k = 0; k < 4; ++k) {
                 const long row = 2 + (k % 2);
-                QElapsedTimer t;
-                t.start();
-                change_patient(*window, row);
-                change.program.push_back(ms_since(t, 0));
+                change.program.push_back(change_patient(*window, row));
                 const ChangeArguments arguments = change_arguments(patients, row);
                 change_groups.push_back(change_statements(arguments, dialect, false));
                 change_odbc.push_back(odbc_floor.run(arguments).value_or(0));
@@ -533,7 +570,7 @@ int main(int argc, char** argv)
                     tr.start();
                     QTest::mouseDClick(record_grid->viewport(), Qt::LeftButton, {}, on);
                     wait_for_read(*window);
-                    read.program.push_back(ms_since(tr, 0));
+                    read.program.push_back(until_painted(tr, 0));
                     if (window->findChild<QLabel*>(QStringLiteral("st_result"))->text() != QStringLiteral("0   成功"))
                         std::fprintf(stderr, "bench_ward: a read failed: %s\n",
                                      qPrintable(window->findChild<QLabel*>(QStringLiteral("st_result"))->text()));
@@ -552,9 +589,9 @@ int main(int argc, char** argv)
             window->dw_patinward_rowfocuschanged(row);
             parts.change_handler.push_back(ms_since(part, 0));
             part.restart();
-            details.repaint();
-            records.repaint();
-            parts.repaint.push_back(ms_since(part, 0));
+            details.update();
+            records.update();
+            parts.repaint.push_back(until_painted(part, 0));
             const Text p_id = patients.getitemstring(row, "p_id");
             const long long v_id = static_cast<long long>(patients.getitemnumber(row, "v_id").value_or(0));
             Text ward;
@@ -607,8 +644,7 @@ int main(int argc, char** argv)
                 w_quorlin opened;
                 opened.open_event();
                 opened.show();
-                opened.repaint();
-                parts.window.push_back(ms_since(part, 0));
+                parts.window.push_back(until_painted(part, 0));
             }
             mr_close();
         }
@@ -681,7 +717,7 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             QTest::keyClick(grid, key);
-            return ms_since(t, 0);
+            return until_painted(t, 0);
         };
         first_key.push_back(key_ms('v'));  // no syllable begins with v
         QTest::keyClick(grid, Qt::Key_Escape);
