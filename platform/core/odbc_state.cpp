@@ -56,4 +56,20 @@ std::string odbc_connection_state(const QVariant& connection_handle)
     return first_state(connection_handle, SQL_HANDLE_DBC);
 }
 
+void odbc_cancel(const QVariant& statement_handle)
+{
+    if (!statement_handle.isValid() || statement_handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+        return;
+    const SQLHANDLE h = *static_cast<const SQLHANDLE*>(statement_handle.constData());
+    using Cancel = decltype(&SQLCancel);
+    static const auto cancel = reinterpret_cast<Cancel>(odbc_driver_manager().resolve("SQLCancel"));
+    if (h && cancel)
+        (void)cancel(h);
+}
+
+std::function<void()> odbc_canceller(const QVariant& statement_handle)
+{
+    return [statement_handle] { odbc_cancel(statement_handle); };
+}
+
 }  // namespace platform

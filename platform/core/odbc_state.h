@@ -6,6 +6,7 @@
 
 #include <QLibrary>
 #include <QVariant>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -17,5 +18,11 @@ QLibrary& odbc_driver_manager();
 // "" when the handle is not an ODBC one or holds no diagnostic.
 std::string odbc_statement_state(const QVariant& statement_handle);
 std::string odbc_connection_state(const QVariant& connection_handle);
+
+// Asks the driver to cancel what the statement runs (from a thread other than the one waiting on
+// it); nothing when the handle is not an ODBC one.
+void odbc_cancel(const QVariant& statement_handle);
+// The same as a function for StatementThread::Cancellable.
+std::function<void()> odbc_canceller(const QVariant& statement_handle);
 
 }  // namespace platform

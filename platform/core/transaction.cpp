@@ -573,6 +573,10 @@ bool Transaction::run(const Statement& statement)
     const Waiting waiting;
     StatementEnd end;
     if (lost_) {
+        // One connection per workstation may be left to its driver after a time limit: while it
+        // is, another would only be stuck the same way, and the hospital's connections are few.
+        if (StatementThread::abandoned_running() > 0)
+            return record(StatementEnd{}, Outage::timed_out);
         if (const Outage outage = reopen(end); outage != Outage::none)
             return record(end, outage);
     }
@@ -668,6 +672,7 @@ long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args
         QSqlQuery* const query = prepared_query(db, statement, own);
         if (!query)
             return failure_of(own);
+        const StatementThread::Cancellable cancellable(odbc_canceller(query->result()->handle()));
         for (std::size_t i = 0; i < values.size(); ++i)
             query->bindValue(static_cast<int>(i), values[i]);
         if (!query->exec())

@@ -5,6 +5,7 @@
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
+#include "platform/core/statement_thread.h"
 #include "tests/support/modal.h"
 #include "tests/support/test_database.h"
 #include "tests/support/workstation.h"
@@ -16,8 +17,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
 #include <string>
+#include <thread>
 
 using browser_test::cell;
 using browser_test::control;
@@ -79,6 +86,36 @@ struct outage : ::testing::Test {
     void press_patient_list()
     {
         act([&] { window->findChild<QPushButton*>(QStringLiteral("cb_retrieve"))->click(); });
+    }
+
+    // Waits (at most 10 s) until no statement given up at its limit is still with its driver,
+    // and its threads have ended.
+    static bool no_statement_left_to_its_driver()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (platform::StatementThread::abandoned_running() > 0 && waited.elapsed() < 10000)
+            QTest::qWait(50);
+        QTest::qWait(200);
+        return platform::StatementThread::abandoned_running() == 0;
+    }
+
+    struct Usage {
+        long threads = 0;
+        long rss_kb = 0;
+    };
+    static Usage usage()
+    {
+        Usage u;
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        while (status >> key) {
+            if (key == "Threads:")
+                status >> u.threads;
+            else if (key == "VmRSS:")
+                status >> u.rss_kb;
+        }
+        return u;
     }
 };
 
@@ -200,12 +237,79 @@ TEST_F(outage, AServerThatStopsAnsweringFailsWithinTheLimit)
     EXPECT_EQ(details().rowcount(), 0);
     EXPECT_EQ(records().rowcount(), 0);
 
-    // The next action works on a connection of its own while the old server still sleeps.
+    // While the connection given up still waits for its driver, no other is opened: the next
+    // action fails at once with the same words.
+    {
+        ModalScript again;
+        again.message(QStringLiteral("病历阅读"), outage_text(platform::Outage::timed_out, 2));
+        waited.restart();
+        act([&] { patients().setrow(1); });
+        EXPECT_LT(waited.elapsed(), 1500);
+        EXPECT_TRUE(again.done());
+        EXPECT_EQ(details().rowcount(), 0);
+    }
+
+    // Once the server answers again, the statement given up ends and its connection closes; the
+    // next action works on a connection of its own.
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(no_statement_left_to_its_driver());
     ModalScript nothing(std::chrono::seconds(2));
-    act([&] { patients().setrow(1); });
-    EXPECT_EQ(details_name(), "孙强");
-    EXPECT_EQ(records().rowcount(), 2);
+    act([&] { patients().setrow(3); });
+    EXPECT_EQ(details_name(), "周杰");
+    EXPECT_GE(records().rowcount(), 1);
     EXPECT_TRUE(nothing.seen().isEmpty());
+}
+
+// A table locked by a long transaction and a user who keeps trying: each statement waiting on it
+// is cancelled on the server at its limit and its connection closed, so the database never holds
+// more than the connection in use and one being given up, however often the user presses; the
+// first action after the lock is released works, and the threads are back to what they were.
+TEST_F(outage, StatementsGivenUpOnALockAreCancelledAndTheirConnectionsClosed)
+{
+    const std::string backends = "SELECT count(*) FROM pg_stat_activity WHERE usename = '" + test_db::user() +
+                                 "' AND backend_type = 'client backend'";
+    ASSERT_EQ(test_db::outage_cluster_query(backends), "1");
+    const Usage before = usage();
+
+    test_db::TableLock lock("pats_in_hospital");
+    ASSERT_TRUE(lock.held());
+    sqlca.QueryTimeout = 1;
+    std::atomic<int> most{0};
+    std::atomic<bool> stop{false};
+    std::thread sampler([&] {
+        while (!stop) {
+            const std::string n = test_db::outage_cluster_query(backends);
+            if (!n.empty())
+                most = std::max(most.load(), std::stoi(n));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    constexpr int presses = 20;
+    {
+        ModalScript script(std::chrono::seconds(30));
+        for (int press = 0; press < presses; ++press)
+            script.message(QStringLiteral("病历阅读"), outage_text(platform::Outage::timed_out, 1));
+        for (int press = 0; press < presses; ++press)
+            press_patient_list();
+        EXPECT_TRUE(script.done()) << script.seen().size() << " messages";
+    }
+    const Usage during = usage();
+    lock.release();
+    EXPECT_TRUE(no_statement_left_to_its_driver());
+    stop = true;
+    sampler.join();
+    EXPECT_LE(most.load(), 2);
+
+    ModalScript nothing(std::chrono::seconds(2));
+    press_patient_list();
+    EXPECT_EQ(patients().rowcount(), 4);
+    EXPECT_EQ(details_name(), "孙强");
+    EXPECT_TRUE(nothing.seen().isEmpty());
+    EXPECT_EQ(test_db::outage_cluster_query(backends), "1");
+    const Usage after = usage();
+    EXPECT_LE(after.threads, before.threads);
+    std::printf("threads %ld / %ld / %ld, RSS %ld / %ld / %ld kB (before / after %d presses / after)\n", before.threads,
+                during.threads, after.threads, before.rss_kb, during.rss_kb, after.rss_kb, presses);
 }
 
 }  // namespace

@@ -137,4 +137,67 @@ std::string outage_cluster(const std::string& command, const std::vector<std::st
     return {};
 }
 
+namespace {
+
+QProcess* start_outage_psql(QProcess& psql, const QStringList& arguments)
+{
+    QStringList all{QStringLiteral("psql"), QString::fromStdString(setting("QUORLIN_OUTAGE_DB_STATE")),
+                    QStringLiteral("-X"),   QStringLiteral("-q"),
+                    QStringLiteral("-v"),   QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-d"),   QString::fromStdString(database_name(Database::hospital))};
+    all << arguments;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/sbin:/usr/bin:/sbin:/bin"));
+    psql.setProcessEnvironment(env);
+    psql.start(QString::fromStdString(setting("QUORLIN_PG_CLUSTER")), all);
+    return psql.waitForStarted(10000) ? &psql : nullptr;
+}
+
+}  // namespace
+
+std::string outage_cluster_query(const std::string& sql)
+{
+    QProcess psql;
+    if (!start_outage_psql(psql, {QStringLiteral("-At"), QStringLiteral("-c"), QString::fromStdString(sql)}) ||
+        !psql.waitForFinished(30000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(psql.readAllStandardOutput()).trimmed().toStdString();
+}
+
+TableLock::TableLock(const std::string& table) : table_(table), session_(std::make_unique<QProcess>())
+{
+    if (start_outage_psql(*session_, {}))
+        session_->write(QByteArray::fromStdString("BEGIN;\nLOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE;\n"));
+}
+
+TableLock::~TableLock()
+{
+    release();
+}
+
+bool TableLock::held() const
+{
+    const std::string granted = "SELECT count(*) FROM pg_locks WHERE relation = '" + table_ +
+                                "'::regclass AND mode = 'AccessExclusiveLock' AND granted";
+    for (int tries = 0; tries < 300; ++tries) {
+        if (outage_cluster_query(granted) == "1")
+            return true;
+        if (session_->state() == QProcess::NotRunning)
+            return false;
+        session_->waitForFinished(100);
+    }
+    return false;
+}
+
+void TableLock::release()
+{
+    if (session_->state() == QProcess::NotRunning)
+        return;
+    session_->write("COMMIT;\n");
+    session_->closeWriteChannel();
+    if (!session_->waitForFinished(30000))
+        session_->kill();
+    session_->waitForFinished(5000);
+}
+
 }  // namespace test_db

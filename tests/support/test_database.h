@@ -55,9 +55,12 @@
 #include "platform/core/transaction.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QProcess;
 
 namespace test_db {
 
@@ -90,6 +93,27 @@ std::filesystem::path write_ini(const std::filesystem::path& folder, Database da
 // restart and change: the command ("halt", "resume", "psql") and what follows it. "" when it
 // succeeded, else what it said on standard error.
 std::string outage_cluster(const std::string& command, const std::vector<std::string>& arguments = {});
+
+// What psql as the superuser of that cluster prints for `sql` on the hospital database (one
+// value a line, no headers), trimmed; "" when it failed.
+std::string outage_cluster_query(const std::string& sql);
+
+// A transaction of that cluster's superuser holding `table` of the hospital database locked
+// against every reader (ACCESS EXCLUSIVE), as a long maintenance transaction does: from held()
+// until release() or the end of the object.
+class TableLock {
+public:
+    explicit TableLock(const std::string& table);
+    ~TableLock();
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+    bool held() const;  // waits until the lock is granted (false when it was not within 30 s)
+    void release();
+
+private:
+    std::string table_;
+    std::unique_ptr<QProcess> session_;
+};
 
 // A UTF-8 literal as the GBK text sqlca returns.
 platform::Text gbk(std::string_view utf8);

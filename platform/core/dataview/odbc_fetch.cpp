@@ -2,7 +2,9 @@
 
 #include "platform/core/dataview/odbc_calls.h"
 #include "platform/core/dataview/result_columns.h"
+#include "platform/core/odbc_state.h"
 #include "platform/core/prepared_statements.h"
+#include "platform/core/statement_thread.h"
 
 #include <QSqlDriver>
 
@@ -329,6 +331,9 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
     const SQLHSTMT statement = fetch->statement.get();
     if (!bind_parameters(odbc, statement, parameters, fetch->parameters))
         return decline();
+    const SQLHANDLE running = statement;
+    const StatementThread::Cancellable cancellable(
+        odbc_canceller(QVariant(QMetaType::fromType<SQLHANDLE>(), &running)));
     const SQLRETURN executed =
         kept ? odbc.execute(statement)
              : odbc.exec_direct(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
@@ -356,7 +361,9 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
         const SQLRETURN r = odbc.fetch(statement);
         if (r == SQL_NO_DATA)
             break;
-        if (!SQL_SUCCEEDED(r)) {
+        // A block that arrived is the database answering; after the limit nobody reads on.
+        StatementThread::heard();
+        if (!SQL_SUCCEEDED(r) || StatementThread::abandoned()) {
             cells.resize(first);
             return decline();
         }

@@ -5,13 +5,16 @@
 #include "platform/core/dataview/row_ref.h"
 #include "platform/core/dataview/sql_values.h"
 #include "platform/core/gbk.h"
+#include "platform/core/odbc_state.h"
 #include "platform/core/prepared_statements.h"
+#include "platform/core/statement_thread.h"
 
 #include <memory>
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 namespace platform::dataview {
 
@@ -62,11 +65,14 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
                 return StatementEnd{};
             }
         }
+        if (StatementThread::abandoned())
+            return StatementEnd{QSqlError(QString(), QStringLiteral("Abandoned"), QSqlError::StatementError), {}};
         QSqlQuery own;
         QSqlQuery* const prepared = prepared_query(db, statement, own);
         if (!prepared)
             return Transaction::failure_of(own);
         QSqlQuery& query = *prepared;
+        const StatementThread::Cancellable cancellable(odbc_canceller(query.result()->handle()));
         for (std::size_t i = 0; i < parameters.size(); ++i)
             query.bindValue(static_cast<int>(i), parameters[i]);
         if (!query.exec())
@@ -83,7 +89,12 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
         while (query.next()) {
             for (std::size_t c = 0; c < columns.size(); ++c)
                 fetched->cells.push_back(to_cell(query.value(static_cast<int>(c)), columns[c], fetched->texts));
-            ++fetched->rows;
+            // Rows that arrive are the database answering; after the limit nobody reads on.
+            if (++fetched->rows % 256 == 0) {
+                StatementThread::heard();
+                if (StatementThread::abandoned())
+                    break;
+            }
         }
         if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) {
             StatementEnd end = Transaction::failure_of(query);
