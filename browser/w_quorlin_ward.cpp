@@ -60,7 +60,9 @@ void w_quorlin::lock()
     if (locked_ || reading_)
         return;
     // The documents on screen go first: a patient's record must not stay open beside the lock.
-    const bool documents_open = word_processor_.running() || copies_.any_shown();
+    // Only the word processor shows them: a copy kept after a read it could not open was never
+    // on screen, so its removal closes nothing the user would look for again.
+    const bool documents_open = word_processor_.running();
     word_processor_.close_documents();
     copies_.remove_shown();
     // A message nobody answered (a failed read's, an outage's) does not hold the lock off, nor

@@ -415,6 +415,51 @@ TEST_F(ward_reading, the_lock_closes_the_documents_on_screen_and_a_read_after_un
     EXPECT_EQ(browser_test::file_bytes(workstation.received(2)), QByteArray("周杰: hernia repair"));
 }
 
+// What the lock panel says of documents after a read: a document shown by the word processor is
+// closed and mentioned; a copy fetched when no word processor could be reached was never on
+// screen, and the panel does not speak of it.
+TEST(ward_lock_panel, speaks_of_closed_documents_only_when_it_closed_one)
+{
+    struct Case {
+        bool word_processor;
+        bool mentioned;
+    } const cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word_processor ? "a document open" : "none could be opened");
+        browser_test::Workstation workstation;
+        vantor_test::temp_dir server_root;
+        store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
+        vantor_test::vantord_process server("127.61.33.6", server_root.path().string(), server_root.file("log"));
+        ASSERT_TRUE(server.listening());
+        if (c.word_processor)
+            workstation.install_word_processor();
+        workstation.ini_for_ward("2301");
+        std::vector<std::string> trail;
+        std::unique_ptr<w_quorlin> window = browser_test::open_ward_window(trail, "127.61.33.6");
+        ASSERT_NE(window, nullptr);
+        control(*window, "dw_patinward").setrow(3);  // 周杰
+
+        test_support::ModalScript script;
+        if (!c.word_processor)
+            script.message(QStringLiteral("系统错误"), QStringLiteral("打开WORD出错,请检查WORD!"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+        ASSERT_TRUE(browser_test::wait_for_read_end(*window));
+        EXPECT_TRUE(script.done());
+        ASSERT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
+        ASSERT_EQ(workstation.copies().size(), 1) << "the fetched copy is kept either way";
+
+        window->lock();
+        ASSERT_TRUE(window->locked());
+        EXPECT_EQ(workstation.copies(), QStringList());
+        auto* st_documents = window->findChild<lock_panel*>()->findChild<QLabel*>(QStringLiteral("st_documents"));
+        ASSERT_NE(st_documents, nullptr);
+        EXPECT_EQ(st_documents->isVisible(), c.mentioned);
+        EXPECT_EQ(st_documents->text(), QStringLiteral("已打开的病历文档均已关闭；解锁后请重新阅读病历。"));
+        window.reset();
+        sqlca.disconnect();
+    }
+}
+
 TEST_F(ward_reading, the_user_closing_the_word_processor_removes_the_copies_it_showed)
 {
     open_on_zhou_jie("127.61.33.4");
