@@ -107,6 +107,11 @@ void document_fetch::abandon()
     state_->owner = nullptr;
 }
 
+bool document_fetch::failed() const
+{
+    return state_->failure != nullptr;
+}
+
 void document_fetch::rethrow_failure() const
 {
     if (state_->failure)

@@ -40,6 +40,7 @@ public:
     // A run-time error of the library's binding (a missing library) is thrown here, on the
     // window's thread, as a call made there would have thrown it.
     void rethrow_failure() const;
+    bool failed() const;
 
 signals:
     // The library's code (0: the whole document is in the local file).

@@ -126,7 +126,8 @@ private:
     void forget_current_document(no_document why = no_document::none_chosen);
     void show_no_documents(no_document why);
     void show_no_patient();
-    void keep_details_to_patient(const QString& patient_id);
+    void keep_details_to_patient(const QString& patient_id, const std::optional<platform::Text>& carried,
+                                 const platform::SqlArg& bed_no, const platform::Text& ward_code);
     void make_read_controls();
     void begin_read();
     void end_read();
@@ -187,4 +188,8 @@ private:
     QPointer<QWidget> focus_before_read_;
     platform::Text read_remote_;
     std::shared_ptr<mr_view_copy> read_copy_;
+    // st_end and st_result as the last read left them, put back when a read goes no further
+    // than the library's binding.
+    QString end_before_read_;
+    QString result_before_read_;
 };

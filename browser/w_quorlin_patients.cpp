@@ -71,6 +71,7 @@ void w_quorlin::dw_patinward_rowfocuschanged(long currentrow)
     if (filling_patients_ || currentrow < 1)
         return;
     f_select_current_row(*dw_patinward_);
+    gb_3_->setTitle(QStringLiteral("病人信息"));
     // The keys go on exactly as the database gave them, or not at all.
     const std::optional<Text> p_id = recordpath::carried_patient_id(*dw_patinward_, currentrow, "p_id");
     const std::optional<double> visit = dw_patinward_->getitemnumber(currentrow, "v_id");
@@ -93,27 +94,43 @@ void w_quorlin::dw_patinward_rowfocuschanged(long currentrow)
         fill_record_list(*p_id, bound(v_id));
     dw_patinfo_->settransobject(sqlca);
     dw_patinfo_->retrieve({ward_code, bed_no});
-    keep_details_to_patient(platform::dataview::cell_text(dw_patinward_->store().value(currentrow, "p_id")));
+    keep_details_to_patient(platform::dataview::cell_text(dw_patinward_->store().value(currentrow, "p_id")), p_id,
+                            bed_no, ward_code);
 }
 
 // The details may show the row's patient or nobody, never another: a bed lent to another
 // department, or beds changed since the list was filled, would put the patient of another bed
-// beside this patient's documents. The list is then told to be out of date.
-void w_quorlin::keep_details_to_patient(const QString& p_id)
+// beside this patient's documents. What is said is what is true: a patient who lies in this
+// bed of another ward (the bed is lent) belongs there, and refilling the list changes nothing;
+// a patient no longer in this bed, or a bed taken since, means the list is out of date.
+void w_quorlin::keep_details_to_patient(const QString& p_id, const std::optional<Text>& carried, const SqlArg& bed_no,
+                                        const Text& ward_code)
 {
-    if (dw_patinfo_->rowcount() == 0)
-        return;
+    const bool shown = dw_patinfo_->rowcount() > 0;
     // Compared as the database gave both: two ids GBK cannot tell apart are two patients.
-    const QString shown = platform::dataview::cell_text(dw_patinfo_->store().value(1, "pats_in_hospital_patient_id"));
-    if (!p_id.isNull() && shown == p_id)
+    if (shown && platform::dataview::cell_text(dw_patinfo_->store().value(1, "pats_in_hospital_patient_id")) == p_id &&
+        !p_id.isNull())
+        return;
+    if (!shown && p_id.isNull())
         return;
     dw_patinfo_->reset();
+    if (carried && !carried->is_null()) {
+        Text lies_in("");
+        const long found = sqlca.select_into(views::ward_of_patient_in_bed_statement, {*carried, bed_no}, {&lies_in});
+        if (found == 0 && lies_in != ward_code)
+            gb_3_->setTitle(QStringLiteral("病人信息（本床病人属于其他病区或科室）"));
+        // In this very bed and ward, yet without details (no master record), nothing changed; a
+        // database that did not answer says so itself.
+        if (found != 100)
+            return;
+    }
     gb_1_->setTitle(QStringLiteral("病人列表已变化，请按病人列表"));
 }
 
 // A list emptied by the filter shows nobody: no details, no documents, nothing to read.
 void w_quorlin::show_no_patient()
 {
+    gb_3_->setTitle(QStringLiteral("病人信息"));
     dw_patinfo_->reset();
     dw_mr_list_->reset();
     forget_current_document();

@@ -122,6 +122,12 @@ void w_quorlin::cb_read_clicked()
     }
     read_remote_ = gs_remote_file;
     read_copy_ = copy;
+    // Until the fetch returns, the last read's end and outcome must not pass for this one's.
+    end_before_read_ = st_end_->text();
+    result_before_read_ = st_result_->text();
+    st_end_->setText(QString());
+    st_result_->setText(QStringLiteral("读取中"));
+    st_result_->setToolTip(QString());
     begin_read();
     fetch_ = std::make_unique<document_fetch>(gu_filesystem.ip, read_remote_, copy->file(), copy);
     connect(fetch_.get(), &document_fetch::returned, this, &w_quorlin::read_returned);
@@ -148,7 +154,11 @@ void w_quorlin::read_returned(short code)
     end_read();
     // The library could not be bound: the system-error handling takes over, st_end and
     // st_result keep the last read's texts.
-    fetch->rethrow_failure();
+    if (fetch->failed()) {
+        st_end_->setText(end_before_read_);
+        st_result_->setText(result_before_read_);
+        fetch->rethrow_failure();
+    }
     if (!report_fetch(read_remote_, code, QString()))
         return;
 

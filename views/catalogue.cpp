@@ -24,6 +24,10 @@ const platform::Sql ward_of_patients_bed_statement{
     "AND pats_in_hospital.patient_id = ? AND pats_in_hospital.bed_no = ?",
 };
 
+const platform::Sql ward_of_patient_in_bed_statement{
+    "SELECT ward_code FROM pats_in_hospital WHERE patient_id = ? AND bed_no = ?",
+};
+
 // PostgreSQL reads comm.dept_vs_ward as written; SQLite has no schemas and one table.
 const platform::Sql department_of_ward_statement{
     "SELECT DEPT_CODE FROM COMM.DEPT_VS_WARD WHERE WARD_CODE = ?",

@@ -20,6 +20,9 @@ extern const platform::Sql wards_of_department_statement;
 // pats_in_hospital within dept_vs_ward: the ward_code, among the wards of the department ?,
 // whose bed (bed_no ?) holds the patient ?: the row's own ward where its department has several.
 extern const platform::Sql ward_of_patients_bed_statement;
+// pats_in_hospital: the ward_code where the patient ? lies now in a bed numbered ?, whichever
+// ward or department that is.
+extern const platform::Sql ward_of_patient_in_bed_statement;
 // COMM.DEPT_VS_WARD: DEPT_CODE of the ward ?.
 extern const platform::Sql department_of_ward_statement;
 // mr_index joined with mr_file_index: access_path, file_name, topic, creator_id, mr_status of

@@ -35,6 +35,7 @@ std::vector<NamedStatement> every_statement()
         {"hospital_name_statement", hospital_name_statement},
         {"wards_of_department_statement", wards_of_department_statement},
         {"ward_of_patients_bed_statement", ward_of_patients_bed_statement},
+        {"ward_of_patient_in_bed_statement", ward_of_patient_in_bed_statement},
         {"department_of_ward_statement", department_of_ward_statement},
         {"record_location_statement", record_location_statement},
         query_of(d_pat_inward_all()),

@@ -29,6 +29,8 @@ void as_admin(const std::string& sql)
 
 const QString list_title = QStringLiteral("病人列表");
 const QString out_of_date = QStringLiteral("病人列表已变化，请按病人列表");
+const QString details_title = QStringLiteral("病人信息");
+const QString lent = QStringLiteral("病人信息（本床病人属于其他病区或科室）");
 
 TEST(details, ShowTheHighlightedRowsOwnPatientOrNobody)
 {
@@ -45,19 +47,29 @@ TEST(details, ShowTheHighlightedRowsOwnPatientOrNobody)
         int row_bed;
         const char* details;  // the details' patient, "" for nobody
         bool marked;  // the list is said to be out of date
+        bool lent;  // the bed's patient is said to belong to another ward or department
     };
     const std::string swap_beds =
         "UPDATE pats_in_hospital SET bed_no = 4 - bed_no WHERE ward_code = '2301' AND bed_no IN (1, 3)";
+    const std::string swap_two_wards_beds =
+        "UPDATE pats_in_hospital SET bed_no = 3 - bed_no WHERE ward_code = '1201' AND bed_no IN (1, 2)";
     const Case cases[] = {
-        {"normal bed", "2301", "", "", "", "周杰", 3, "周杰", false},
-        {"empty bed", "2301", "", "", "", "", 2, "", false},
+        {"normal bed", "2301", "", "", "", "周杰", 3, "周杰", false, false},
+        {"empty bed", "2301", "", "", "", "", 2, "", false, false},
+        // Refilling the list changes nothing here: the bed stays lent.
         {"bed 3 of ward 2301 lent to department 35, whose own bed 3 holds 吴一一", "3501",
          "UPDATE bed_rec SET dept_code = '35' WHERE ward_code = '2301' AND bed_no = 3", "",
-         "UPDATE bed_rec SET dept_code = '23' WHERE ward_code = '2301' AND bed_no = 3", "周杰", 3, "", true},
-        {"beds 1 and 3 swapped after the fill", "2301", "", swap_beds, swap_beds, "周杰", 3, "", true},
-        {"two wards, bed 1 of the first", "1201", "", "", "", "张伟", 1, "张伟", false},
-        {"two wards, bed 1 of the second", "1201", "", "", "", "王芳", 1, "王芳", false},
-        {"two wards, the empty bed 2", "1201", "", "", "", "", 2, "", false},
+         "UPDATE bed_rec SET dept_code = '23' WHERE ward_code = '2301' AND bed_no = 3", "周杰", 3, "", false, true},
+        {"bed 3 of ward 2301 lent to department 12 of two wards", "1201",
+         "UPDATE bed_rec SET dept_code = '12' WHERE ward_code = '2301' AND bed_no = 3", "",
+         "UPDATE bed_rec SET dept_code = '23' WHERE ward_code = '2301' AND bed_no = 3", "周杰", 3, "", false, true},
+        {"beds 1 and 3 swapped after the fill", "2301", "", swap_beds, swap_beds, "周杰", 3, "", true, false},
+        {"two wards, beds 1 and 2 of the first swapped after the fill", "1201", "", swap_two_wards_beds,
+         swap_two_wards_beds, "张伟", 1, "", true, false},
+        {"two wards, bed 1 of the first", "1201", "", "", "", "张伟", 1, "张伟", false, false},
+        {"two wards, bed 1 of the second", "1201", "", "", "", "王芳", 1, "王芳", false, false},
+        {"two wards, the empty bed 2", "1201", "", "", "", "", 2, "", false, false},
+        {"two wards, bed 4 without a master record", "1201", "", "", "", "", 4, "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,6 +100,7 @@ TEST(details, ShowTheHighlightedRowsOwnPatientOrNobody)
             patients.setrow(row);
             EXPECT_EQ(details.rowcount() == 0 ? "" : cell(details, 1, "pat_master_index_name"), c.details);
             EXPECT_EQ(list.title(), c.marked ? out_of_date : list_title);
+            EXPECT_EQ(window.findChild<QGroupBox*>(QStringLiteral("gb_3"))->title(), c.lent ? lent : details_title);
             // The documents are the row's patient's in every case.
             const platform::Text p_id = patients.getitemstring(row, "p_id");
             for (long r = 1; r <= records.rowcount(); ++r)

@@ -6,6 +6,7 @@
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
+#include "platform/widgets/dataview/view_model.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -39,7 +40,7 @@ const char* const hostile_rows = R"(
 ALTER TABLE pats_in_hospital ALTER COLUMN visit_id TYPE numeric(6, 0);
 ALTER TABLE mr_index ALTER COLUMN visit_id TYPE numeric(6, 0);
 ALTER TABLE mr_file_index ALTER COLUMN visit_id TYPE numeric(6, 0), ALTER COLUMN file_no TYPE numeric(6, 0);
-INSERT INTO dept_dict VALUES ('99', '测试科');
+INSERT INTO dept_dict VALUES ('99', E'测试\u202E科');
 INSERT INTO comm.dept_vs_ward VALUES ('99', '9901');
 INSERT INTO bed_rec (ward_code, bed_no, dept_code) VALUES
   ('9901', 1, '99'), ('9901', 2, '99'), ('9901', 3, '99'), ('9901', 4, '99'), ('9901', 5, '99');
@@ -47,13 +48,14 @@ INSERT INTO pats_in_hospital (patient_id, visit_id, ward_code, bed_no) VALUES
   (E'X\U00020000' || '1', 1, '9901', 1), ('X?1', 1, '9901', 2), ('99000003', 70000, '9901', 3),
   ('99000004', 1, '9901', 4), ('99000005', -1, '9901', 5);
 INSERT INTO pat_master_index (patient_id, name) VALUES
-  (E'X\U00020000' || '1', '甲某'), ('X?1', '乙某'), ('99000003', '丙某'), ('99000004', '丁某'), ('99000005', '戊某');
+  (E'X\U00020000' || '1', '甲某'), ('X?1', E'乙\u2067某\u2069'), ('99000003', '丙某'), ('99000004', '丁某'), ('99000005', '戊某');
 INSERT INTO mr_index (patient_id, visit_id, access_path, mr_status) VALUES
   (E'X\U00020000' || '1', 1, 'D:\MRDATA', '1'), ('X?1', 1, 'D:\MRDATA', '1'), ('99000003', 70000, 'D:\MRDATA', '1'),
   ('99000003', 4464, 'D:\MRDATA', '1'), ('99000004', 1, 'D:\MRDATA', '1'), ('99000005', -1, 'D:\MRDATA', '1');
 INSERT INTO mr_file_index (patient_id, visit_id, file_no, topic, file_name) VALUES
   (E'X\U00020000' || '1', 1, 1, '甲某', '1.doc'),
-  ('X?1', 1, 1, '乙某一', '1.doc'), ('X?1', 1, 2, '乙某二', '2.doc'),
+  ('X?1', 1, 1, E'\u200E\u200F\u061C\u202A\u202B\u202C\u202D\u2066\u2068', '1.doc'),
+  ('X?1', 1, 2, E'化验\u202Etxt.exe', '2.doc'),
   ('99000003', 70000, 1, '丙某一', '1.doc'), ('99000003', 70000, 2, '丙某二', '2.doc'),
   ('99000003', 70000, 3, '丙某三', '3.doc'), ('99000003', 70000, 4, '丙某四', '4.doc'),
   ('99000003', 4464, 9, '丙某旧', '9.doc'),
@@ -180,6 +182,37 @@ TEST_F(hostile_keys, the_documents_listed_and_read_are_the_rows_own_or_none)
         }
     }
     EXPECT_EQ(static_cast<long>(trail.size()), reads);
+}
+
+// Direction controls in what the database holds (a topic, a name, a department's name) would
+// reorder what is drawn: "化验\u202Etxt.exe" would read "化验exe.txt". Every cell shows them inert.
+TEST_F(hostile_keys, every_cell_shows_the_characters_in_the_order_they_are_stored)
+{
+    auto& patients = control(*window, "dw_patinward");
+    patients.setrow(2);  // 乙某 (X?1)
+    const auto shown = [](const platform::dataview::Control& list) {
+        QStringList texts;
+        const auto& model = list.model();
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                texts << model.data(model.index(r, c), Qt::DisplayRole).toString();
+        return texts;
+    };
+    const QStringList records = shown(control(*window, "dw_mr_list"));
+    EXPECT_TRUE(records.contains(QStringLiteral("化验txt.exe"))) << records.join(u'|').toStdString();
+    EXPECT_TRUE(shown(patients).contains(QStringLiteral("乙某")));
+    EXPECT_TRUE(shown(patients).contains(QStringLiteral("测试科")));
+    EXPECT_TRUE(shown(control(*window, "dw_patinfo")).contains(QStringLiteral("乙某")));
+    for (const char* name : {"dw_patinward", "dw_mr_list", "dw_patinfo"}) {
+        for (const QString& text : shown(control(*window, name))) {
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                EXPECT_FALSE((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E ||
+                             u == 0x200F || u == 0x061C)
+                    << name << ": U+" << std::hex << static_cast<int>(u);
+            }
+        }
+    }
 }
 
 }  // namespace

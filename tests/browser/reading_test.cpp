@@ -163,6 +163,9 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
     QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
     ASSERT_TRUE(window.reading());
     EXPECT_EQ(label(window, "st_read").text(), QStringLiteral("等待上次读取结束…"));
+    // Under way: the last read's end and outcome do not stand for this one's.
+    EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("读取中"));
+    EXPECT_EQ(label(window, "st_end").text(), QString());
     last_reply->open();
     ASSERT_TRUE(browser_test::wait_for_read_end(window));
     EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("0   成功"));

@@ -119,6 +119,18 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
     EXPECT_EQ(records.rowcount(), 0);
     EXPECT_EQ(st_path.text(), QString());
     EXPECT_EQ(gs_remote_file, Text());
+    // 阅读病历 says so and sends nothing: the status line keeps the failed read's outcome.
+    {
+        const std::string served = server.log();
+        test_support::ModalScript none_chosen;
+        none_chosen.message(QStringLiteral("病历阅读"), QStringLiteral("请先选择要阅读的病历"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+        EXPECT_TRUE(none_chosen.done());
+        EXPECT_FALSE(window->reading());
+        EXPECT_EQ(st_result.text(), QStringLiteral("-4   失败"));
+        QTest::qWait(200);
+        EXPECT_EQ(server.log(), served);
+    }
 
     // Up again: back to 孙强; a double-click on the record list's heading reads his last document.
     QTest::keyClick(&patients.presenter(), Qt::Key_Up);
