@@ -20,18 +20,15 @@
 namespace vantor {
 namespace {
 
+#if defined(_WIN32)
+// Windows Sockets 1.1 knows IPv4 alone: a dotted address, else the first of a host name's.
 bool resolve(const char* host_addr, in_addr& address)
 {
-#if defined(_WIN32)
     unsigned long dotted = ::inet_addr(host_addr);
     if (dotted != INADDR_NONE) {
         address.s_addr = dotted;
         return true;
     }
-#else
-    if (::inet_pton(AF_INET, host_addr, &address) == 1)
-        return true;
-#endif
     const hostent* host = ::gethostbyname(host_addr);
     // Only an IPv4 result fits the socket address; never copy more than it holds.
     if (host == nullptr || host->h_addrtype != AF_INET || host->h_addr_list == nullptr ||
@@ -40,17 +37,48 @@ bool resolve(const char* host_addr, in_addr& address)
     std::memcpy(&address, host->h_addr_list[0], sizeof address);
     return true;
 }
+#else
+// The addresses of a host: an IPv4 or IPv6 address as it stands (no lookup), else every
+// address of the name, in the resolver's order of preference.
+class server_addresses {
+public:
+    explicit server_addresses(const char* host_addr)
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_NUMERICHOST;
+        char port[8];
+        std::snprintf(port, sizeof port, "%d", TRANSFER_PORT);
+        if (::getaddrinfo(host_addr, port, &hints, &list_) != 0) {
+            hints.ai_flags = AI_ADDRCONFIG;
+            list_ = nullptr;
+            if (::getaddrinfo(host_addr, port, &hints, &list_) != 0)
+                list_ = nullptr;
+        }
+    }
+    ~server_addresses()
+    {
+        if (list_ != nullptr)
+            ::freeaddrinfo(list_);
+    }
+    server_addresses(const server_addresses&) = delete;
+    server_addresses& operator=(const server_addresses&) = delete;
+    const addrinfo* first() const { return list_; }
+
+private:
+    addrinfo* list_ = nullptr;
+};
+#endif
 
 // The connect runs on a non-blocking socket, so it ends in time even when the server's machine
 // never answers (switched off, or a cable pulled); the socket stays non-blocking for the
 // exchange. A connect that has not ended by the limit fails with ETIMEDOUT.
-int connect_socket(socket_handle s, const sockaddr_in& address)
+int connect_socket(socket_handle s, const sockaddr* a, int address_size, const deadline& until)
 {
-    const auto* a = reinterpret_cast<const sockaddr*>(&address);
-    const deadline until(connect_limit_ms);
     if (!make_non_blocking(s))
         return -1;
-    if (::connect(s, a, sizeof address) == 0)
+    if (::connect(s, a, address_size) == 0)
         return 0;
 #if defined(_WIN32)
     if (::WSAGetLastError() != WSAEWOULDBLOCK)
@@ -82,12 +110,12 @@ int connect_socket(socket_handle s, const sockaddr_in& address)
     return 0;
 }
 
-socket_handle open_stream_socket()
+socket_handle open_stream_socket(int family)
 {
 #if defined(SOCK_CLOEXEC)
-    socket_handle s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    socket_handle s = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
 #else
-    socket_handle s = ::socket(AF_INET, SOCK_STREAM, 0);
+    socket_handle s = ::socket(family, SOCK_STREAM, 0);
 #endif
 #if defined(_WIN32)
     // The counterpart of SOCK_CLOEXEC: child programs get no copy of the connection.
@@ -107,9 +135,11 @@ socket_handle open_stream_socket()
 
 int connect_to_server(const char* host_addr, lookup_report report, socket_guard& sock)
 {
+    // One bound for the whole connect, however many addresses the host has.
+    const deadline until(connect_limit_ms);
+#if defined(_WIN32)
     // A failed socket() is not tested by itself: it shows as a failed connection.
-    socket_guard s(open_stream_socket());
-
+    socket_guard s(open_stream_socket(AF_INET));
     sockaddr_in address;
     std::memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;
@@ -119,12 +149,32 @@ int connect_to_server(const char* host_addr, lookup_report report, socket_guard&
             report_socket_failure("gethostbyname");
         return VANTOR_ERR_CONNECT;
     }
-    if (connect_socket(s.get(), address) != 0) {
+    if (connect_socket(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address, until) != 0) {
         report_socket_failure("Connect");
         return VANTOR_ERR_CONNECT;
     }
     sock.reset(s.release());
     return VANTOR_OK;
+#else
+    const server_addresses addresses(host_addr);
+    if (addresses.first() == nullptr) {
+        if (report == lookup_report::diagnose)
+            report_socket_failure("gethostbyname");
+        return VANTOR_ERR_CONNECT;
+    }
+    // Each address in turn until one takes the connection; the last one's failure is told.
+    for (const addrinfo* a = addresses.first(); a != nullptr; a = a->ai_next) {
+        socket_guard s(open_stream_socket(a->ai_family));
+        if (connect_socket(s.get(), a->ai_addr, static_cast<int>(a->ai_addrlen), until) == 0) {
+            sock.reset(s.release());
+            return VANTOR_OK;
+        }
+        if (until.remaining_ms() == 0)
+            break;
+    }
+    report_socket_failure("Connect");
+    return VANTOR_ERR_CONNECT;
+#endif
 }
 
 }  // namespace vantor
