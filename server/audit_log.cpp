@@ -44,15 +44,24 @@ std::string quoted_for_log(std::string_view name)
     return out;
 }
 
-void audit_log::operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
-                          std::string_view status)
+void audit_log::write(priority level, const std::string& rest)
 {
-    std::string line = now_utc();
-    line.append(" ").append(peer).append(" ").append(op).append(" ").append(quoted_for_log(name));
-    line.append(" ").append(std::to_string(bytes)).append(" ").append(status).append("\n");
+    std::string line = journal_ ? std::string(prefix(level)) : now_utc() + " ";
+    line.append(rest).append("\n");
     std::lock_guard lock(mutex_);
     std::fputs(line.c_str(), out_);
     std::fflush(out_);
+}
+
+void audit_log::operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
+                          std::string_view status)
+{
+    std::string line(peer);
+    line.append(" ").append(op).append(" ").append(quoted_for_log(name));
+    line.append(" ").append(std::to_string(bytes)).append(" ").append(status);
+    // A refusal (-1 ...) is the server doing its job; what ended otherwise is worth a look.
+    const bool fine = status == "0" || status.substr(0, 2) == "-1";
+    write(fine ? priority::info : priority::warning, line);
 }
 
 void audit_log::operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
@@ -61,13 +70,11 @@ void audit_log::operation(std::string_view peer, std::string_view op, std::strin
     operation(peer, op, name, bytes, std::to_string(status));
 }
 
-void audit_log::event(std::string_view peer, std::string_view what, std::string_view detail)
+void audit_log::event(std::string_view peer, std::string_view what, std::string_view detail, priority level)
 {
-    std::string line = now_utc();
-    line.append(" ").append(peer).append(" ").append(what).append(" ").append(detail).append("\n");
-    std::lock_guard lock(mutex_);
-    std::fputs(line.c_str(), out_);
-    std::fflush(out_);
+    std::string line(peer);
+    line.append(" ").append(what).append(" ").append(detail);
+    write(level, line);
 }
 
 }  // namespace vantord

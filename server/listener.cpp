@@ -4,6 +4,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <chrono>
 #include <system_error>
@@ -15,6 +18,14 @@ namespace vantord {
 namespace {
 
 using clock = slots::clock;
+
+// The signal that made the signalfd readable (0 when none could be read).
+int next_signal(int fd)
+{
+    signalfd_siginfo info{};
+    const ssize_t n = ::read(fd, &info, sizeof info);
+    return n == static_cast<ssize_t>(sizeof info) ? static_cast<int>(info.ssi_signo) : 0;
+}
 
 // Milliseconds for poll until deadline, at least 0.
 int until(clock::time_point deadline)
@@ -28,7 +39,8 @@ int until(clock::time_point deadline)
 listener::listener(served_root root, audit_log& log, admission admit, message_limits limits)
     : root_(root), log_(log), refusals_(log), admit_(std::move(admit)), limits_(limits),
       slots_(slots::limits{admit_.max_clients, admit_.max_per_peer, admit_.max_waiting_per_peer, admit_.max_waiting,
-                           limits.whole})
+                           limits.whole}),
+      read_only_(root.read_only)
 {
 }
 
@@ -39,12 +51,18 @@ std::string listener::bind(const std::string& host)
     return error;
 }
 
-void listener::serve(int stop_fd)
+void listener::set_policy(std::vector<address_range> allowed, bool read_only)
+{
+    admit_.allowed = std::move(allowed);
+    read_only_ = read_only;
+}
+
+void listener::serve(const signal_handling& signals, std::chrono::seconds drain_bound)
 {
     std::vector<pollfd> watched;
     for (const listening_socket& s : sockets_)
         watched.push_back({s.fd.get(), POLLIN, 0});
-    watched.push_back({stop_fd, POLLIN, 0});
+    watched.push_back({signals.fd, POLLIN, 0});
     bool bursts_open = false;
     for (;;) {
         // While refusals are being counted, wake now and then to report the bursts that are
@@ -60,8 +78,13 @@ void listener::serve(int stop_fd)
                 continue;
             break;
         }
-        if (watched.back().revents != 0)
-            break;
+        if (watched.back().revents != 0) {
+            const int signal = next_signal(signals.fd);
+            if (signal != SIGHUP)
+                break;
+            if (signals.reload)
+                signals.reload();
+        }
         for (std::size_t i = 0; i + 1 < watched.size(); ++i)
             if ((watched[i].revents & POLLIN) != 0)
                 accept_from(watched[i].fd);
@@ -74,13 +97,18 @@ void listener::serve(int stop_fd)
             refusals_.refused(clock::now(), c.peer, c.host, "no slot of its peer in time");
         bursts_open = refusals_.flush(clock::now());
     }
-    sockets_.clear();
+    if (signals.stopping)
+        signals.stopping();
+    sockets_.clear();  // no new connection from here on
+    std::vector<slots::connection> unserved;
     {
         std::lock_guard lock(mutex_);
-        slots_.take_waiting();  // closed as they go
+        unserved = slots_.take_waiting();
     }
+    for (const slots::connection& c : unserved)
+        refusals_.refused(clock::now(), c.peer, c.host, "the server is stopping");
     refusals_.flush_all();
-    end_all_sessions();
+    drain(signals.fd, drain_bound);
 }
 
 void listener::accept_from(int listening_fd)
@@ -95,7 +123,7 @@ void listener::accept_from(int listening_fd)
     }
     peer_address from_peer = describe_peer(from);
     slots::connection c{std::move(connection), from_peer.host, from_peer.with_port};
-    if (!admit_.allowed.empty() && !(from_peer.ipv4 && in_any(admit_.allowed, from_peer.v4))) {
+    if (!admit_.allowed.empty() && !in_any(admit_.allowed, from_peer.address)) {
         refusals_.refused(clock::now(), c.peer, c.host, "peer not allowed");
         return;  // closing the connection is the refusal
     }
@@ -108,7 +136,7 @@ void listener::accept_from(int listening_fd)
         std::lock_guard lock(mutex_);
         verdict = slots_.arrive(c, clock::now(), why);
         if (verdict == slots::verdict::run)
-            connections_.insert(c.fd.get());
+            track(c);
     }
     if (verdict == slots::verdict::refuse)
         refusals_.refused(clock::now(), c.peer, c.host, why);
@@ -131,34 +159,81 @@ void listener::start(slots::connection c)
             connections_.erase(fd);
             next = slots_.finished(host);
             if (next)
-                connections_.insert(next->fd.get());
+                track(*next);
         }
         if (next)
             start(std::move(*next));
     }
 }
 
+void listener::track(const slots::connection& c)
+{
+    connections_[c.fd.get()] = running{std::make_shared<connection_state>(), c.peer};
+}
+
 void listener::run_slot(slots::connection c)
 {
     for (;;) {
-        session(c.fd.get(), c.peer, root_, log_, limits_).run();
+        std::shared_ptr<connection_state> state;
+        {
+            std::lock_guard lock(mutex_);
+            state = connections_.at(c.fd.get()).state;
+        }
+        served_root root = root_;
+        root.read_only = read_only_;
+        session(c.fd.get(), c.peer, root, log_, limits_, state.get()).run();
         std::lock_guard lock(mutex_);
         connections_.erase(c.fd.get());
-        c.fd.reset();  // under the lock, so end_all_sessions never touches a reused number
+        c.fd.reset();  // under the lock, so drain never touches a reused number
         std::optional<slots::connection> next = slots_.finished(c.host);
         if (!next) {
             ended_.notify_all();
             return;
         }
-        connections_.insert(next->fd.get());
+        track(*next);
         c = std::move(*next);
     }
 }
 
-void listener::end_all_sessions()
+void listener::drain(int signal_fd, std::chrono::seconds bound)
 {
+    using namespace std::chrono_literals;
+    const auto started = clock::now();
+    const auto give_up = started + bound;
+    // A connection that has not begun its request by then is not a transfer in progress.
+    const auto requests_due = started + 1s;
+    bool idle_closed = false;
     std::unique_lock lock(mutex_);
-    for (int fd : connections_)
+    if (!connections_.empty())
+        log_.event("-", "draining",
+                   std::to_string(connections_.size()) + " connections; transfers in progress may take up to " +
+                       std::to_string(bound.count()) + " s");
+    while (!connections_.empty() && clock::now() < give_up) {
+        if (!idle_closed && clock::now() >= requests_due) {
+            for (auto& [fd, r] : connections_)
+                if (r.state->close_if_idle(0s))
+                    ::shutdown(fd, SHUT_RDWR);
+            idle_closed = true;
+        }
+        ended_.wait_for(lock, 200ms);
+        lock.unlock();
+        pollfd again{signal_fd, POLLIN, 0};
+        const bool told_again = ::poll(&again, 1, 0) > 0 && next_signal(signal_fd) != SIGHUP;
+        lock.lock();
+        if (told_again)
+            break;
+    }
+    for (auto& [fd, r] : connections_) {
+        if (r.state->close_if_idle(0s))
+            continue;  // nothing of it to cut
+        r.state->cut();
+        log_.event(
+            r.peer, "cut",
+            "transfer still running when the server stopped, after " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(clock::now() - started).count()) + " s",
+            priority::warning);
+    }
+    for (auto& [fd, r] : connections_)
         ::shutdown(fd, SHUT_RDWR);
     ended_.wait(lock, [this] { return connections_.empty(); });
 }

@@ -1,17 +1,23 @@
 // Accepts clients on the addresses vantord listens on and runs each connection on its own
 // thread, for the peers a site allows, within the slots of server/slots.h (a connection beyond
-// its peer's share waits for one of its peer's slots); until told to stop, then ends every
-// connection and waits for its thread.
+// its peer's share waits for one of its peer's slots). Told to stop, it stops accepting, lets
+// the transfers in progress finish within the drain bound, cuts what still runs, and waits for
+// every connection's thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "server/audit_log.h"
-#include "server/ipv4_range.h"
+#include "server/connection_state.h"
+#include "server/address_range.h"
 #include "server/listening.h"
 #include "server/refusal_log.h"
 #include "server/session.h"
@@ -23,11 +29,11 @@ namespace vantord {
 
 // Who may hold a connection.
 struct admission {
-    int max_clients = 64;
-    int max_per_peer = 8;  // so one workstation (or one attacker) cannot take every slot
-    int max_waiting_per_peer = 32;
-    int max_waiting = 256;
-    std::vector<ipv4_range> allowed;  // empty: every peer (IPv4 ranges: IPv6 peers then refused)
+    int max_clients;
+    int max_per_peer;  // so one workstation (or one attacker) cannot take every slot
+    int max_waiting_per_peer;
+    int max_waiting;
+    std::vector<address_range> allowed;  // empty: every peer
 };
 
 class listener {
@@ -39,15 +45,31 @@ public:
     // Listens on every address of host (see server/listening.h); empty, or why not.
     std::string bind(const std::string& host);
     const std::vector<listening_socket>& sockets() const { return sockets_; }
-    // Serves until stop_fd becomes readable.
-    void serve(int stop_fd);
+    // What a signal asks for.
+    struct signal_handling {
+        int fd;  // a signalfd for SIGINT, SIGTERM and SIGHUP
+        std::function<void()> reload;  // at SIGHUP
+        std::function<void()> stopping;  // at the first SIGINT or SIGTERM, before draining
+    };
+    // Serves until SIGINT or SIGTERM, then drains for at most drain (a second signal cuts the
+    // drain short).
+    void serve(const signal_handling& signals, std::chrono::seconds drain);
+    // Who is served and what they may do, from now on (the accepting thread's own call).
+    void set_policy(std::vector<address_range> allowed, bool read_only);
 
 private:
+    struct running {
+        std::shared_ptr<connection_state> state;
+        std::string peer;
+    };
+    // Under mutex_: c's session is about to run.
+    void track(const slots::connection& c);
     void accept_from(int listening_fd);
     void start(slots::connection c);
     // The thread of one slot: runs its session, then those that waited for the slot.
     void run_slot(slots::connection c);
-    void end_all_sessions();
+    // Ends idle connections at once, waits for the others up to bound, then cuts them.
+    void drain(int signal_fd, std::chrono::seconds bound);
 
     served_root root_;
     audit_log& log_;
@@ -58,7 +80,8 @@ private:
     std::mutex mutex_;
     std::condition_variable ended_;
     slots slots_;  // under mutex_
-    std::set<int> connections_;  // under mutex_: the sessions running, by their socket
+    std::map<int, running> connections_;  // under mutex_: the sessions running, by their socket
+    std::atomic<bool> read_only_;
 };
 
 }  // namespace vantord

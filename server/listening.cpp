@@ -49,6 +49,12 @@ std::vector<listening_socket> listen_on(const std::string& host, int port, std::
         error = ::gai_strerror(failed);
         return {};
     }
+    // "::" alone serves IPv4 peers too (as ::ffff:a.b.c.d), so that it means every interface as
+    // 0.0.0.0 does; beside an IPv4 wildcard of the same name, each socket keeps to its family.
+    bool ipv4_wildcard = false;
+    for (addrinfo* a = found; a != nullptr; a = a->ai_next)
+        ipv4_wildcard = ipv4_wildcard || (a->ai_family == AF_INET &&
+                                          reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr == INADDR_ANY);
     std::vector<listening_socket> out;
     int passed_over = 0;
     for (addrinfo* a = found; a != nullptr && error.empty(); a = a->ai_next) {
@@ -58,8 +64,11 @@ std::vector<listening_socket> listen_on(const std::string& host, int port, std::
         s.fd.reset(::socket(a->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
         int on = 1;
         bool ok = bool(s.fd);
-        if (ok && a->ai_family == AF_INET6)  // "::" and "0.0.0.0" are two sockets, side by side
-            ok = ::setsockopt(s.fd.get(), IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on) == 0;
+        if (ok && a->ai_family == AF_INET6) {
+            const bool wildcard = IN6_IS_ADDR_UNSPECIFIED(&reinterpret_cast<sockaddr_in6*>(a->ai_addr)->sin6_addr);
+            int only = wildcard && !ipv4_wildcard ? 0 : 1;
+            ok = ::setsockopt(s.fd.get(), IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof only) == 0;
+        }
         if (ok)
             ::setsockopt(s.fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         ok = ok && ::bind(s.fd.get(), a->ai_addr, a->ai_addrlen) == 0 && ::listen(s.fd.get(), 128) == 0;
@@ -86,17 +95,15 @@ peer_address describe_peer(const sockaddr_storage& from)
     int port = 0;
     if (from.ss_family == AF_INET) {
         const auto& four = reinterpret_cast<const sockaddr_in&>(from);
-        p.ipv4 = true;
-        p.v4 = ntohl(four.sin_addr.s_addr);
+        p.address = mapped_ipv4(ntohl(four.sin_addr.s_addr));
         port = ntohs(four.sin_port);
         p.host = numeric(reinterpret_cast<const sockaddr*>(&from), sizeof four);
     } else {
         const auto& six = reinterpret_cast<const sockaddr_in6&>(from);
         port = ntohs(six.sin6_port);
+        std::memcpy(p.address.data(), six.sin6_addr.s6_addr, 16);
         if (IN6_IS_ADDR_V4MAPPED(&six.sin6_addr)) {
-            p.ipv4 = true;
             const unsigned char* b = six.sin6_addr.s6_addr + 12;
-            p.v4 = (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
             char text[INET_ADDRSTRLEN] = "?";
             ::inet_ntop(AF_INET, b, text, sizeof text);
             p.host = text;
@@ -104,7 +111,8 @@ peer_address describe_peer(const sockaddr_storage& from)
             p.host = numeric(reinterpret_cast<const sockaddr*>(&from), sizeof six);
         }
     }
-    p.with_port = with_port(p.host, p.ipv4 ? AF_INET : AF_INET6, port);
+    const bool four = IN6_IS_ADDR_V4MAPPED(reinterpret_cast<const in6_addr*>(p.address.data()));
+    p.with_port = with_port(p.host, four ? AF_INET : AF_INET6, port);
     return p;
 }
 

@@ -11,12 +11,15 @@
 
 #include "server/audit_log.h"
 #include "server/gbk_name.h"
+#include "server/journal.h"
 #include "server/listener.h"
 #include "server/local_store.h"
 #ifdef VANTORD_WITH_RADOS
 #include "server/rados_store.h"
 #endif
 #include "server/options.h"
+#include "server/service_manager.h"
+#include "server/settings_file.h"
 #include "server/stale_stores.h"
 #include "server/unique_fd.h"
 #include "transfer/codec.h"
@@ -61,23 +64,63 @@ std::string open_documents(const options& opts, served_documents& documents)
     return {};
 }
 
+std::string policy_text(const options& o)
+{
+    return (o.allowed.empty() ? std::string("every peer allowed") : "allowing " + o.allowed_text) +
+           (o.read_only ? "; read-only" : "; stores and deletes served");
+}
+
+// SIGHUP: --allow and --read-only as the settings file now says; nothing changes when it
+// cannot be read or used.
+void reload_settings(listener& server, audit_log& log, const std::string& file)
+{
+    if (file.empty()) {
+        log.event("-", "reload-failed", "no settings file (--settings) to re-read; nothing changed", priority::error);
+        return;
+    }
+    std::string error;
+    auto words = settings_words(file, "VANTORD_OPTIONS", error);
+    options fresh;
+    if (words) {
+        const command_line::parsed p = command_line::parse("vantord", *words, option_table(fresh));
+        if (p.what == command_line::outcome::usage_error)
+            error = p.error;
+        else if (p.what != command_line::outcome::run || !p.operands.empty())
+            error = "VANTORD_OPTIONS holds more than options";
+    }
+    if (!error.empty()) {
+        log.event("-", "reload-failed", file + ": " + error + "; nothing changed", priority::error);
+        return;
+    }
+    server.set_policy(fresh.allowed, fresh.read_only);
+    log.event("-", "reloaded", file + ": " + policy_text(fresh));
+}
+
+void reload(listener& server, audit_log& log, const std::string& file)
+{
+    notify_reloading();
+    reload_settings(server, log, file);
+    notify_ready("reloaded");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::string error;
-    auto opts = parse_options(argc, argv, error);
-    if (!opts) {
-        std::fprintf(stderr, "vantord: %s\n%s", error.c_str(), usage_text);
+    options o;
+    const command_line::parsed command = parse_options(argc, argv, o);
+    switch (command.what) {
+    case command_line::outcome::usage_error:
+        report_fatal(command.error + " (vantord --help lists the options)");
         return 2;
-    }
-    if (opts->help) {
-        std::fputs(usage_text, stdout);
+    case command_line::outcome::help:
+        std::fputs(usage_text().c_str(), stdout);
         return 0;
-    }
-    if (opts->version) {
+    case command_line::outcome::version:
         std::puts("vantord " QUORLIN_VERSION);
         return 0;
+    case command_line::outcome::run:
+        break;
     }
 
     // The signals arrive through a descriptor, so no thread is ever interrupted by them.
@@ -85,6 +128,7 @@ int main(int argc, char** argv)
     sigemptyset(&stop_signals);
     sigaddset(&stop_signals, SIGINT);
     sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     // Past a file size limit (the service's LimitFSIZE, say) a store's write fails, answered -2,
@@ -93,38 +137,37 @@ int main(int argc, char** argv)
     unique_fd stop(::signalfd(-1, &stop_signals, SFD_CLOEXEC));
 
     served_documents documents;
-    if (std::string failed = open_documents(*opts, documents); !failed.empty()) {
-        std::fprintf(stderr, "vantord: %s\n", failed.c_str());
+    if (std::string failed = open_documents(o, documents); !failed.empty()) {
+        report_fatal(failed);
         return 1;
     }
     if (!stop) {
-        std::fprintf(stderr, "vantord: signalfd: %s\n", std::strerror(errno));
+        report_fatal(std::string("signalfd: ") + std::strerror(errno));
         return 1;
     }
     if (!gbk_names_supported()) {
-        std::fprintf(stderr,
-                     "vantord: no GBK converter on this system (iconv); "
-                     "names could not be read\n");
+        report_fatal("no GBK converter on this system (iconv); names could not be read");
         return 1;
     }
 
-    audit_log log(stdout);
-    served_root served{documents.store.get(), opts->read_only};
-    admission admit{opts->max_clients, opts->max_per_peer, opts->max_waiting_per_peer, opts->max_waiting,
-                    opts->allowed};
-    message_limits limits{std::chrono::seconds(opts->idle_timeout), std::chrono::seconds(opts->message_timeout)};
+    audit_log log(stdout, is_journal_stream(1));
+    served_root served{documents.store.get(), o.read_only};
+    admission admit{o.max_clients, o.max_per_peer, o.max_waiting_per_peer, o.max_waiting, o.allowed};
+    message_limits limits{std::chrono::seconds(o.idle_timeout), std::chrono::seconds(o.message_timeout)};
     listener server(served, log, admit, limits);
-    if (std::string failed = server.bind(opts->listen); !failed.empty()) {
-        std::fprintf(stderr, "vantord: cannot listen on %s port %d: %s\n", opts->listen.c_str(), vantor::TRANSFER_PORT,
-                     failed.c_str());
+    if (std::string failed = server.bind(o.listen); !failed.empty()) {
+        report_fatal("cannot listen on " + o.listen + " port " + std::to_string(vantor::TRANSFER_PORT) + ": " + failed);
         return 1;
     }
     std::vector<std::string> addresses;
+    std::string everywhere;
     for (const listening_socket& s : server.sockets()) {
-        log_policy(log, s, *opts);
+        log_policy(log, s, o);
         log.event(s.where, "listening", documents.store->describe());
         addresses.push_back(s.where);
+        everywhere += (everywhere.empty() ? "listening on " : ", ") + s.where;
     }
+    notify_ready(everywhere);
     // Beside serving, so that a large root does not keep the wards waiting; stores of this
     // process are never taken for stale ones.
     // (A pool needs no sweep: a store reaches it whole or not at all.)
@@ -135,7 +178,12 @@ int main(int argc, char** argv)
             const std::size_t removed = remove_stale_stores(root, log, stopping);
             log.event("-", "swept", std::to_string(removed) + " stale stores removed");
         });
-    server.serve(stop.get());
+    listener::signal_handling signals{stop.get(), [&] { reload(server, log, o.settings); },
+                                      [&] {
+                                          stopping = true;  // the sweep ends first
+                                          notify_stopping("finishing the transfers in progress");
+                                      }};
+    server.serve(signals, std::chrono::seconds(o.drain_seconds));
     stopping = true;
     if (sweep.joinable())
         sweep.join();

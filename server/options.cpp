@@ -1,138 +1,154 @@
 #include "server/options.h"
 
-#include <charconv>
 #include <string_view>
 
 namespace vantord {
 namespace {
 
-bool parse_positive(std::string_view text, int& value)
+using command_line::option;
+using command_line::positive_number;
+
+option number(const char* name, const char* value, const char* help, int& target)
 {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value > 0;
+    return {name, 0, value, help, std::to_string(target), [name, &target](std::string_view v) {
+                return positive_number(name, v, target);
+            }};
 }
 
-bool parse_storage(std::string_view value, options& o, std::string& error)
+option flag(const char* name, char letter, const char* help, bool& target, bool set_to)
+{
+    return {name, letter, nullptr, help, {}, [&target, set_to](std::string_view) {
+                target = set_to;
+                return std::optional<std::string>();
+            }};
+}
+
+std::optional<std::string> parse_storage(std::string_view value, options& o)
 {
     constexpr std::string_view rados = "rados:";
     const std::size_t last = value.rfind(':');
-    if (!value.starts_with(rados) || last < rados.size() + 1 || last + 1 == value.size()) {
-        error = "--storage: expected rados:CONF:POOL, not " + std::string(value);
-        return false;
-    }
+    if (!value.starts_with(rados) || last < rados.size() + 1 || last + 1 == value.size())
+        return "--storage: expected rados:CONF:POOL, not " + std::string(value);
 #ifndef VANTORD_WITH_RADOS
-    error = "--storage: this vantord was built without RADOS";
-    return false;
+    return "--storage: this vantord was built without RADOS";
 #endif
     o.rados =
         rados_pool{std::string(value.substr(rados.size(), last - rados.size())), std::string(value.substr(last + 1))};
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
 
-const char* const usage_text =
-    "usage: vantord --root DIR [--listen ADDR] [--allow CIDR[,CIDR...]] [--read-only]\n"
-    "               [--max-clients N] [--max-per-peer N] [--max-waiting-per-peer N]\n"
-    "               [--max-waiting N] [--idle-timeout SECONDS] [--message-timeout SECONDS]\n"
-    "               [--no-sync]\n"
-    "       vantord --storage rados:CONF:POOL [the same options but --no-sync]\n"
-    "       vantord --help | --version\n"
-    "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR (default 127.0.0.1), TCP\n"
-    "port 6234, until SIGINT or SIGTERM, with one audit line per operation on standard output\n"
-    "(names in UTF-8).\n"
-    "  --storage rados:CONF:POOL\n"
-    "                           keep the documents in the RADOS pool POOL of the Ceph cluster that\n"
-    "                           CONF (e.g. /etc/ceph/ceph.conf) describes, in place of --root;\n"
-    "                           several vantord may serve one pool\n"
-    "  --listen ADDR            an IPv4 or IPv6 address (0.0.0.0 or :: for every interface) or a\n"
-    "                           host name, whose every address is listened on\n"
-    "  --allow CIDR,...         serve only peers in these IPv4 ranges (e.g. 10.20.0.0/16,10.30.4.7);\n"
-    "                           others, and IPv6 peers, are closed at once and logged;\n"
-    "                           default: every peer\n"
-    "  --read-only              refuse stores and deletes (answered -1 and logged), serve fetches\n"
-    "  --max-clients N          connections served at once (default 64)\n"
-    "  --max-per-peer N         connections one peer address may hold at once (default 8); more\n"
-    "                           wait for one of its slots, up to the message timeout\n"
-    "  --max-waiting-per-peer N connections of one peer address that may wait (default 32); more\n"
-    "                           are closed and logged\n"
-    "  --max-waiting N          connections that may wait, of all peers (default 256)\n"
-    "  --idle-timeout SECONDS   how long a client may stay silent between messages (default 300)\n"
-    "  --message-timeout SECONDS\n"
-    "                           how long one message may take to arrive whole once begun, and a\n"
-    "                           reply to be taken (default 30)\n"
-    "  --no-sync                do not wait for stored documents to reach the disk\n"
-    "  --help                   show this text\n"
-    "  --version                show the version\n";
-
-std::optional<options> parse_options(int argc, char** argv, std::string& error)
+std::vector<option> option_table(options& o)
 {
-    options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--no-sync") {
-            o.sync_stores = false;
-            continue;
-        }
-        if (arg == "--read-only") {
-            o.read_only = true;
-            continue;
-        }
-        if (arg == "--help") {
-            o.help = true;
-            return o;
-        }
-        if (arg == "--version") {
-            o.version = true;
-            return o;
-        }
-        if (i + 1 >= argc) {
-            error = "missing value after " + std::string(arg);
-            return std::nullopt;
-        }
-        std::string_view value = argv[++i];
-        int* number = nullptr;
-        if (arg == "--root") {
-            o.root = value;
-        } else if (arg == "--storage") {
-            if (!parse_storage(value, o, error))
-                return std::nullopt;
-        } else if (arg == "--listen") {
-            o.listen = value;
-        } else if (arg == "--allow") {
-            auto ranges = parse_ranges(value, error);
-            if (!ranges) {
-                error = "--allow: " + error;
-                return std::nullopt;
-            }
-            o.allowed = std::move(*ranges);
-            o.allowed_text = value;
-        } else if (arg == "--max-clients") {
-            number = &o.max_clients;
-        } else if (arg == "--max-per-peer") {
-            number = &o.max_per_peer;
-        } else if (arg == "--max-waiting-per-peer") {
-            number = &o.max_waiting_per_peer;
-        } else if (arg == "--max-waiting") {
-            number = &o.max_waiting;
-        } else if (arg == "--idle-timeout") {
-            number = &o.idle_timeout;
-        } else if (arg == "--message-timeout") {
-            number = &o.message_timeout;
-        } else {
-            error = "unknown argument " + std::string(arg);
-            return std::nullopt;
-        }
-        if (number && !parse_positive(value, *number)) {
-            error = std::string(arg) + " needs a positive number";
-            return std::nullopt;
-        }
+    static bool ignored = false;
+    return {
+        {"root",
+         0,
+         "DIR",
+         "the folder served (required)",
+         {},
+         [&o](std::string_view v) {
+             o.root = v;
+             return std::optional<std::string>();
+         }},
+        {"storage", 0, "rados:CONF:POOL",
+         "keep the documents in the RADOS pool POOL of the Ceph cluster that\n"
+         "CONF (e.g. /etc/ceph/ceph.conf) describes, in place of --root;\n"
+         "several vantord may serve one pool",
+         {},
+         [&o](std::string_view v) { return parse_storage(v, o); }},
+        {"listen", 0, "ADDR",
+         "an IPv4 or IPv6 address or a host name, whose every address is\n"
+         "listened on: 0.0.0.0 for every IPv4 interface, :: for every interface\n"
+         "(IPv4 peers too), an IPv6 address for IPv6 peers alone (default {})",
+         o.listen,
+         [&o](std::string_view v) {
+             o.listen = v;
+             return std::optional<std::string>();
+         }},
+        {"allow",
+         0,
+         "CIDR,...",
+         "serve only peers in these IPv4 or IPv6 ranges (e.g.\n"
+         "10.20.0.0/16,10.30.4.7,fd00:20::/32); others are closed at once and\n"
+         "logged; default: every peer",
+         {},
+         [&o](std::string_view v) -> std::optional<std::string> {
+             std::string error;
+             auto ranges = parse_ranges(v, error);
+             if (!ranges)
+                 return "--allow: " + error;
+             o.allowed = std::move(*ranges);
+             o.allowed_text = v;
+             return std::nullopt;
+         }},
+        flag("read-only", 0, "refuse stores and deletes (answered -1 and logged), serve fetches", o.read_only, true),
+        number("max-clients", "N", "connections served at once (default {})", o.max_clients),
+        number("max-per-peer", "N",
+               "connections one peer address may hold at once (default {}); more\n"
+               "wait for one of its slots, up to the message timeout",
+               o.max_per_peer),
+        number("max-waiting-per-peer", "N",
+               "connections of one peer address that may wait (default {}); more\n"
+               "are closed and logged",
+               o.max_waiting_per_peer),
+        number("max-waiting", "N", "connections that may wait, of all peers (default {})", o.max_waiting),
+        number("idle-timeout", "SECONDS", "how long a client may stay silent between messages (default {})",
+               o.idle_timeout),
+        number("message-timeout", "SECONDS",
+               "how long one message may take to arrive whole once begun, and a\n"
+               "reply to be taken (default {})",
+               o.message_timeout),
+        number("drain-seconds", "SECONDS",
+               "once told to stop, how long transfers in progress may go on before\n"
+               "they are cut (default {})",
+               o.drain_seconds),
+        {"settings",
+         0,
+         "FILE",
+         "at SIGHUP, take --allow and --read-only anew from the VANTORD_OPTIONS\n"
+         "line of FILE (the form of /etc/default/vantord)",
+         {},
+         [&o](std::string_view v) {
+             o.settings = v;
+             return std::optional<std::string>();
+         }},
+        flag("no-sync", 0, "do not wait for stored documents to reach the disk", o.sync_stores, false),
+        flag("help", 'h', "show this text", ignored, true),
+        flag("version", 0, "show the version", ignored, true),
+    };
+}
+
+std::string usage_text()
+{
+    options defaults;
+    return "usage: vantord --root DIR [--listen ADDR] [--allow CIDR[,CIDR...]] [--read-only]\n"
+           "               [--max-clients N] [--max-per-peer N] [--max-waiting-per-peer N]\n"
+           "               [--max-waiting N] [--idle-timeout SECONDS] [--message-timeout SECONDS]\n"
+           "               [--drain-seconds SECONDS] [--settings FILE] [--no-sync]\n"
+           "       vantord --storage rados:CONF:POOL [the same options but --no-sync]\n"
+           "       vantord --help | --version\n"
+           "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR, TCP port 6234, with one\n"
+           "audit line per operation on standard output (names in UTF-8). SIGINT or SIGTERM stops it once the transfers in\n"
+           "progress are done; SIGHUP re-reads the settings file. Options take their value as\n"
+           "--option VALUE or --option=VALUE.\n" +
+           command_line::option_lines(option_table(defaults));
+}
+
+command_line::parsed parse_options(int argc, char** argv, options& o)
+{
+    command_line::parsed p = command_line::parse(argc, argv, option_table(o));
+    if (p.what != command_line::outcome::run)
+        return p;
+    if (!p.operands.empty()) {
+        p.what = command_line::outcome::usage_error;
+        p.error = "unexpected argument " + p.operands.front();
+    } else if (o.root.empty() == !o.rados) {
+        p.what = command_line::outcome::usage_error;
+        p.error = "give either --root DIR or --storage rados:CONF:POOL";
     }
-    if (o.root.empty() == !o.rados) {
-        error = "give either --root DIR or --storage rados:CONF:POOL";
-        return std::nullopt;
-    }
-    return o;
+    return p;
 }
 
 }  // namespace vantord

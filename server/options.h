@@ -1,11 +1,13 @@
-// vantord's command line (usage_text lists it).
+// vantord's command line: every option, its default and its help text, in one table
+// (option_table) from which both the parsing and the usage text are made.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "server/ipv4_range.h"
+#include "server/address_range.h"
+#include "tools/option_table.h"
 
 namespace vantord {
 
@@ -15,6 +17,7 @@ struct rados_pool {
     std::string pool;
 };
 
+// The defaults below are the only place they are written.
 struct options {
     std::string root;
     std::optional<rados_pool> rados;  // --storage rados:CONF:POOL
@@ -23,19 +26,22 @@ struct options {
     int max_per_peer = 8;
     int max_waiting_per_peer = 32;  // connections of one peer waiting for its slots
     int max_waiting = 256;  // and of all peers together
-    std::vector<ipv4_range> allowed;  // empty: every peer is served
+    std::vector<address_range> allowed;  // empty: every peer is served
     std::string allowed_text;  // as given, for the log
     int idle_timeout = 300;  // seconds a client may stay silent before its next message
     int message_timeout = 30;  // seconds a message may take from its first byte to its last
     bool sync_stores = true;  // a stored document reaches the disk before it gets its name
     bool read_only = false;  // stores and deletes refused
-    bool help = false;
-    bool version = false;
+    int drain_seconds = 60;  // how long transfers in progress may go on once told to stop
+    std::string settings;  // the file SIGHUP re-reads (--allow and --read-only), if any
 };
 
-extern const char* const usage_text;
+// The table that parses into o (its defaults shown as o holds them).
+std::vector<command_line::option> option_table(options& o);
 
-// Empty with a message in error when the command line is not usable.
-std::optional<options> parse_options(int argc, char** argv, std::string& error);
+std::string usage_text();
+
+// The command line parsed into o; a usage error also when --root is missing.
+command_line::parsed parse_options(int argc, char** argv, options& o);
 
 }  // namespace vantord

@@ -8,6 +8,8 @@ namespace vantord::outcome {
 
 // The client's connection broke, or an answer could not be sent, in the middle of a transfer.
 inline constexpr std::string_view cut_off = "cut-off";
+// The server stopped and the transfer was still running when it stopped waiting for it.
+inline constexpr std::string_view cut_at_stop = "cut-at-stop";
 // The client's next message did not come in time (also the event of a request that never came
 // whole).
 inline constexpr std::string_view timed_out = "timed-out";

@@ -21,7 +21,7 @@ void refusal_log::refused(clock::time_point now, std::string_view peer, std::str
         open->second.last = now;
         return;
     }
-    log_.event(peer, "refused", reason);
+    log_.event(peer, "refused", reason, priority::warning);
     bursts_.emplace(std::move(key), burst{now, now, 0});
 }
 
@@ -43,7 +43,8 @@ bool refusal_log::flush(clock::time_point now)
 
 void refusal_log::report(const std::pair<std::string, std::string>& key, const burst& b)
 {
-    log_.event(key.first, "refused", key.second + ": " + std::to_string(b.more) + " more in this burst");
+    log_.event(key.first, "refused", key.second + ": " + std::to_string(b.more) + " more in this burst",
+               priority::warning);
 }
 
 }  // namespace vantord

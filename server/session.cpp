@@ -28,6 +28,8 @@ void session::run()
             request_lost();
             return;  // the client left or stayed silent
         }
+        if (!state_.begin_operation())
+            return;  // closed by the listener while it waited
         bool go_on;
         switch (type) {
         case put_request:
@@ -48,12 +50,13 @@ void session::run()
         }
         if (!go_on)
             return;
+        state_.end_operation();
     }
 }
 
 void session::malformed(const std::string& why)
 {
-    log_.event(peer_, "malformed", why);
+    log_.event(peer_, "malformed", why, priority::warning);
 }
 
 bool session::reply(std::uint16_t answered, std::int32_t status)
@@ -63,8 +66,8 @@ bool session::reply(std::uint16_t answered, std::int32_t status)
 
 bool session::request_lost()
 {
-    if (in_.timed_out())
-        log_.event(peer_, outcome::timed_out, "no complete message in time");
+    if (in_.timed_out() && state_.now() != connection_state::phase::closed)
+        log_.event(peer_, outcome::timed_out, "no complete message in time", priority::warning);
     return false;
 }
 
@@ -133,12 +136,12 @@ bool session::serve_put()
                 return false;
             if (!write_failed && !store->write(block.data(), length)) {
                 write_failed = true;
-                log_.event(peer_, "store-failed", quoted_for_log(name) + " " + store->failure());
+                log_.event(peer_, "store-failed", quoted_for_log(name) + " " + store->failure(), priority::error);
             }
         } else if (type == end_of_data) {
             int committed = write_failed ? -2 : store->commit();
             if (!write_failed && !store->failure().empty())
-                log_.event(peer_, "store-failed", quoted_for_log(name) + " " + store->failure());
+                log_.event(peer_, "store-failed", quoted_for_log(name) + " " + store->failure(), priority::error);
             log_.operation(peer_, "put", name, store->bytes(), committed);
             store.reset();
             return reply(end_of_data, committed);
@@ -204,7 +207,7 @@ bool session::serve_get()
         }
         auto answer = next.reply(wanted == 0 || wanted > block_size ? block_size : wanted);
         if (!write_all(fd_, answer.data(), answer.size(), after(in_.limits().whole))) {
-            log_.operation(peer_, "get", name, sent, outcome::cut_off);
+            log_.operation(peer_, "get", name, sent, broken());
             return false;
         }
         std::size_t got = next.sent();

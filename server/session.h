@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "server/audit_log.h"
+#include "server/connection_state.h"
 #include "server/outcome_words.h"
 #include "server/record_store.h"
 #include "server/unique_fd.h"
@@ -20,8 +21,11 @@ struct served_root {
 
 class session {
 public:
-    session(int connection, std::string peer, served_root root, audit_log& log, message_limits limits = {})
-        : fd_(connection), in_(connection, limits), peer_(std::move(peer)), root_(root), log_(log)
+    // state: shared with the listener, which may close the connection while it is idle.
+    session(int connection, std::string peer, served_root root, audit_log& log, message_limits limits = {},
+            connection_state* state = nullptr)
+        : fd_(connection), in_(connection, limits), peer_(std::move(peer)), root_(root), log_(log),
+          state_(state ? *state : own_state_)
     {
     }
     void run();
@@ -34,8 +38,10 @@ private:
     bool reply(std::uint16_t answered, std::int32_t status);
     // Logs a request that did not arrive whole in time; false, to end the session.
     bool request_lost();
-    // How a transfer in progress ended when the client's next message did not come.
-    std::string_view lost() const { return in_.timed_out() ? outcome::timed_out : outcome::cut_off; }
+    // How a transfer in progress ended when the client's next message did not come, or when
+    // an answer could not be sent.
+    std::string_view lost() const { return in_.timed_out() && !state_.was_cut() ? outcome::timed_out : broken(); }
+    std::string_view broken() const { return state_.was_cut() ? outcome::cut_at_stop : outcome::cut_off; }
     void malformed(const std::string& why);
 
     int fd_;  // owned by whoever runs the session
@@ -43,6 +49,8 @@ private:
     std::string peer_;
     served_root root_;
     audit_log& log_;
+    connection_state own_state_;
+    connection_state& state_;
 };
 
 }  // namespace vantord

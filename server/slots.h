@@ -22,11 +22,11 @@ class slots {
 public:
     using clock = std::chrono::steady_clock;
     struct limits {
-        int clients = 64;
-        int per_peer = 8;
-        int waiting_per_peer = 32;
-        int waiting = 256;
-        clock::duration longest_wait = std::chrono::seconds(30);
+        int clients;
+        int per_peer;
+        int waiting_per_peer;
+        int waiting;
+        clock::duration longest_wait;
     };
     struct connection {
         unique_fd fd;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "server/path_mapping.h"
@@ -45,13 +46,29 @@ int staged_store::begin(unique_fd folder, std::string file, bool sync)
     discard();
     folder_ = std::move(folder);
     file_ = std::move(file);
-    temporary_ = temporary_name();
     bytes_ = 0;
     sync_ = sync;
-    data_.reset(
-        ::openat(folder_.get(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!data_)
-        return errno;
+    // Held locked while it is written: the stale-store sweep takes only files nobody holds. A
+    // name left by an earlier run, or one the sweep has just taken, makes us pick the next.
+    for (int attempt = 0;; ++attempt) {
+        temporary_ = temporary_name();
+        data_.reset(
+            ::openat(folder_.get(), temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (!data_) {
+            const int error = errno;
+            temporary_.clear();
+            if (error == EEXIST && attempt < 1000)
+                continue;
+            return error;
+        }
+        if (::flock(data_.get(), LOCK_EX | LOCK_NB) == 0)
+            break;
+        const int error = errno;
+        data_.reset();
+        temporary_.clear();
+        if (error != EWOULDBLOCK || attempt >= 1000)
+            return error;
+    }
     if (sync_)
         early_sync_.follow(data_.get());
     return 0;
@@ -65,8 +82,11 @@ bool staged_store::write(const void* bytes, std::size_t count)
         ssize_t n = ::write(data_.get(), p, left);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;  // a write of nothing: the file can grow no more
             return false;
+        }
         p += n;
         left -= static_cast<std::size_t>(n);
     }

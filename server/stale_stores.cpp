@@ -1,9 +1,9 @@
 #include "server/stale_stores.h"
 
 #include <cerrno>
-#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
@@ -25,9 +25,12 @@ bool digits(std::string_view s)
     return true;
 }
 
-bool process_gone(long pid)
+// Removes the file when no store holds its lock; the lock is kept until the name is gone, so a
+// store that begins with the same file meanwhile finds it taken and picks another name.
+bool remove_if_unheld(int folder, const char* name)
 {
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    const unique_fd file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && ::unlinkat(folder, name, 0) == 0;
 }
 
 void sweep(int folder, const std::string& path, audit_log& log, const std::atomic<bool>& stopping, std::size_t& removed)
@@ -52,14 +55,11 @@ void sweep(int folder, const std::string& path, audit_log& log, const std::atomi
             struct stat st;
             if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
-            long pid = 0;
             if (S_ISDIR(st.st_mode)) {
                 folders.emplace_back(name);
-            } else if (S_ISREG(st.st_mode) && is_staged_store_name(name, pid) && process_gone(pid)) {
-                if (::unlinkat(folder, entry->d_name, 0) == 0) {
-                    ++removed;
-                    log.event("-", "removed", "stale store " + path + std::string(name));
-                }
+            } else if (S_ISREG(st.st_mode) && is_staged_store_name(name) && remove_if_unheld(folder, entry->d_name)) {
+                ++removed;
+                log.event("-", "removed", "stale store " + path + std::string(name));
             }
         }
     }
@@ -72,7 +72,7 @@ void sweep(int folder, const std::string& path, audit_log& log, const std::atomi
 
 }  // namespace
 
-bool is_staged_store_name(std::string_view name, long& pid)
+bool is_staged_store_name(std::string_view name)
 {
     // The form staged_store gives them: prefix, writer's pid, '-', counter, ".part".
     static constexpr std::string_view suffix = ".part";
@@ -82,10 +82,7 @@ bool is_staged_store_name(std::string_view name, long& pid)
     const std::string_view middle =
         name.substr(staging_prefix.size(), name.size() - staging_prefix.size() - suffix.size());
     const auto dash = middle.find('-');
-    if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
-        return false;
-    pid = std::stol(std::string(middle.substr(0, dash)));
-    return true;
+    return dash != std::string_view::npos && digits(middle.substr(0, dash)) && digits(middle.substr(dash + 1));
 }
 
 std::size_t remove_stale_stores(int root, audit_log& log, const std::atomic<bool>& stopping)

@@ -1,10 +1,6 @@
-// vantor-cli: one call of libvantor from a shell, for checking a record file server.
-//   vantor-cli get HOST REMOTE LOCAL [--no-overwrite]
-//   vantor-cli put HOST LOCAL REMOTE [--option N]
-//   vantor-cli delete HOST REMOTE
-//   vantor-cli --help | --version
-// Prints the result code and its meaning; exits 0 only when the result is 0, 2 when the command
-// line cannot be used.
+// vantor-cli: one call of libvantor from a shell, for checking a record file server (the
+// commands and options: usage_text). Prints the result code and its meaning; exits 0 only when
+// the result is 0, 2 when the command line cannot be used.
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -12,29 +8,69 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <sys/stat.h>
 
 #include "tools/gbk_arguments.h"
+#include "tools/option_table.h"
 #include "tools/result_meaning.h"
 #include "transfer/vantor.h"
 
 namespace {
 
-constexpr const char* usage_text =
-    "usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n"
-    "       vantor-cli put HOST LOCAL REMOTE [--option N]\n"
-    "       vantor-cli delete HOST REMOTE\n"
-    "       vantor-cli --help | --version\n"
-    "Runs one call of libvantor against the record file server HOST (TCP port 6234) and prints\n"
-    "its result code and meaning; exits 0 when the result is 0, 1 when it is not, 2 when the\n"
-    "command line cannot be used. REMOTE is a name on the server (D:\\MRDATA\\78\\1.doc), sent\n"
-    "as GBK; LOCAL is a file here.\n"
-    "  --no-overwrite   get: leave an existing LOCAL alone (result -5)\n"
-    "  --option N       put: 0 (the default) never replaces a document on the server; any other\n"
-    "                   value replaces it\n";
+struct settings {
+    bool no_overwrite = false;
+    bool option_given = false;
+    int option = 0;  // put: without --option an existing document is never replaced (vantord reads 0 so)
+};
 
-int usage()
+std::vector<command_line::option> option_table(settings& s)
 {
-    std::fputs(usage_text, stderr);
+    return {
+        {"no-overwrite",
+         0,
+         nullptr,
+         "get: leave an existing LOCAL alone (result -5)",
+         {},
+         [&s](std::string_view) {
+             s.no_overwrite = true;
+             return std::optional<std::string>();
+         }},
+        {"option",
+         0,
+         "N",
+         "put: 0 (the default) never replaces a document on the server; any other\n"
+         "value replaces it",
+         {},
+         [&s](std::string_view v) -> std::optional<std::string> {
+             auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s.option);
+             if (v.empty() || ec != std::errc() || end != v.data() + v.size())
+                 return "--option needs a whole number, not \"" + std::string(v) + "\"";
+             s.option_given = true;
+             return std::nullopt;
+         }},
+        {"help", 'h', nullptr, "show this text", {}, [](std::string_view) { return std::optional<std::string>(); }},
+        {"version", 0, nullptr, "show the version", {}, [](std::string_view) { return std::optional<std::string>(); }},
+    };
+}
+
+std::string usage_text()
+{
+    settings defaults;
+    return "usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n"
+           "       vantor-cli put HOST LOCAL REMOTE [--option N]\n"
+           "       vantor-cli delete HOST REMOTE\n"
+           "       vantor-cli --help | --version\n"
+           "Runs one call of libvantor against the record file server HOST (TCP port 6234) and\n"
+           "prints its result code and meaning; exits 0 when the result is 0, 1 when it is not, 2\n"
+           "when the command line cannot be used. REMOTE is a name on the server\n"
+           "(D:\\MRDATA\\78\\1.doc), sent as GBK; LOCAL is a file here. A get that fails removes\n"
+           "the LOCAL file it created.\n" +
+           command_line::option_lines(option_table(defaults));
+}
+
+int usage_error(const std::string& why)
+{
+    std::fprintf(stderr, "vantor-cli: %s (vantor-cli --help lists the commands)\n", why.c_str());
     return 2;
 }
 
@@ -71,49 +107,71 @@ int report(vantor_operation op, int code)
     return code == VANTOR_OK ? 0 : 1;
 }
 
+bool exists(const char* path)
+{
+#if defined(_WIN32)
+    struct _stat64 st;
+    return ::_stat64(path, &st) == 0;
+#else
+    struct stat st;
+    return ::lstat(path, &st) == 0;
+#endif
+}
+
+int fetch(const std::string& host, const std::string& remote, const std::string& local, int option)
+{
+    const bool existed = exists(local.c_str());
+    const int result = get_file(host.c_str(), remote.c_str(), local.c_str(), option);
+    // What a failed fetch wrote is no document; one that was there before is the user's.
+    if (result != VANTOR_OK && !existed)
+        std::remove(local.c_str());
+    return result;
+}
+
 int run(int argc, char** argv)
 {
-    if (argc < 2)
-        return usage();
-    std::string_view command = argv[1];
-    if (argc == 2 && (command == "--help" || command == "-h")) {
-        std::fputs(usage_text, stdout);
+    settings s;
+    command_line::parsed command = command_line::parse(argc, argv, option_table(s));
+    switch (command.what) {
+    case command_line::outcome::usage_error:
+        return usage_error(command.error);
+    case command_line::outcome::help:
+        std::fputs(usage_text().c_str(), stdout);
         return 0;
-    }
-    if (argc == 2 && command == "--version") {
+    case command_line::outcome::version:
         std::puts("vantor-cli " QUORLIN_VERSION);
         return 0;
+    case command_line::outcome::run:
+        break;
     }
-#if !defined(_WIN32)
+    std::vector<std::string>& words = command.operands;
+    if (words.empty())
+        return usage_error("no command given (get, put or delete)");
+    const std::string& verb = words[0];
+    const std::size_t wanted = verb == "delete" ? 3 : verb == "get" || verb == "put" ? 4 : 0;
+    if (wanted == 0)
+        return usage_error("unknown command " + verb);
+    if (words.size() != wanted)
+        return usage_error(verb + " takes " + std::to_string(wanted - 1) + " arguments, not " +
+                           std::to_string(words.size() - 1));
+    if (s.no_overwrite && verb != "get")
+        return usage_error("--no-overwrite is for get only");
+    if (s.option_given && verb != "put")
+        return usage_error("--option is for put only");
     // Where the remote name stands: get and delete HOST REMOTE ..., put HOST LOCAL REMOTE.
-    int remote = command == "put" ? 4 : 3;
+    std::string& remote = words[verb == "put" ? 3 : 2];
+#if !defined(_WIN32)
     std::string gbk;
-    if (remote < argc && !remote_name_in_gbk(argv[remote], gbk))
+    char* name = remote.data();
+    if (!remote_name_in_gbk(name, gbk))
         return 2;
+    remote = name;
 #endif
-    if (command == "get" && (argc == 5 || argc == 6)) {
-        int option = 1;
-        if (argc == 6) {
-            if (std::strcmp(argv[5], "--no-overwrite") != 0)
-                return usage();
-            option = 0;
-        }
-        return report(vantor_operation::get, get_file(argv[2], argv[3], argv[4], option));
-    }
-    if (command == "put" && (argc == 5 || argc == 7)) {
-        // Without --option an existing document is never replaced (vantord reads 0 so).
-        int option = 0;
-        if (argc == 7) {
-            std::string_view value = argv[6];
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), option);
-            if (std::strcmp(argv[5], "--option") != 0 || ec != std::errc() || end != value.data() + value.size())
-                return usage();
-        }
-        return report(vantor_operation::put, put_file(argv[2], argv[3], argv[4], option));
-    }
-    if (command == "delete" && argc == 4)
-        return report(vantor_operation::remove, delete_file(argv[2], argv[3]));
-    return usage();
+    if (verb == "get")
+        return report(vantor_operation::get, fetch(words[1], remote, words[3], s.no_overwrite ? 0 : 1));
+    if (verb == "put")
+        return report(vantor_operation::put, put_file(words[1].c_str(), words[2].c_str(), remote.c_str(), s.option));
+    return report(vantor_operation::remove, delete_file(words[1].c_str(), remote.c_str()));
 }
 
 }  // namespace

@@ -232,7 +232,10 @@ TEST_F(Packages, TheServiceRunsTheInstalledServerAsItsOwnUser)
     for (const char* line :
          {"User=vantord", "StateDirectory=vantord", "EnvironmentFile=-/etc/default/vantord",
           "Documentation=man:vantord(8)", "ProtectSystem=strict",
-          "ExecStart=/usr/bin/vantord --root ${STATE_DIRECTORY} --listen ${VANTORD_LISTEN} $VANTORD_OPTIONS"})
+          "ExecStart=/usr/bin/vantord --root ${STATE_DIRECTORY} --listen ${VANTORD_LISTEN} --settings "
+          "/etc/default/vantord $VANTORD_OPTIONS",
+          // Ready once listening, reloaded without a stop, stopped without cutting a transfer.
+          "Type=notify", "ExecReload=/bin/kill -HUP $MAINPID", "TimeoutStopSec=90", "Restart=on-abnormal"})
         EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line;
     QFile settings(installed(QStringLiteral("etc/default/vantord")));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));

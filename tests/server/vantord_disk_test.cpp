@@ -6,7 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <iterator>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "tests/support/vantord_process.h"
@@ -122,6 +126,10 @@ TEST_F(vantord_disk, the_library_reports_a_store_that_did_not_reach_the_disk)
     EXPECT_EQ(put_file(host.c_str(), local.file("big").c_str(), "U:\\big.doc", 0), -1);
     EXPECT_FALSE(fs::exists(root() + "/U/big.doc"));
     EXPECT_EQ(entries(fs::path(root()) / "U"), 0u);
+    // The trail says why, not only that the client gave up.
+    EXPECT_TRUE(server->wait_for_log(
+        " storage-failed put \"U:\\big.doc\" after 1048576 bytes: " + std::string(std::strerror(EFBIG)) + "\n", 10s))
+        << server->log();
     // The server goes on serving what fits.
     write_file(local.file("small"), pattern(40000, 4));
     EXPECT_EQ(put_file(host.c_str(), local.file("small").c_str(), "U:\\small.doc", 0), 0);
@@ -162,9 +170,10 @@ TEST_F(vantord_disk, a_fetch_answers_requests_of_any_size_from_its_read_ahead)
 }  // namespace
 
 // A store cut off when an earlier server ended (killed, a power cut) leaves its temporary file;
-// the next start removes it, with a line in the trail, and nothing else: not a file of a server
-// still running, nor a file of another kind.
-TEST(vantord_start, removes_the_temporary_files_of_stores_whose_server_is_gone)
+// the next start removes it, with a line in the trail, and nothing else: not a file a store
+// still holds (locked), nor a file of another kind. The process number in a name says nothing:
+// a server run as a container's first process always has the same one.
+TEST(vantord_start, removes_the_temporary_files_no_store_holds)
 {
     temp_dir scratch;
     const fs::path root = scratch.path() / "root";
@@ -172,22 +181,32 @@ TEST(vantord_start, removes_the_temporary_files_of_stores_whose_server_is_gone)
     fs::create_directories(root / "E");
     // A process number no system gives (above the largest pid_max): its server is gone.
     const std::string gone = ".vantor-store-4194305-7.part";
-    const std::string alive = ".vantor-store-" + std::to_string(::getpid()) + "-1.part";
-    const fs::path files[] = {root / "D" / "MRDATA" / "78" / gone, root / gone, root / "E" / alive,
-                              root / "E" / ".vantor-store-notes.part", root / "E" / "3.doc.part"};
+    const std::string living_pid = ".vantor-store-1-0.part";
+    const std::string held = ".vantor-store-" + std::to_string(::getpid()) + "-1.part";
+    const fs::path files[] = {root / "D" / "MRDATA" / "78" / gone,
+                              root / gone,
+                              root / living_pid,
+                              root / "E" / held,
+                              root / "E" / ".vantor-store-notes.part",
+                              root / "E" / "3.doc.part"};
     for (const fs::path& f : files)
         std::ofstream(f) << "half a document";
+    // As a store being written holds it.
+    const int holder = ::open(files[3].c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     fs::create_directory_symlink(root / "D", root / "E" / "link");
 
     vantord_process server("127.61.23.12", root.string(), scratch.file("log"));
     ASSERT_TRUE(server.listening()) << server.log();
-    ASSERT_TRUE(server.wait_for_log("2 stale stores removed")) << server.log();
-    EXPECT_FALSE(fs::exists(files[0]));
-    EXPECT_FALSE(fs::exists(files[1]));
-    for (std::size_t i = 2; i < std::size(files); ++i)
+    ASSERT_TRUE(server.wait_for_log("3 stale stores removed")) << server.log();
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(fs::exists(files[i])) << files[i];
+    for (std::size_t i = 3; i < std::size(files); ++i)
         EXPECT_TRUE(fs::exists(files[i])) << files[i];
     const std::string log = server.log();
     EXPECT_NE(log.find("stale store D/MRDATA/78/" + gone), std::string::npos) << log;
     EXPECT_NE(log.find("stale store " + gone), std::string::npos) << log;
+    EXPECT_NE(log.find("stale store " + living_pid), std::string::npos) << log;
     EXPECT_EQ(server.stop(), 0);
+    ::close(holder);
 }

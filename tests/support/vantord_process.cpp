@@ -18,7 +18,8 @@
 
 namespace vantor_test {
 
-int spawn(const std::vector<std::string>& argv, const std::string& output_file, std::uint64_t file_size_limit)
+int spawn(const std::vector<std::string>& argv, const std::string& output_file, std::uint64_t file_size_limit,
+          const std::string& error_file)
 {
     std::vector<char*> args;
     for (const auto& a : argv)
@@ -34,6 +35,11 @@ int spawn(const std::vector<std::string>& argv, const std::string& output_file, 
         int fd = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0 || ::dup2(fd, 1) < 0)
             ::_exit(127);
+        if (!error_file.empty()) {
+            int err = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (err < 0 || ::dup2(err, 2) < 0)
+                ::_exit(127);
+        }
         if (file_size_limit > 0) {
             rlimit limit{file_size_limit, file_size_limit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
@@ -83,6 +89,16 @@ int wait_exit(int pid)
     }
 }
 
+finished_run run_to_end(const std::vector<std::string>& argv, const std::string& folder)
+{
+    const std::string out = folder + "/run.out", err = folder + "/run.err";
+    finished_run r;
+    r.status = wait_exit(spawn(argv, out, 0, err));
+    r.out = read_file(out).value_or("");
+    r.err = read_file(err).value_or("");
+    return r;
+}
+
 vantord_process::vantord_process(const std::string& address, const std::string& root, const std::string& log_file,
                                  std::vector<std::string> extra, std::uint64_t file_size_limit)
     : log_file_(log_file)
@@ -100,13 +116,23 @@ vantord_process::~vantord_process()
 
 int vantord_process::stop()
 {
+    signal(SIGTERM);
+    return wait();
+}
+
+void vantord_process::signal(int number) const
+{
+    if (pid_ > 0 && early_status_ == -2)
+        ::kill(pid_, number);
+}
+
+int vantord_process::wait()
+{
     if (pid_ <= 0)
         return -1;
     int status = early_status_;
-    if (status == -2) {
-        ::kill(pid_, SIGTERM);
+    if (status == -2)
         status = wait_exit(pid_);
-    }
     pid_ = -1;
     return status;
 }

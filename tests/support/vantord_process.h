@@ -22,6 +22,9 @@ public:
     bool listening() const { return listening_; }
     // SIGTERM and wait: the exit status, or -1 when it did not exit normally.
     int stop();
+    // A signal alone (SIGHUP, or SIGTERM to stop without waiting); then wait() for the end.
+    void signal(int number) const;
+    int wait();
     std::string log() const;
     // Waits until the log holds a line containing text (false if the server is gone first or
     // the bound passes).
@@ -38,8 +41,18 @@ private:
 std::size_t entries(const std::filesystem::path& folder);
 
 // Starts a program with its standard output in a file; wait_exit gives its exit status.
-int spawn(const std::vector<std::string>& argv, const std::string& output_file, std::uint64_t file_size_limit = 0);
+// With error_file, its standard error goes there too.
+int spawn(const std::vector<std::string>& argv, const std::string& output_file, std::uint64_t file_size_limit = 0,
+          const std::string& error_file = {});
 int wait_exit(int pid);
+
+// A program run to its end, with what it wrote (kept in files inside folder).
+struct finished_run {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+finished_run run_to_end(const std::vector<std::string>& argv, const std::string& folder);
 
 // Big-endian fields, for the messages the library never sends.
 std::string be16(unsigned v);
