@@ -128,7 +128,7 @@ TEST_F(vantord_disk, the_library_reports_a_store_that_did_not_reach_the_disk)
     EXPECT_EQ(entries(fs::path(root()) / "U"), 0u);
     // The trail says why, not only that the client gave up.
     EXPECT_TRUE(server->wait_for_log(
-        " storage-failed put \"U:\\big.doc\" after 1048576 bytes: " + std::string(std::strerror(EFBIG)) + "\n", 10s))
+        " store-failed \"U:\\big.doc\" write failed: " + std::string(std::strerror(EFBIG)) + "\n", 10s))
         << server->log();
     // The server goes on serving what fits.
     write_file(local.file("small"), pattern(40000, 4));
