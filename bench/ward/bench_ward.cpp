@@ -20,6 +20,7 @@
 //   (password in QUORLIN_BENCH_PASSWORD; QUORLIN_BENCH_ODBC_EXTRA, e.g. ";UseServerSidePrepare=0", is
 //   appended to the PostgreSQL connection string, to see what a driver setting changes)
 #include "floor_process.h"
+#include "change_floor.h"
 #include "floors.h"
 
 #include "app/mr_application.h"
@@ -183,26 +184,6 @@ QString sql_of(const platform::dataview::Definition& view, platform::Dialect dia
     return with_literals(view.query, dialect, literals);
 }
 
-// What one patient row change passes to its statements: the row's cells and the ward that the
-// first statement finds for its department ("" when it finds none or several).
-struct ChangeArguments {
-    Text p_id, dept;
-    std::optional<double> v_id;
-    long long bed = 0;
-    Text ward;
-};
-
-ChangeArguments change_arguments(Control& list, long row)
-{
-    ChangeArguments a{list.getitemstring(row, "p_id"), list.getitemstring(row, "dept_code"),
-                      list.getitemnumber(row, "v_id"),
-                      static_cast<long long>(list.getitemnumber(row, "bed_no").value_or(0)), Text("")};
-    Text ward;
-    if (sqlca.select_into(views::wards_of_department_statement, {a.dept}, {&ward}) == 0)
-        a.ward = ward;
-    return a;
-}
-
 QString number_literal(const std::optional<double>& n)
 {
     return n ? QString::number(static_cast<long long>(*n)) : QStringLiteral("NULL");
@@ -221,49 +202,6 @@ QStringList change_statements(const ChangeArguments& a, platform::Dialect dialec
     s << with_literals(views::record_location_statement, dialect, {p_id, v_id, QStringLiteral("1")});
     return s;
 }
-
-// The four statements of a patient change prepared once in a floor client; run() executes them
-// with a change's arguments and gives their summed time as the client measures it.
-struct PreparedChange {
-    floors::FloorProcess client;
-    bool ready = false;
-
-    bool start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,
-               platform::Dialect dialect)
-    {
-        auto sql = [dialect](const platform::Sql& q) {
-            const std::string_view t = q.text_for(dialect);
-            return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-        };
-        ready =
-            client.start(program, arguments, env) &&
-            client.prepare(QStringLiteral("ward"), QStringLiteral("t"), sql(views::wards_of_department_statement)) &&
-            client.prepare(QStringLiteral("records"), QStringLiteral("ti"), sql(views::d_browse_mr().query)) &&
-            client.prepare(QStringLiteral("details"), QStringLiteral("ti"), sql(views::d_pat_info().query)) &&
-            client.prepare(QStringLiteral("location"), QStringLiteral("tii"), sql(views::record_location_statement));
-        return ready;
-    }
-
-    std::optional<double> run(const ChangeArguments& a)
-    {
-        if (!ready)
-            return std::nullopt;
-        const QString p_id = a.p_id.is_null() ? QString() : platform::to_qstring(a.p_id);
-        const QString v_id = a.v_id ? QString::number(static_cast<long long>(*a.v_id)) : QString();
-        double sum = 0;
-        for (const auto& [name, arguments] : std::initializer_list<std::pair<QString, QStringList>>{
-                 {QStringLiteral("ward"), {platform::to_qstring(a.dept)}},
-                 {QStringLiteral("records"), {p_id, v_id}},
-                 {QStringLiteral("details"), {platform::to_qstring(a.ward), QString::number(a.bed)}},
-                 {QStringLiteral("location"), {p_id, v_id, QStringLiteral("1")}}}) {
-            const auto ms = client.run(name, arguments);
-            if (!ms)
-                return std::nullopt;
-            sum += *ms;
-        }
-        return sum;
-    }
-};
 
 struct Figures {
     std::vector<double> program, floor;
@@ -496,8 +434,9 @@ int main(int argc, char** argv)
             sql_of(views::d_pat_inward_all(), dialect),
             with_literals(views::department_of_ward_statement, dialect, {quoted(wardcode)}),
         };
-        login_statements += change_statements(change_arguments(list, beds), dialect, true);  // the last row, then row 1
-        login_statements += change_statements(change_arguments(list, 1), dialect, false);
+        login_statements +=
+            change_statements(change_arguments(list.store(), beds), dialect, true);  // the last row, then row 1
+        login_statements += change_statements(change_arguments(list.store(), 1), dialect, false);
 
         // Every bed's document lies on the server, 256 KiB each.
         std::vector<QString> remote(4);
@@ -557,7 +496,7 @@ int main(int argc, char** argv)
             for (int k = 0; k < 4; ++k) {
                 const long row = 2 + (k % 2);
                 change.program.push_back(change_patient(*window, row));
-                const ChangeArguments arguments = change_arguments(patients, row);
+                const ChangeArguments arguments = change_arguments(patients.store(), row);
                 change_groups.push_back(change_statements(arguments, dialect, false));
                 change_odbc.push_back(odbc_floor.run(arguments).value_or(0));
                 if (libpq_floor.ready)
@@ -603,7 +542,7 @@ int main(int argc, char** argv)
             record_store.retrieve(sqlca, {p_id, v_id});
             parts.records.push_back(ms_since(part, 0));
             part.restart();
-            const ChangeArguments arguments = change_arguments(patients, row);
+            const ChangeArguments arguments = change_arguments(patients.store(), row);
             part.restart();
             detail_store.retrieve(sqlca, {arguments.ward, arguments.bed});
             parts.details.push_back(ms_since(part, 0));
