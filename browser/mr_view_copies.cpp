@@ -2,15 +2,34 @@
 
 #include "platform/core/gbk.h"
 
+#include "platform/widgets/word_processor.h"
+
+#include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
 
-// Every copy's name begins so; whatever else begins so in the folder is a copy left behind (the
-// fixed file of old included).
+// Every copy's name begins so; whatever begins so directly in the private folder is a copy that
+// an earlier version of the program left behind (the fixed file of old included).
 const QString copy_prefix = QStringLiteral("mr_view");
+
+// Where the earlier versions kept their copies, and every run's copies when the session has no
+// runtime folder.
+QString cache_folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quorlin");
+}
+
+void remove_old_copies(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    const platform::PrivateFolder old(path);
+    for (const QString& name : old.names_starting(copy_prefix))
+        old.remove(name);
+}
 
 }  // namespace
 
@@ -63,18 +82,31 @@ platform::Text mr_view_copy::file() const
 QString mr_view_copies::folder()
 {
 #ifdef _WIN32
-    return QStringLiteral("c:/mr_views");
+    // Per user (every account of a shared PC has its own), on the local disk, not roaming.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quorlin");
 #else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quorlin");
+    // The session's own memory file system: gone at log-out, never on a network home or in a backup.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return QDir::cleanPath(runtime) + QStringLiteral("/quorlin");
+    return cache_folder();
 #endif
 }
 
-mr_view_copies::mr_view_copies()
-    : run_(QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0')))
+QString mr_view_copies::office_folder() const
 {
-    const platform::PrivateFolder copies(folder());
-    for (const QString& name : copies.names_starting(copy_prefix))
-        copies.remove(name);
+    return run_.trusted() ? run_.path() + QStringLiteral("/office") : QString();
+}
+
+mr_view_copies::mr_view_copies()
+    : run_(folder(), [](const QString& ended) {
+          // The word processor of a run that was killed still shows its documents.
+          platform::WordProcessorInstance::end_left_behind(ended + QStringLiteral("/office"));
+      })
+{
+    remove_old_copies(folder());
+    if (cache_folder() != folder())
+        remove_old_copies(cache_folder());
 }
 
 mr_view_copies::~mr_view_copies()
@@ -84,8 +116,14 @@ mr_view_copies::~mr_view_copies()
 
 mr_view_copy mr_view_copies::make()
 {
-    platform::PrivateFolder copies(folder());
-    const QString name = copy_prefix + QLatin1Char('-') + run_ + QLatin1Char('-') + QString::number(++next_);
+    if (!run_.trusted())
+        return mr_view_copy(platform::PrivateFolder(folder()), QString(), run_.refusal());
+    // Both checked again at every read: a folder swapped for a link meanwhile is refused.
+    const platform::PrivateFolder root(folder());
+    if (!root.trusted())
+        return mr_view_copy(root, QString(), root.refusal());
+    platform::PrivateFolder copies(run_.path());
+    const QString name = copy_prefix + QLatin1Char('-') + run_.tag() + QLatin1Char('-') + QString::number(++next_);
     QString why;
     if (!copies.create_new(name, why))
         return mr_view_copy(std::move(copies), QString(), why);
@@ -103,7 +141,9 @@ platform::Text mr_view_copies::keep_shown(mr_view_copy&& copy)
 
 void mr_view_copies::remove_shown()
 {
-    const platform::PrivateFolder copies(folder());
+    if (shown_.empty())
+        return;
+    const platform::PrivateFolder copies(run_.path());
     std::vector<QString> staying;
     for (const QString& name : shown_) {
         if (!copies.remove(name))

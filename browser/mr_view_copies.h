@@ -1,11 +1,13 @@
 #pragma once
 // The local copies of read documents. Every read fetches into a copy of its own: a new file in the
-// user's private folder (~/.cache/quorlin, below XDG_CACHE_HOME when set; on Windows c:\mr_views,
-// beside the fixed c:\mr_view of old), named without patient data (a tag of the run and a number).
+// run's own folder (platform::RunFolder) inside the user's private folder ($XDG_RUNTIME_DIR/quorlin,
+// a memory file system that is never backed up, where the session has one, else ~/.cache/quorlin;
+// on Windows %LOCALAPPDATA%\quorlin), named without patient data (the run's tag and a number).
 // A word processor that still has an earlier copy open can therefore never show it as the new
 // read, and a file once handed to the word processor is never written again. Copies go when no
 // window can show them any more: when the program's documents are closed (the lock, the end of the
-// run) and, for what an earlier run left behind, at the next start.
+// run) and, for what a run that was killed left behind, at the next start (its word processor
+// ended first). Two runs under one login never touch each other's copies.
 //
 // How a read uses them:
 //     mr_view_copy copy = copies.make();            // before the fetch, on the window's thread
@@ -17,6 +19,7 @@
 //     // any other end (a failure, an abandoned read): let the copy go, its file is removed with it
 
 #include "platform/core/private_folder.h"
+#include "platform/core/run_folder.h"
 #include "platform/core/text.h"
 
 #include <QString>
@@ -48,8 +51,8 @@ private:
 
 class mr_view_copies {
 public:
-    mr_view_copies();  // removes whatever earlier runs left in the folder
-    ~mr_view_copies();  // removes every copy kept
+    mr_view_copies();  // removes whatever ended runs left, then makes the run's folder
+    ~mr_view_copies();  // removes every copy kept, and the run's folder
     mr_view_copies(const mr_view_copies&) = delete;
     mr_view_copies& operator=(const mr_view_copies&) = delete;
 
@@ -61,11 +64,15 @@ public:
     void remove_shown();
     bool any_shown() const { return !shown_.empty(); }
 
-    // The private folder of the copies.
+    // The private folder that holds every run's folder.
     static QString folder();
+    // The run's folder of copies, and the profile folder of the run's word processor in it
+    // (both "" when the private folder is refused).
+    QString run_folder() const { return run_.path(); }
+    QString office_folder() const;
 
 private:
-    QString run_;
+    platform::RunFolder run_;
     unsigned next_ = 0;
     std::vector<QString> shown_;
 };

@@ -37,8 +37,7 @@ QFont arial_10()
 
 }  // namespace
 
-w_quorlin::w_quorlin(QWidget* parent)
-    : QMainWindow(parent), word_processor_(mr_view_copies::folder() + QStringLiteral("/office"))
+w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent), word_processor_(copies_.office_folder())
 {
     setObjectName(QStringLiteral("w_quorlin"));
     setWindowTitle(QStringLiteral("病历阅读"));

@@ -176,6 +176,10 @@ void w_quorlin::read_returned(short code)
     if (!shown)
         platform::message_box(platform::gbk_text(u"系统错误"), platform::gbk_text(u"打开WORD出错,请检查WORD!"),
                               platform::MessageIcon::information);
+    // A profile that is not ours is never used: the user is told what is wrong, by name.
+    if (!shown && !word_processor_.refusal().isEmpty())
+        platform::message_box(platform::gbk_text(u"病历阅读"), platform::to_text(word_processor_.refusal()),
+                              platform::MessageIcon::stop);
     ole_word.release();
 }
 

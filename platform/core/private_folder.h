@@ -27,8 +27,15 @@ public:
     // Creates `name` in the folder: new, empty, a regular file for the owner alone. Refused (false,
     // `why` set) when the folder is not trusted or anything at all is there already.
     bool create_new(const QString& name, QString& why) const;
+    // Writes `bytes` as the whole of `name`, made when missing. Refused (false, `why` naming the
+    // file) when the folder is not trusted or `name` is anything but a regular file (a link, a
+    // pipe, a folder): it is never followed, and a pipe never holds the program up.
+    bool replace_file(const QString& name, const QByteArray& bytes, QString& why) const;
     // Removes `name` when it is there; false only when it is there and stays.
     bool remove(const QString& name) const;
+    // Removes the folder `name` and everything in it; a link in it is removed, never followed.
+    // False only when something of it stays.
+    bool remove_folder(const QString& name) const;
     // The names in the folder that begin with `prefix`.
     QStringList names_starting(const QString& prefix) const;
 
@@ -38,6 +45,7 @@ private:
     static QString cannot_use(const QString& path, const QString& reason);
     static QString already_there(const QString& path);
     static QString cannot_create(const QString& path, const QString& reason);
+    static QString not_a_file(const QString& path);
 
     QString path_;
     QString refusal_;

@@ -131,6 +131,85 @@ bool PrivateFolder::create_new(const QString& name, QString& why) const
     return true;
 }
 
+bool PrivateFolder::replace_file(const QString& name, const QByteArray& bytes, QString& why) const
+{
+    if (!trusted()) {
+        why = refusal_;
+        return false;
+    }
+    const QString path = file_path(name);
+    // A reparse point at the name is opened as itself (and refused below), never followed.
+    HANDLE file = ::CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        why = cannot_create(path, system_reason(::GetLastError()));
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    bool written = ::GetFileInformationByHandle(file, &info) && ::GetFileType(file) == FILE_TYPE_DISK &&
+                   !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY));
+    if (!written) {
+        ::CloseHandle(file);
+        why = not_a_file(path);
+        return false;
+    }
+    DWORD done = 0;
+    written = ::SetEndOfFile(file) &&
+              ::WriteFile(file, bytes.constData(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+              done == static_cast<DWORD>(bytes.size());
+    if (!written)
+        why = cannot_create(path, system_reason(::GetLastError()));
+    ::CloseHandle(file);
+    return written;
+}
+
+namespace {
+
+// Empties a folder depth first; a reparse point (a link or junction) is removed as itself, never
+// entered.
+bool empty_folder(const QString& folder)
+{
+    WIN32_FIND_DATAW entry{};
+    const QString pattern = folder + QStringLiteral("\\*");
+    HANDLE search = ::FindFirstFileW(wide(pattern), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    bool emptied = true;
+    do {
+        const QString name = QString::fromWCharArray(entry.cFileName);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        const QString path = folder + QLatin1Char('\\') + name;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && !empty_folder(path))
+                emptied = false;
+            if (!::RemoveDirectoryW(wide(path)))
+                emptied = false;
+        } else if (!::DeleteFileW(wide(path))) {
+            emptied = false;
+        }
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return emptied;
+}
+
+}  // namespace
+
+bool PrivateFolder::remove_folder(const QString& name) const
+{
+    if (!trusted())
+        return false;
+    const QString path = file_path(name);
+    const DWORD attributes = ::GetFileAttributesW(wide(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND || ::GetLastError() == ERROR_PATH_NOT_FOUND;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return ::DeleteFileW(wide(path)) != FALSE;
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !empty_folder(path))
+        return false;
+    return ::RemoveDirectoryW(wide(path)) != FALSE;
+}
+
 bool PrivateFolder::remove(const QString& name) const
 {
     if (!trusted())

@@ -22,15 +22,21 @@ namespace platform {
 class WordProcessorInstance : public QObject {
     Q_OBJECT
 public:
-    // `profile_folder`: where LibreOffice keeps the instance's profile (a folder of the user's
-    // own; made by the word processor at its first start). Unused on Windows.
+    // `profile_folder`: where LibreOffice keeps the instance's profile, a folder of the run's own
+    // (made at the first start; "": no word processor can be started). Unused on Windows.
     explicit WordProcessorInstance(const QString& profile_folder);
     ~WordProcessorInstance() override;  // closes the documents
     WordProcessorInstance(const WordProcessorInstance&) = delete;
     WordProcessorInstance& operator=(const WordProcessorInstance&) = delete;
 
+    // Ends every instance of the profile in `profile_folder`, as a run that was killed left them.
+    static void end_left_behind(const QString& profile_folder);
+
     // Whether the program's word processor is still there (with its documents).
     bool running() const;
+    // Why the last start was refused (a profile folder that is a link, a pipe at its settings),
+    // naming it; empty otherwise.
+    const QString& refusal() const;
     // Ends the instance and waits (a few seconds at most, then it is killed) until it is gone:
     // no window of it can show a document afterwards. The next open() starts a new one.
     void close_documents();

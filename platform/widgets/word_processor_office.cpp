@@ -7,6 +7,8 @@
 
 #ifndef _WIN32
 
+#include "platform/core/private_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,9 +57,34 @@ pid_t start_detached(const std::string& program, std::vector<std::string> argume
     return failed == 0 ? pid : -1;
 }
 
+QString profile_url(const QString& profile)
+{
+    return QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded);
+}
+
 bool group_alive(pid_t group)
 {
     return group > 0 && (::kill(-group, 0) == 0 || errno == EPERM);
+}
+
+// Whether a process of the group still runs: one that has ended but is not yet reaped by its
+// parent (an orphan's parent is the system's, which may take its time) shows nothing any more.
+bool group_running(pid_t group)
+{
+    if (!group_alive(group))
+        return false;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : processes) {
+        QFile file(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        // "N (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+        const QByteArray stat = file.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[2].toLong() == group && fields[0] != "Z")
+            return true;
+    }
+    return false;
 }
 
 // The settings of the program's own profile, written afresh whenever no instance runs: no tips,
@@ -80,7 +108,7 @@ const char profile_settings[] =
 
 struct WordProcessorInstance::State {
     QString profile;
-    QString instance_file;  // the running instance's process group, for the next run to find
+    QString refusal;  // why the profile cannot be used, naming what is wrong
     pid_t instance = -1;  // process group of the program's instance
     std::vector<pid_t> children;  // our own children not yet reaped (the instance's leader among them)
     QTimer watch;
@@ -107,7 +135,7 @@ struct WordProcessorInstance::State {
             while (!groups.empty() && std::chrono::steady_clock::now() < deadline) {
                 if (reaper)
                     reaper->reap();
-                groups.erase(std::remove_if(groups.begin(), groups.end(), [](pid_t g) { return !group_alive(g); }),
+                groups.erase(std::remove_if(groups.begin(), groups.end(), [](pid_t g) { return !group_running(g); }),
                              groups.end());
                 if (!groups.empty())
                     QThread::msleep(20);
@@ -115,66 +143,61 @@ struct WordProcessorInstance::State {
         }
     }
 
-    void remember_instance()
+    // Every process group of ours whose command line names `profile_url`: the instances of that
+    // profile (and the documents handed to them).
+    static std::vector<pid_t> groups_of_profile(const QByteArray& profile_url)
     {
-        QFile file(instance_file);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::number(instance));
+        const QByteArray argument = QByteArray("-env:UserInstallation=") + profile_url;
+        std::vector<pid_t> groups;
+        const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : processes) {
+            bool number = false;
+            const pid_t pid = static_cast<pid_t>(entry.toLong(&number));
+            struct stat info {};
+            if (!number || ::stat(QFile::encodeName(QStringLiteral("/proc/") + entry).constData(), &info) != 0 ||
+                info.st_uid != ::geteuid())
+                continue;
+            QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!file.open(QIODevice::ReadOnly) || !file.readAll().split('\0').contains(argument))
+                continue;
+            const pid_t group = ::getpgid(pid);
+            if (group > 1 && group != ::getpgrp() && std::find(groups.begin(), groups.end(), group) == groups.end())
+                groups.push_back(group);
+        }
+        return groups;
     }
 
-    // An instance of this profile left running by a run that was killed shows documents nobody
-    // can close: it is ended. Only a process whose command line names the profile counts, and
-    // not one that another run of the program (same executable, still there) started. True
-    // when such a run holds the profile.
-    bool end_left_behind()
+    QString profile_url() const { return platform::profile_url(profile); }
+
+    // Only while no instance runs: a running one writes its own settings back when it ends. The
+    // profile's folders must be real folders of the user's own, its settings a regular file:
+    // nothing is written through a link. False, with `refusal` naming what is not, otherwise.
+    bool reset_profile()
     {
-        QFile file(instance_file);
-        if (!file.open(QIODevice::ReadOnly))
+        // Each folder is checked before anything is made in it.
+        const PrivateFolder folder(profile);
+        if (!folder.trusted()) {
+            refusal = folder.refusal();
             return false;
-        const pid_t group = static_cast<pid_t>(file.readAll().trimmed().toLong());
-        file.close();
-        if (group <= 1 || !proc_file(group, "cmdline").contains(profile_url().toUtf8()))
+        }
+        const PrivateFolder user(folder.file_path(QStringLiteral("user")));
+        if (!user.trusted()) {
+            refusal = user.refusal();
             return false;
-        // /proc/N/stat: "N (name) state ppid ..."; the name may hold spaces and parentheses.
-        const QByteArray stat = proc_file(group, "stat");
-        const QList<QByteArray> after_name = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        const pid_t parent = after_name.size() > 1 ? static_cast<pid_t>(after_name[1].toLong()) : 0;
-        if (parent > 1 && parent != ::getpid() &&
-            QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(parent)) ==
-                QFile::symLinkTarget(QStringLiteral("/proc/self/exe")))
-            return true;
-        QFile::remove(instance_file);
-        end_groups({group}, nullptr);
-        return false;
-    }
-
-    static QByteArray proc_file(pid_t pid, const char* name)
-    {
-        QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QString profile_url() const { return QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded); }
-
-    // Only while no instance runs: a running one writes its own settings back when it ends.
-    void reset_profile()
-    {
-        const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
-        if (!QDir().mkpath(QFileInfo(settings).path()))
-            return;
-        QFile file(settings);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(profile_settings);
+        }
+        QString why;
+        if (!user.replace_file(QStringLiteral("registrymodifications.xcu"), profile_settings, why)) {
+            refusal = why;
+            return false;
+        }
+        refusal.clear();
+        return true;
     }
 };
 
 WordProcessorInstance::WordProcessorInstance(const QString& profile_folder) : state_(std::make_unique<State>())
 {
-    state_->profile = QDir::cleanPath(profile_folder);
-    state_->instance_file = state_->profile + QStringLiteral(".instance");
-    // What an earlier run's instance wrote into the profile goes too.
-    if (!state_->end_left_behind() && QFileInfo::exists(state_->profile))
-        state_->reset_profile();
+    state_->profile = profile_folder.isEmpty() ? QString() : QDir::cleanPath(profile_folder);
     state_->watch.setInterval(500);
     connect(&state_->watch, &QTimer::timeout, this, [this] {
         State& s = *state_;
@@ -184,9 +207,7 @@ WordProcessorInstance::WordProcessorInstance(const QString& profile_folder) : st
             // A document handed over just as the instance went started an instance of its own.
             if (!s.children.empty()) {
                 s.instance = s.children.back();
-                s.remember_instance();
             } else {
-                QFile::remove(s.instance_file);
                 s.reset_profile();
                 emit documents_closed();
             }
@@ -199,6 +220,16 @@ WordProcessorInstance::WordProcessorInstance(const QString& profile_folder) : st
 WordProcessorInstance::~WordProcessorInstance()
 {
     close_documents();
+}
+
+void WordProcessorInstance::end_left_behind(const QString& profile_folder)
+{
+    State::end_groups(State::groups_of_profile(profile_url(QDir::cleanPath(profile_folder)).toUtf8()), nullptr);
+}
+
+const QString& WordProcessorInstance::refusal() const
+{
+    return state_->refusal;
 }
 
 bool WordProcessorInstance::running() const
@@ -221,7 +252,6 @@ void WordProcessorInstance::close_documents()
     s.children.clear();
     s.instance = -1;
     s.watch.stop();
-    QFile::remove(s.instance_file);
     if (had_instance)
         s.reset_profile();
 }
@@ -258,18 +288,16 @@ bool WordProcessor::open(const Text& file, bool)
         return false;
     WordProcessorInstance::State& s = *owner_.state_;
     const bool first = !group_alive(s.instance);
-    if (first)
-        s.reset_profile();
+    if (s.profile.isEmpty() || (first && !s.reset_profile()))
+        return false;
     const pid_t child = start_detached(
         QFile::encodeName(connection_->program).toStdString(),
         {"-env:UserInstallation=" + s.profile_url().toStdString(), "--nologo", "--norestore", "--view", file.bytes()});
     if (child < 0)
         return false;
     s.children.push_back(child);
-    if (first) {
+    if (first)
         s.instance = child;
-        s.remember_instance();
-    }
     s.watch.start();
     return true;
 }

@@ -36,6 +36,17 @@ WordProcessorInstance::~WordProcessorInstance()
     close_documents();
 }
 
+void WordProcessorInstance::end_left_behind(const QString&)
+{
+    // Word keeps no profile of the program's: a killed run's documents stay with the user's Word.
+}
+
+const QString& WordProcessorInstance::refusal() const
+{
+    static const QString none;
+    return none;
+}
+
 bool WordProcessorInstance::running() const
 {
 #ifdef QUORLIN_ACTIVEQT

@@ -241,7 +241,7 @@ TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
         {"the local folder is not ours", std::vector<step>{}, -5, QStringLiteral("本机无法写入病历文件"),
          QStringLiteral("病历阅读"), QString(),
          [&] {
-             QDir().rmdir(workstation.copies_folder());
+             QDir().rename(workstation.copies_folder(), workstation.copies_folder() + QStringLiteral("-moved"));
              QFile::link(QDir::tempPath(), workstation.copies_folder());
          }},
     };

@@ -151,7 +151,7 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
 
     ASSERT_TRUE(workstation.wait_for_invocations(1));
     EXPECT_EQ(file_bytes(workstation.received()), expected);
-    const QByteArray profile = QUrl::fromLocalFile(workstation.copies_folder() + "/office").toEncoded();
+    const QByteArray profile = QUrl::fromLocalFile(workstation.run_folder() + "/office").toEncoded();
     EXPECT_EQ(file_bytes(workstation.invocations()),
               "-env:UserInstallation=" + profile + " --nologo --norestore --view " + copy.toUtf8() + "\n")
         << "started once, for the read that succeeded, with a profile of the program's own";

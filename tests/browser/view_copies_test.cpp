@@ -36,15 +36,34 @@ QStringList names_in(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// The user's cache redirected into a folder of the test's; `outside` stands for everything else.
+// The session's runtime folder and the user's cache redirected into folders of the test's;
+// `outside` stands for everything else.
 struct Cache {
-    Cache() : old_(qgetenv("XDG_CACHE_HOME")) { qputenv("XDG_CACHE_HOME", home.path().toUtf8()); }
-    ~Cache() { qputenv("XDG_CACHE_HOME", old_); }
+    Cache() : old_(qgetenv("XDG_CACHE_HOME")), old_runtime_(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    }
+    ~Cache()
+    {
+        qputenv("XDG_CACHE_HOME", old_);
+        qputenv("XDG_RUNTIME_DIR", old_runtime_);
+    }
     QString quorlin() const { return home.filePath(QStringLiteral("quorlin")); }
-    QTemporaryDir home;
+    QTemporaryDir home;  // the runtime folder
+    QTemporaryDir cache;
     QTemporaryDir outside;
     QByteArray old_;
+    QByteArray old_runtime_;
 };
+
+// What the private folder holds beside the runs' own folders and locks.
+QStringList apart_from_runs(const QString& folder)
+{
+    QStringList names = names_in(folder);
+    names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral("run-")); });
+    return names;
+}
 
 }  // namespace
 
@@ -63,7 +82,9 @@ TEST(view_copies, each_read_has_a_new_file_of_its_own_for_the_owner_alone)
     const QString b = QFile::decodeName(second.file().c_str());
     EXPECT_NE(a, b);
     for (const QString& file : {a, b}) {
-        EXPECT_EQ(QFileInfo(file).path(), cache.quorlin());
+        EXPECT_EQ(QFileInfo(file).path(), copies.run_folder());
+        EXPECT_EQ(QFileInfo(copies.run_folder()).path(), cache.quorlin());
+        EXPECT_EQ(mode_of(copies.run_folder()), 0700u);
         EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("mr_view-"))) << file.toStdString();
         EXPECT_EQ(mode_of(file), 0600u);
         EXPECT_EQ(QFileInfo(file).size(), 0);
@@ -115,7 +136,7 @@ TEST(view_copies, the_next_start_removes_what_an_earlier_run_left_and_nothing_el
               0);
     ASSERT_TRUE(QDir().mkpath(cache.quorlin() + QStringLiteral("/office")));
     mr_view_copies copies;
-    EXPECT_EQ(names_in(cache.quorlin()), QStringList{QStringLiteral("office")});
+    EXPECT_EQ(apart_from_runs(cache.quorlin()), QStringList{QStringLiteral("office")});
     EXPECT_EQ(bytes_of(cache.outside.filePath(QStringLiteral("target"))), "outside")
         << "a link is removed, never followed";
 }

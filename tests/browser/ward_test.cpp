@@ -476,12 +476,15 @@ TEST(word_processor_left_behind, a_killed_runs_instance_is_ended_at_the_next_sta
 {
     browser_test::Workstation workstation;
     workstation.ini_for_ward("2301");
-    const QString profile = workstation.copies_folder() + QStringLiteral("/office");
+    // A killed run's folder: its lock free, its word processor's profile in it.
+    const QString profile = workstation.copies_folder() + QStringLiteral("/run-0badf00d/office");
     const QString url = QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded);
-    ASSERT_TRUE(QDir().mkpath(workstation.copies_folder()));
-    // What the instance file names: the program's word processor (its command line names the
-    // profile), or a process that merely took over the number.
+    // The program's word processor (its command line names the profile), or any other process.
     for (const bool ours : {true, false}) {
+        ASSERT_TRUE(QDir().mkpath(profile));
+        QFile lock(workstation.copies_folder() + QStringLiteral("/run-0badf00d.lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.close();
         QProcess left;
         left.start(QStringLiteral("/usr/bin/setsid"),
                    {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("/bin/sleep 60; :"),
@@ -491,12 +494,9 @@ TEST(word_processor_left_behind, a_killed_runs_instance_is_ended_at_the_next_sta
         QTRY_VERIFY_WITH_TIMEOUT(
             browser_test::file_bytes(QStringLiteral("/proc/%1/cmdline").arg(left.processId())).startsWith("/bin/sh"),
             5000);
-        QFile instance(profile + QStringLiteral(".instance"));
-        ASSERT_TRUE(instance.open(QIODevice::WriteOnly));
-        instance.write(QByteArray::number(left.processId()));
-        instance.close();
         {
             w_quorlin window;
+            EXPECT_FALSE(QFile::exists(profile)) << "the killed run's folder goes";
             EXPECT_EQ(left.waitForFinished(ours ? 15000 : 500), ours) << (ours ? "ended" : "left alone");
         }
         if (left.state() != QProcess::NotRunning && left.processId() > 1)

@@ -28,6 +28,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(x.running()) << x.error().toStdString(); }
 
     void start(const QString& program = QStringLiteral(QUORLIN_PATH)) { quorlin.start(program, x.name()); }
+    // Another run of the program, under the login of `quorlin`, on the same display.
+    void start_beside(QuorlinProcess& run)
+    {
+        run.share_login(quorlin);
+        run.start(QStringLiteral(QUORLIN_PATH), x.name());
+    }
 
     // What a failed step leaves behind: the screen and the windows that were up.
     std::string failed_step(const char* step)
@@ -55,15 +61,15 @@ protected:
     }
 
     // Logs in through the dialog, whose user name quorlin.ini fills in (the focus is then in the
-    // password box); the id of the main window, or empty.
-    QString log_in(const QString& password)
+    // password box); the id of the main window (not one of `known`, other runs' windows), or empty.
+    QString log_in(const QString& password, const std::set<QString>& known = {})
     {
         const QString login = expect_window("login dialog", QStringLiteral("用户登录"));
         if (login.isEmpty())
             return {};
         desktop.type(password);
         desktop.key(QStringLiteral("Return"));
-        return expect_window("main window", QStringLiteral("病历阅读"));
+        return expect_window("main window", QStringLiteral("病历阅读"), known);
     }
 
     // Where a user points in the main window, in pixels from its top left corner: the layout's

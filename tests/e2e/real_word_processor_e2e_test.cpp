@@ -2,16 +2,21 @@
 // real PostgreSQL test server, a real vantord and LibreOffice as installed on the system. Two
 // reads of two patients: each opens a window of its own copy, and what the screen shows after
 // the second is the second patient's document (a page of text, then a page that is a dark block).
-// At the end of the run the word processor and the copies are gone.
+// At the end of the run the word processor and the copies are gone. A run killed with its
+// document on screen leaves LibreOffice up; the next run under the same login ends it.
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/record_server.h"
 #include "tests/support/test_database.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QThread>
 #include <csignal>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -48,23 +53,37 @@ protected:
     }
     void TearDown() override
     {
-        // Whatever went wrong, the program's word processor does not outlive the test.
-        QFile instance(copies() + QStringLiteral("/office.instance"));
-        if (instance.open(QIODevice::ReadOnly)) {
-            const long group = instance.readAll().trimmed().toLong();
-            if (group > 1)
-                ::kill(static_cast<pid_t>(-group), SIGKILL);
-        }
+        // Whatever went wrong, no word processor of the test's runs outlives it.
+        for (const pid_t group : word_processor_groups())
+            ::kill(-group, SIGKILL);
     }
 
-    QString copies() const { return quorlin.cache_folder() + QStringLiteral("/quorlin"); }
+    // The process groups of every LibreOffice whose profile lies in the runs' private folder.
+    std::vector<pid_t> word_processor_groups() const
+    {
+        const QByteArray profiles = QUrl::fromLocalFile(quorlin.private_folder()).toEncoded();
+        std::vector<pid_t> groups;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+            const long pid = entry.toLong();
+            if (pid > 1 && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(profiles)) {
+                const pid_t group = ::getpgid(static_cast<pid_t>(pid));
+                if (group > 1 && group != ::getpgrp())
+                    groups.push_back(group);
+            }
+        }
+        return groups;
+    }
+
     QByteArray copy_bytes(int n) const
     {
-        const QStringList names = QDir(copies()).entryList({QStringLiteral("mr_view-*-%1").arg(n)}, QDir::Files);
-        if (names.size() != 1)
-            return QByteArray("(no copy ") + QByteArray::number(n) + ")";
-        QFile file(QDir(copies()).filePath(names.first()));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+        for (const QString& copy : quorlin.copies()) {
+            if (copy.endsWith(QStringLiteral("-%1").arg(n))) {
+                QFile file(copy);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+            }
+        }
+        return QByteArray("(no copy ") + QByteArray::number(n) + ")";
     }
 
     e2e::RecordServer server_{server_address};
@@ -107,13 +126,42 @@ TEST_F(RealWordProcessor, TheSecondPatientsReadShowsTheSecondPatientsDocument)
     EXPECT_EQ(quorlin.wait_for_exit(60000), 0) << failed_step("ending");
     EXPECT_TRUE(desktop.wait_for_window_matching(QStringLiteral("LibreOffice"), 1).isEmpty())
         << failed_step("no document window left");
-    EXPECT_EQ(QDir(copies()).entryList({QStringLiteral("mr_view*")}, QDir::AllEntries | QDir::System), QStringList());
-    // Nor does the program's profile keep a list of them, or a picture of their first pages.
-    QFile settings(copies() + QStringLiteral("/office/user/registrymodifications.xcu"));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    const QByteArray kept = settings.readAll();
-    EXPECT_FALSE(kept.contains("mr_view")) << kept.toStdString();
-    EXPECT_FALSE(kept.contains("Thumbnail\" oor:op=\"fuse\"><value>iVBOR")) << "no picture of a document";
+    EXPECT_EQ(quorlin.copies(), QStringList());
+    // Nor is the run's profile kept, with its list of them or pictures of their first pages.
+    EXPECT_EQ(QDir(quorlin.private_folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+TEST_F(RealWordProcessor, AKilledRunsWordProcessorAndCopiesGoWhenTheNextRunStarts)
+{
+    start();
+    const QString main_window = log_in(QString::fromStdString(test_db::password()));
+    ASSERT_FALSE(main_window.isEmpty());
+    desktop.click(main_window, read_button_x, read_button_y);
+    ASSERT_FALSE(desktop.wait_for_window_matching(window_of_copy(1), 180000).isEmpty()) << failed_step("document");
+
+    // Killed: LibreOffice stays on screen with the patient's document, as it does.
+    quorlin.kill();
+    QThread::sleep(2);
+    EXPECT_FALSE(desktop.wait_for_window_matching(window_of_copy(1), 1).isEmpty()) << failed_step("the orphan");
+    EXPECT_EQ(quorlin.copies().size(), 1);
+
+    // The next run under the same login ends it and removes the copy.
+    e2e::QuorlinProcess next;
+    test_db::write_ini(next.run_folder().toStdString(), test_db::Database::record_server, "2301");
+    start_beside(next);
+    ASSERT_FALSE(log_in(QString::fromStdString(test_db::password())).isEmpty()) << next.output().toStdString();
+    QDeadlineTimer deadline(30000);
+    while (!word_processor_groups().empty() && !deadline.hasExpired())
+        QThread::msleep(200);
+    EXPECT_TRUE(word_processor_groups().empty()) << failed_step("the orphan ended");
+    EXPECT_TRUE(desktop.wait_for_window_matching(QStringLiteral("LibreOffice"), 1).isEmpty())
+        << failed_step("no document window left");
+    EXPECT_EQ(quorlin.copies(), QStringList()) << "the killed run's copy is gone";
+    next.terminate();
+    EXPECT_EQ(next.wait_for_exit(60000), 0) << next.output().toStdString();
+    EXPECT_EQ(QDir(quorlin.private_folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 }  // namespace

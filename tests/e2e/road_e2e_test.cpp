@@ -73,10 +73,7 @@ TEST_F(Road, ADocumentBeyondTheFileSizeLimitFailsItsReadAndTheProgramLives)
     ASSERT_FALSE(failure.isEmpty());
     ASSERT_TRUE(quorlin.running()) << failed_step("alive after the read");
     EXPECT_TRUE(quorlin.opened_documents().isEmpty()) << "nothing is opened of a read that failed";
-    EXPECT_EQ(
-        QDir(quorlin.cache_folder() + QStringLiteral("/quorlin")).entryList({QStringLiteral("mr_view*")}, QDir::Files),
-        QStringList())
-        << "and nothing of it is left";
+    EXPECT_EQ(quorlin.copies(), QStringList()) << "and nothing of it is left";
     desktop.key(QStringLiteral("Return"));
 
     // The same window reads another patient's (small) document as usual.

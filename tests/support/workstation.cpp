@@ -4,6 +4,7 @@
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
 #include "tests/support/lines_sink.h"
+#include "tests/support/run_copies.h"
 #include "tests/support/test_database.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,11 @@ namespace browser_test {
 
 Workstation::Workstation()
     : old_path_(qgetenv("PATH")), old_cache_(qgetenv("XDG_CACHE_HOME")),
-      had_cache_(qEnvironmentVariableIsSet("XDG_CACHE_HOME"))
+      had_cache_(qEnvironmentVariableIsSet("XDG_CACHE_HOME")), old_runtime_(qgetenv("XDG_RUNTIME_DIR")),
+      had_runtime_(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
 {
+    // Without a runtime folder the program keeps its copies below the cache.
+    qunsetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_CACHE_HOME", cache_.path().toUtf8());
     qputenv("PATH", tools_.path().toUtf8());
 }
@@ -35,6 +39,8 @@ Workstation::~Workstation()
         qputenv("XDG_CACHE_HOME", old_cache_);
     else
         qunsetenv("XDG_CACHE_HOME");
+    if (had_runtime_)
+        qputenv("XDG_RUNTIME_DIR", old_runtime_);
 }
 
 void Workstation::ini_for_ward(const std::string& wardcode)
@@ -116,18 +122,16 @@ QString Workstation::copies_folder() const
     return cache_.filePath(QStringLiteral("quorlin"));
 }
 
-QStringList Workstation::copies() const
+QString Workstation::run_folder() const
 {
     const QDir folder(copies_folder());
-    QStringList names = folder.entryList({QStringLiteral("mr_view*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
-    // mr_view-TAG-N: in the order of N.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return a.section(QLatin1Char('-'), -1).toLongLong() < b.section(QLatin1Char('-'), -1).toLongLong();
-    });
-    QStringList paths;
-    for (const QString& name : names)
-        paths.append(folder.filePath(name));
-    return paths;
+    const QStringList runs = folder.entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    return runs.size() == 1 ? folder.filePath(runs.first()) : QString();
+}
+
+QStringList Workstation::copies() const
+{
+    return test_support::copies_in_runs(copies_folder());
 }
 
 QString Workstation::last_copy() const

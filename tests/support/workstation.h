@@ -49,9 +49,11 @@ public:
     void end_word_processor() const;
     bool wait_for_invocations(int count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
-    // The program's folder of local copies, the copies in it (full paths, oldest first) and the
-    // latest of them ("" when there is none).
+    // The program's private folder, the folder of its (one) run in it ("" when there is none),
+    // the copies in the runs' folders (full paths, oldest first) and the latest of them ("" when
+    // there is none).
     QString copies_folder() const;
+    QString run_folder() const;
     QStringList copies() const;
     QString last_copy() const;
 
@@ -64,6 +66,8 @@ private:
     QByteArray old_path_;
     QByteArray old_cache_;
     bool had_cache_;
+    QByteArray old_runtime_;
+    bool had_runtime_;
 };
 
 QByteArray file_bytes(const QString& path);
