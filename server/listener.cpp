@@ -132,12 +132,18 @@ void listener::accept_from(int listening_fd)
 
     const char* why = nullptr;
     slots::verdict verdict;
+    const std::string host = c.host;
+    std::optional<running> closed;
     {
         std::lock_guard lock(mutex_);
         verdict = slots_.arrive(c, clock::now(), why);
         if (verdict == slots::verdict::run)
             track(c);
+        else if (verdict == slots::verdict::make_room)
+            closed = make_room(slots_.busier_than(host));
     }
+    if (closed)
+        refusals_.refused(clock::now(), closed->peer, closed->host, "idle; its slot went to a peer holding fewer");
     if (verdict == slots::verdict::refuse)
         refusals_.refused(clock::now(), c.peer, c.host, why);
     else if (verdict == slots::verdict::run)
@@ -168,7 +174,27 @@ void listener::start(slots::connection c)
 
 void listener::track(const slots::connection& c)
 {
-    connections_[c.fd.get()] = running{std::make_shared<connection_state>(), c.peer};
+    connections_[c.fd.get()] = running{std::make_shared<connection_state>(), c.host, c.peer};
+}
+
+std::optional<listener::running> listener::make_room(const std::vector<std::string>& peers)
+{
+    using namespace std::chrono_literals;
+    for (const std::string& host : peers) {
+        // The one silent longest: waiting for its first request, or idle a while between two.
+        std::multimap<clock::time_point, int> idle;
+        for (const auto& [fd, r] : connections_)
+            if (r.host == host && r.state->now() != connection_state::phase::in_operation)
+                idle.emplace(r.state->idle_since(), fd);
+        for (const auto& [since, fd] : idle) {
+            running& r = connections_.at(fd);
+            if (r.state->close_if_idle(1s)) {
+                ::shutdown(fd, SHUT_RDWR);
+                return r;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void listener::run_slot(slots::connection c)

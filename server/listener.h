@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,13 @@ public:
 private:
     struct running {
         std::shared_ptr<connection_state> state;
-        std::string peer;
+        std::string host, peer;
     };
     // Under mutex_: c's session is about to run.
     void track(const slots::connection& c);
+    // Under mutex_: closes the idle connection of the busiest of peers that waited longest,
+    // so that its slot goes to a peer holding fewer; the one it closed, if any.
+    std::optional<running> make_room(const std::vector<std::string>& peers);
     void accept_from(int listening_fd);
     void start(slots::connection c);
     // The thread of one slot: runs its session, then those that waited for the slot.

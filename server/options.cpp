@@ -52,7 +52,9 @@ std::vector<option> option_table(options& o)
              o.root = v;
              return std::optional<std::string>();
          }},
-        {"storage", 0, "rados:CONF:POOL",
+        {"storage",
+         0,
+         "rados:CONF:POOL",
          "keep the documents in the RADOS pool POOL of the Ceph cluster that\n"
          "CONF (e.g. /etc/ceph/ceph.conf) describes, in place of --root;\n"
          "several vantord may serve one pool",
@@ -100,6 +102,10 @@ std::vector<option> option_table(options& o)
                "how long one message may take to arrive whole once begun, and a\n"
                "reply to be taken (default {})",
                o.message_timeout),
+        number("request-timeout", "SECONDS",
+               "how long a new connection may take to send its whole first request\n"
+               "before it is closed (default {})",
+               o.request_timeout),
         number("drain-seconds", "SECONDS",
                "once told to stop, how long transfers in progress may go on before\n"
                "they are cut (default {})",
@@ -126,6 +132,7 @@ std::string usage_text()
     return "usage: vantord --root DIR [--listen ADDR] [--allow CIDR[,CIDR...]] [--read-only]\n"
            "               [--max-clients N] [--max-per-peer N] [--max-waiting-per-peer N]\n"
            "               [--max-waiting N] [--idle-timeout SECONDS] [--message-timeout SECONDS]\n"
+           "               [--request-timeout SECONDS]\n"
            "               [--drain-seconds SECONDS] [--settings FILE] [--no-sync]\n"
            "       vantord --storage rados:CONF:POOL [the same options but --no-sync]\n"
            "       vantord --help | --version\n"

@@ -30,6 +30,7 @@ struct options {
     std::string allowed_text;  // as given, for the log
     int idle_timeout = 300;  // seconds a client may stay silent before its next message
     int message_timeout = 30;  // seconds a message may take from its first byte to its last
+    int request_timeout = 10;  // seconds a new connection may take to send its whole first request
     bool sync_stores = true;  // a stored document reaches the disk before it gets its name
     bool read_only = false;  // stores and deletes refused
     int drain_seconds = 60;  // how long transfers in progress may go on once told to stop

@@ -1,5 +1,6 @@
 #include "server/session.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "server/path_mapping.h"
@@ -22,6 +23,11 @@ constexpr std::size_t longest_other_name = longest_name(MESSAGE_BUFFER_SIZE, get
 void session::run()
 {
     apply_limits(fd_, in_.limits());
+    if (in_.limits().first.count() > 0) {
+        // Checked each second until the first request is in, so a silent one goes in time.
+        in_.expect_first_request();
+        apply_limits(fd_, {std::min(in_.limits().first, std::chrono::milliseconds(1000)), {}, {}});
+    }
     for (;;) {
         std::uint16_t type;
         if (!in_.begin_message(type)) {
@@ -61,6 +67,10 @@ void session::malformed(const std::string& why)
 
 bool session::reply(std::uint16_t answered, std::int32_t status)
 {
+    if (in_.awaiting_first_request()) {
+        in_.first_request_done();
+        apply_limits(fd_, in_.limits());
+    }
     return send_status(fd_, answered, status, after(in_.limits().whole));
 }
 

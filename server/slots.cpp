@@ -1,5 +1,7 @@
 #include "server/slots.h"
 
+#include <algorithm>
+
 namespace vantord {
 namespace {
 
@@ -21,14 +23,18 @@ void decrement(std::map<std::string, int>& counts, const std::string& host)
 slots::verdict slots::arrive(connection& c, clock::time_point now, const char*& why)
 {
     why = nullptr;
+    verdict waits = verdict::wait;
     if (count(running_per_peer_, c.host) < limits_.per_peer) {
-        if (running_ >= limits_.clients) {
+        if (running_ < limits_.clients) {
+            ++running_;
+            ++running_per_peer_[c.host];
+            return verdict::run;
+        }
+        if (busier_than(c.host).empty()) {
             why = "too many clients";
             return verdict::refuse;
         }
-        ++running_;
-        ++running_per_peer_[c.host];
-        return verdict::run;
+        waits = verdict::make_room;
     }
     if (count(waiting_per_peer_, c.host) >= limits_.waiting_per_peer) {
         why = "too many connections from this peer";
@@ -40,18 +46,39 @@ slots::verdict slots::arrive(connection& c, clock::time_point now, const char*& 
     }
     ++waiting_per_peer_[c.host];
     waiting_.push_back({std::move(c), now + limits_.longest_wait});
-    return verdict::wait;
+    return waits;
+}
+
+std::vector<std::string> slots::busier_than(const std::string& host) const
+{
+    const int own = count(running_per_peer_, host);
+    std::vector<std::pair<int, std::string>> busier;
+    for (const auto& [peer, n] : running_per_peer_)
+        if (n > own)
+            busier.emplace_back(-n, peer);
+    std::sort(busier.begin(), busier.end());
+    std::vector<std::string> out;
+    for (auto& b : busier)
+        out.push_back(std::move(b.second));
+    return out;
 }
 
 std::optional<slots::connection> slots::finished(const std::string& host)
 {
     --running_;
     decrement(running_per_peer_, host);
+    auto chosen = waiting_.end();
+    int fewest = limits_.per_peer;
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
-        if (count(running_per_peer_, it->c.host) >= limits_.per_peer)
-            continue;
-        connection next = std::move(it->c);
-        waiting_.erase(it);
+        const int held = count(running_per_peer_, it->c.host);
+        if (held < fewest) {
+            fewest = held;
+            chosen = it;
+        }
+    }
+    if (chosen != waiting_.end()) {
+        connection next = std::move(chosen->c);
+        waiting_.erase(chosen);
         decrement(waiting_per_peer_, next.host);
         ++running_;
         ++running_per_peer_[next.host];

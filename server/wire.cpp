@@ -64,11 +64,11 @@ bool message_reader::begin_message(std::uint16_t& type)
 {
     timed_out_ = false;
     if (begin_ == end_) {
-        deadline_ = after(limits_.idle);
+        deadline_ = std::min(after(limits_.idle), first_);
         if (!fill())
             return false;
     }
-    deadline_ = after(limits_.whole);
+    deadline_ = std::min(after(limits_.whole), first_);
     return read_u16(type);
 }
 

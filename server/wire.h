@@ -17,6 +17,9 @@ inline constexpr deadline no_deadline = deadline::max();
 struct message_limits {
     std::chrono::milliseconds idle{0};  // from the server being ready to a message's first byte
     std::chrono::milliseconds whole{0};  // from a message's first byte to its last, or for a reply
+    // From the connection's start to the end of its first request, however it trickles in: a
+    // connection that asks for nothing holds its slot no longer than this.
+    std::chrono::milliseconds first{0};
 };
 
 deadline after(std::chrono::milliseconds limit);
@@ -41,6 +44,10 @@ public:
     bool read_u32(std::uint32_t& value);
     // Whether the last failed read ran out of time rather than the peer leaving.
     bool timed_out() const { return timed_out_; }
+    // The first request must be whole by the first limit from now, until first_request_done.
+    void expect_first_request() { first_ = after(limits_.first); }
+    void first_request_done() { first_ = no_deadline; }
+    bool awaiting_first_request() const { return first_ != no_deadline; }
     const message_limits& limits() const { return limits_; }
 
 private:
@@ -49,6 +56,7 @@ private:
     int fd_;
     message_limits limits_;
     deadline deadline_ = no_deadline;
+    deadline first_ = no_deadline;
     bool timed_out_ = false;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

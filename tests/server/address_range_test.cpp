@@ -59,15 +59,16 @@ INSTANTIATE_TEST_SUITE_P(
         ranges_case{",10.0.0.0/8", {}, {}}, ranges_case{"10.0.0.0/8, 10.1.0.0/16", {}, {}},
         // IPv6, and IPv6 beside IPv4; an IPv4 peer reaching an IPv6 socket (::ffff:a.b.c.d) is
         // the IPv4 address, and an IPv6 address is never taken for an IPv4 one.
-        ranges_case{"fd00:20::/32", {"fd00:20::", "fd00:20:ffff:ffff::1", "fd00:20::7"}, {"fd00:21::", "fd00:1f::1",
-                                                                                         "::1", "10.0.0.1"}},
+        ranges_case{"fd00:20::/32",
+                    {"fd00:20::", "fd00:20:ffff:ffff::1", "fd00:20::7"},
+                    {"fd00:21::", "fd00:1f::1", "::1", "10.0.0.1"}},
         ranges_case{"fd00:20::7", {"fd00:20::7"}, {"fd00:20::6", "fd00:20::8"}},
         ranges_case{"::1", {"::1"}, {"::2", "127.0.0.1"}},
-        ranges_case{"10.0.0.0/8,fd00::/8", {"10.9.8.7", "::ffff:10.9.8.7", "fdff::1"}, {"::a09:807", "fe80::1",
-                                                                                     "11.0.0.1"}},
+        ranges_case{
+            "10.0.0.0/8,fd00::/8", {"10.9.8.7", "::ffff:10.9.8.7", "fdff::1"}, {"::a09:807", "fe80::1", "11.0.0.1"}},
         ranges_case{"::/0", {"::", "10.1.2.3", "fe80::1"}, {}},
-        ranges_case{"fe80::/10", {"fe80::1", "febf::1"}, {"fec0::1"}},
-        ranges_case{"fd00:20::7/64", {}, {}}, ranges_case{"fd00::/129", {}, {}}, ranges_case{"fd00:::1", {}, {}},
-        ranges_case{"fd00::1%lo", {}, {}}, ranges_case{"10.0.0.0/8,fd00::/", {}, {}}));
+        ranges_case{"fe80::/10", {"fe80::1", "febf::1"}, {"fec0::1"}}, ranges_case{"fd00:20::7/64", {}, {}},
+        ranges_case{"fd00::/129", {}, {}}, ranges_case{"fd00:::1", {}, {}}, ranges_case{"fd00::1%lo", {}, {}},
+        ranges_case{"10.0.0.0/8,fd00::/", {}, {}}));
 
 }  // namespace

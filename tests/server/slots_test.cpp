@@ -51,16 +51,28 @@ TEST(slots, arrivals_and_endings)
                                {'a', "B", "wait"},
                                {'a', "B", "too many connections waiting"},
                                {'f', "B", "B:6"}}},
-                             {"all slots taken: a peer under its share is refused, a waiting one runs when any ends",
+                             {"all slots taken: a peer holding fewer waits to take a slot of the busiest, and "
+                              "a freed slot goes to the waiting peer holding the fewest",
                               {{'a', "A", "run"},
                                {'a', "A", "run"},
                                {'a', "B", "run"},
                                {'a', "B", "run"},
-                               {'a', "C", "too many clients"},
+                               {'a', "C", "make room"},
                                {'a', "A", "wait"},
-                               {'f', "B", ""},
+                               {'f', "B", "C:4"},
+                               {'f', "A", "A:5"},
+                               {'a', "A", "wait"},
+                               {'a', "D", "make room"},
+                               {'f', "B", "D:7"},
+                               {'f', "C", ""}}},
+                             {"all slots taken: refused when no other peer holds more, a peer new to them waits",
+                              {{'a', "A", "run"},
                                {'a', "B", "run"},
-                               {'f', "A", "A:5"}}},
+                               {'a', "C", "run"},
+                               {'a', "D", "run"},
+                               {'a', "A", "too many clients"},
+                               {'a', "E", "make room"},
+                               {'f', "C", "E:5"}}},
                              {"a waiting connection's time runs out",
                               {{'a', "A", "run"},
                                {'a', "A", "run"},
@@ -80,7 +92,10 @@ TEST(slots, arrivals_and_endings)
                 slots::connection c{vantord::unique_fd(), st.host, st.host + ":" + std::to_string(arrived++)};
                 const char* why = nullptr;
                 slots::verdict v = room.arrive(c, now, why);
-                std::string got = v == slots::verdict::run ? "run" : v == slots::verdict::wait ? "wait" : why;
+                std::string got = v == slots::verdict::run         ? "run"
+                                  : v == slots::verdict::wait      ? "wait"
+                                  : v == slots::verdict::make_room ? "make room"
+                                                                   : why;
                 EXPECT_EQ(got, st.expected) << "arrival " << arrived - 1;
             } else if (st.what == 'f') {
                 auto next = room.finished(st.host);

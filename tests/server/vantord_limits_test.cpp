@@ -248,6 +248,37 @@ TEST(vantord_admission, a_flood_beyond_the_waiting_room_is_refused_while_others_
     }
 }
 
+// Eight addresses holding every slot with silent connections (8 x 8 of --max-clients 64) lock
+// no one out: a ninth address is served at once, in slots taken from the idle connections of the
+// busiest peers, and the silent connections themselves go within the first-request bound.
+TEST(vantord_admission, eight_flooding_addresses_never_lock_a_ninth_out)
+{
+    const std::string host = "127.61.23.9";
+    served s(host, {});
+    ASSERT_TRUE(s.server.listening()) << s.server.log();
+    std::vector<std::unique_ptr<raw_client>> silent;
+    const auto flooded = std::chrono::steady_clock::now();
+    for (int peer = 0; peer < 8; ++peer)
+        for (int i = 0; i < 8; ++i) {
+            silent.push_back(std::make_unique<raw_client>(host, "127.61.23." + std::to_string(140 + peer)));
+            ASSERT_TRUE(silent.back()->connected());
+        }
+    std::this_thread::sleep_for(300ms);  // every slot is taken now
+
+    temp_dir local;
+    const auto asked = std::chrono::steady_clock::now();
+    expect_served(host, local, "F:\\ninth.doc");  // from 127.0.0.1
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s) << s.server.log();
+    EXPECT_NE(s.server.log().find(" refused idle; its slot went to a peer holding fewer\n"), std::string::npos)
+        << s.server.log();
+
+    // What never asked for anything is closed by the first-request bound (10 s).
+    for (auto& c : silent)
+        EXPECT_TRUE(c->closed_within(15s));
+    EXPECT_LT(std::chrono::steady_clock::now() - flooded, 13s);
+    EXPECT_TRUE(s.server.wait_for_log(" timed-out no complete message in time\n", 5s)) << s.server.log();
+}
+
 TEST(vantord_admission, a_flood_of_refusals_is_logged_once_per_burst)
 {
     const std::string host = "127.61.23.4";
