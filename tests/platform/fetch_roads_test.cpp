@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -303,6 +304,45 @@ TEST_P(FetchRoads, AFailedRetrieveGivesTheDatabasesCodeAndMasksThePassword)
     const char* masked =
         GetParam().database == Database::sqlite ? "no such table: ********" : "relation \"********\" does not exist";
     EXPECT_NE(message.find(masked), std::string::npos) << message;
+}
+
+// The limit is on the database's silence: a result that takes longer than the limit in all but
+// keeps arriving (a row every 2 ms, 3,000 of them) is read whole, while one silent for longer
+// than the limit before its first row is given up. PostgreSQL's driver hands rows over as they
+// arrive when the connect string asks it for blocks (its default reads the whole result first).
+TEST_P(FetchRoads, AResultThatKeepsArrivingIsNeverCutButSilenceIs)
+{
+    if (GetParam().database != Database::hospital)
+        GTEST_SKIP() << "a server that produces rows slowly: PostgreSQL";
+    sqlca.disconnect();
+    sqlca.DBParm =
+        Text("ConnectString='" + test_db::connect_string(Database::hospital) + ";UseDeclareFetch=1;Fetch=256'");
+    sqlca.connect();
+    ASSERT_EQ(sqlca.SQLCode, 0) << utf8(sqlca.SQLErrText);
+    static const Definition trickle{
+        .name = "trickle",
+        .query = {"unused",
+                  "SELECT CAST(g AS integer) AS id FROM generate_series(1, 3000) AS g"
+                  " CROSS JOIN LATERAL (SELECT pg_sleep(0.002) WHERE g > 0) AS s"},
+        .columns = {{"id", "id", ColumnType::decimal, 0}},
+    };
+    static const Definition silent{
+        .name = "silent",
+        .query = {"unused", "SELECT CAST(1 AS integer) AS id FROM (SELECT pg_sleep(3)) AS s"},
+        .columns = {{"id", "id", ColumnType::decimal, 0}},
+    };
+    sqlca.QueryTimeout = 2;
+    Store s = store(trickle);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(s.retrieve(sqlca), 3000) << utf8(sqlca.SQLErrText);
+    EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));  // twice the limit
+    EXPECT_EQ(sqlca.outage(), platform::Outage::none);
+    EXPECT_EQ(s.getitemnumber(3000, "id"), 3000);
+
+    sqlca.QueryTimeout = 1;
+    Store quiet = store(silent);
+    EXPECT_EQ(quiet.retrieve(sqlca), -1);
+    EXPECT_EQ(sqlca.outage(), platform::Outage::timed_out);
 }
 
 INSTANTIATE_TEST_SUITE_P(, FetchRoads,
