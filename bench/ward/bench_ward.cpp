@@ -29,6 +29,7 @@
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
+#include "platform/core/whole_number.h"
 #include "platform/widgets/dataview/control.h"
 #include "platform/widgets/dataview/grid_view.h"
 #include "platform/widgets/fonts.h"
@@ -186,7 +187,8 @@ QString sql_of(const platform::dataview::Definition& view, platform::Dialect dia
 
 QString number_literal(const std::optional<double>& n)
 {
-    return n ? QString::number(static_cast<long long>(*n)) : QStringLiteral("NULL");
+    const auto whole = platform::whole_number<long long>(n);
+    return whole ? QString::number(*whole) : QStringLiteral("NULL");
 }
 
 // The statements of one patient row change, as the window runs them.
@@ -532,7 +534,7 @@ int main(int argc, char** argv)
             records.update();
             parts.repaint.push_back(until_painted(part, 0));
             const Text p_id = patients.getitemstring(row, "p_id");
-            const long long v_id = static_cast<long long>(patients.getitemnumber(row, "v_id").value_or(0));
+            const long long v_id = platform::whole_number<long long>(patients.getitemnumber(row, "v_id")).value_or(0);
             Text ward;
             part.restart();
             sqlca.select_into(views::wards_of_department_statement, {patients.getitemstring(row, "dept_code")},

@@ -16,6 +16,7 @@
 #include "globals/mr.h"
 #include "platform/core/dataview/store.h"
 #include "platform/core/gbk.h"
+#include "platform/core/whole_number.h"
 #include "recordpath/f_get_remote_file_name.h"
 #include "views/catalogue.h"
 #include "views/d_browse_mr.h"
@@ -331,8 +332,8 @@ QString sql_text(const platform::Sql& q, platform::Dialect dialect)
 QString current_document(const ChangeArguments& a)
 {
     Store records(views::d_browse_mr());
-    if (records.retrieve(sqlca, {a.p_id, a.v_id ? platform::SqlArg(static_cast<long long>(*a.v_id))
-                                                : platform::SqlArg(Text::null())}) < 1)
+    const auto v_id = platform::whole_number<long long>(a.v_id);
+    if (records.retrieve(sqlca, {a.p_id, v_id ? platform::SqlArg(*v_id) : platform::SqlArg(Text::null())}) < 1)
         return {};
     const long last = records.rowcount();
     const Text name = f_get_remote_file_name(records.getitemstring(last, "patient_id"),

@@ -2,6 +2,7 @@
 
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
+#include "platform/core/whole_number.h"
 #include "views/catalogue.h"
 #include "views/d_browse_mr.h"
 #include "views/d_pat_info.h"
@@ -17,7 +18,7 @@ ChangeArguments change_arguments(const platform::dataview::Store& list, long row
 {
     ChangeArguments a{list.getitemstring(row, "p_id"), list.getitemstring(row, "dept_code"),
                       list.getitemnumber(row, "v_id"),
-                      static_cast<long long>(list.getitemnumber(row, "bed_no").value_or(0)), Text("")};
+                      platform::whole_number<long long>(list.getitemnumber(row, "bed_no")).value_or(0), Text("")};
     Text ward;
     if (sqlca.select_into(views::wards_of_department_statement, {a.dept}, {&ward}) == 0)
         a.ward = ward;
@@ -44,7 +45,8 @@ std::optional<double> PreparedChange::run(const ChangeArguments& a)
     if (!ready)
         return std::nullopt;
     const QString p_id = a.p_id.is_null() ? QString() : platform::to_qstring(a.p_id);
-    const QString v_id = a.v_id ? QString::number(static_cast<long long>(*a.v_id)) : QString();
+    const auto whole_v_id = platform::whole_number<long long>(a.v_id);
+    const QString v_id = whole_v_id ? QString::number(*whole_v_id) : QString();
     double sum = 0;
     for (const auto& [name, arguments] : std::initializer_list<std::pair<QString, QStringList>>{
              {QStringLiteral("ward"), {platform::to_qstring(a.dept)}},

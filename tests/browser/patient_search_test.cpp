@@ -4,6 +4,7 @@
 #include "browser/patient_search.h"
 #include "platform/core/gbk.h"
 #include "platform/core/pinyin.h"
+#include "platform/core/whole_number.h"
 #include "platform/widgets/dataview/control.h"
 #include "tests/support/test_database.h"
 #include "views/d_pat_inward_all.h"
@@ -39,7 +40,7 @@ struct patient_search_seed : ::testing::Test {
     }
 
     QString name_at(long row) const { return platform::to_qstring(list.getitemstring(row, "cname")); }
-    long bed_at(long row) const { return static_cast<long>(list.getitemnumber(row, "bed_no").value_or(-1)); }
+    long bed_at(long row) const { return platform::whole_number<long>(list.getitemnumber(row, "bed_no")).value_or(-1); }
     long row_of(const char16_t* name) const
     {
         for (long r = 1; r <= list.rowcount(); ++r)
