@@ -252,11 +252,26 @@ rados_store::~rados_store()
 
 int rados_store::begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store)
 {
+    const std::string object = object_name(name);
+    if (!replace) {
+        // Refused before the client sends a byte, as a folder does; the exclusive create at
+        // commit still refuses a store that another front-end finished in between.
+        io_context io(static_cast<rados_t>(cluster_), pool_);
+        if (io.error() < 0)
+            return -2;
+        std::uint64_t size = 0;
+        time_t mtime = 0;
+        int rc = rados_stat(io.get(), object.c_str(), &size, &mtime);
+        if (rc == 0)
+            return -1;
+        if (rc != -ENOENT)
+            return status_for(rc);
+    }
     // Unlinked from the start: a front-end killed mid-store leaves nothing, here or in the pool.
     unique_fd staged(::open(staging_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (!staged)
         return -2;
-    store = std::make_unique<rados_pending_store>(static_cast<rados_t>(cluster_), pool_, object_name(name), replace,
+    store = std::make_unique<rados_pending_store>(static_cast<rados_t>(cluster_), pool_, object, replace,
                                                   std::move(staged), largest_);
     return 0;
 }

@@ -103,7 +103,9 @@ vantord_process::vantord_process(const std::string& address, const std::string& 
                                  std::vector<std::string> extra, std::uint64_t file_size_limit)
     : log_file_(log_file)
 {
-    std::vector<std::string> argv = {VANTORD_PATH, "--root", root, "--listen", address};
+    // A root of the form rados:CONF:POOL serves that pool in place of a folder.
+    std::vector<std::string> argv = {VANTORD_PATH, root.starts_with("rados:") ? "--storage" : "--root", root,
+                                     "--listen", address};
     argv.insert(argv.end(), extra.begin(), extra.end());
     pid_ = spawn(argv, log_file, file_size_limit);
     listening_ = pid_ > 0 && wait_for_log(" listening ");

@@ -11,7 +11,7 @@ namespace vantor_test {
 
 class vantord_process {
 public:
-    // file_size_limit: no file the server writes may grow beyond it (0: no limit), as on a
+    // root: a folder, or rados:CONF:POOL for a RADOS pool. file_size_limit: no file the server writes may grow beyond it (0: no limit), as on a
     // full disk.
     vantord_process(const std::string& address, const std::string& root, const std::string& log_file,
                     std::vector<std::string> extra = {}, std::uint64_t file_size_limit = 0);
