@@ -51,9 +51,9 @@ std::string open_documents(const options& opts, served_documents& documents)
     if (opts.rados) {
 #ifdef VANTORD_WITH_RADOS
         const char* tmp = std::getenv("TMPDIR");
+        const std::string staging = !opts.root.empty() ? opts.root : tmp && *tmp ? tmp : "/var/tmp";
         std::string error;
-        documents.store =
-            rados_store::connect(opts.rados->conf, opts.rados->pool, tmp && *tmp ? tmp : "/var/tmp", error);
+        documents.store = rados_store::connect(opts.rados->conf, opts.rados->pool, staging, error);
         return documents.store ? std::string() : "cannot serve RADOS pool " + opts.rados->pool + ": " + error;
 #endif
     }

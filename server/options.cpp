@@ -46,7 +46,8 @@ std::vector<option> option_table(options& o)
         {"root",
          0,
          "DIR",
-         "the folder served (required)",
+         "the folder served (required); with --storage, where stores in\n"
+         "progress are staged (default: $TMPDIR, else /var/tmp)",
          {},
          [&o](std::string_view v) {
              o.root = v;
@@ -56,8 +57,8 @@ std::vector<option> option_table(options& o)
          0,
          "rados:CONF:POOL",
          "keep the documents in the RADOS pool POOL of the Ceph cluster that\n"
-         "CONF (e.g. /etc/ceph/ceph.conf) describes, in place of --root;\n"
-         "several vantord may serve one pool",
+         "CONF (e.g. /etc/ceph/ceph.conf) describes, as the Ceph user\n"
+         "client.vantord; several vantord may serve one pool",
          {},
          [&o](std::string_view v) { return parse_storage(v, o); }},
         {"listen", 0, "ADDR",
@@ -134,7 +135,7 @@ std::string usage_text()
            "               [--max-waiting N] [--idle-timeout SECONDS] [--message-timeout SECONDS]\n"
            "               [--request-timeout SECONDS]\n"
            "               [--drain-seconds SECONDS] [--settings FILE] [--no-sync]\n"
-           "       vantord --storage rados:CONF:POOL [the same options but --no-sync]\n"
+           "       vantord --storage rados:CONF:POOL [--root STAGING] [the same options]\n"
            "       vantord --help | --version\n"
            "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR, TCP port 6234, with one\n"
            "audit line per operation on standard output (names in UTF-8). SIGINT or SIGTERM stops it once the transfers in\n"
@@ -151,9 +152,9 @@ command_line::parsed parse_options(int argc, char** argv, options& o)
     if (!p.operands.empty()) {
         p.what = command_line::outcome::usage_error;
         p.error = "unexpected argument " + p.operands.front();
-    } else if (o.root.empty() == !o.rados) {
+    } else if (o.root.empty() && !o.rados) {
         p.what = command_line::outcome::usage_error;
-        p.error = "give either --root DIR or --storage rados:CONF:POOL";
+        p.error = "give --root DIR or --storage rados:CONF:POOL";
     }
     return p;
 }

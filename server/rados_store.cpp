@@ -238,6 +238,11 @@ std::unique_ptr<rados_store> rados_store::connect(const std::string& conf, const
             return nullptr;
         }
     }
+    if (unique_fd probe(::open(staging.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)); !probe) {
+        error = why(("cannot stage stores in " + staging).c_str(), errno);
+        rados_shutdown(cluster);
+        return nullptr;
+    }
     char value[32] = {};
     std::uint64_t largest = std::uint64_t(90) << 20;
     if (rados_conf_get(cluster, "osd_max_write_size", value, sizeof value) == 0)

@@ -55,7 +55,7 @@ TEST(server_command_line, each_slip_is_named_with_status_2)
          2,
          "vantord: --allow: not an address range: \"ward-3\" (use ADDR/BITS, e.g. 10.20.0.0/16 or fd00:20::/32)" + hint,
          ""},
-        {{"--listen", host}, 2, "vantord: give either --root DIR or --storage rados:CONF:POOL" + hint, ""},
+        {{"--listen", host}, 2, "vantord: give --root DIR or --storage rados:CONF:POOL" + hint, ""},
         {{"--root", root, "serve"}, 2, "vantord: unexpected argument serve" + hint, ""},
     };
     for (const command_case& c : cases) {

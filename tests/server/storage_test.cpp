@@ -228,6 +228,15 @@ TEST_F(shared_pool, a_fetch_replaced_under_it_ends_rather_than_mix_two_versions)
     EXPECT_TRUE(read_file(scratch_.file("back")) == new_version);
 }
 
+TEST_F(shared_pool, a_document_beyond_the_pools_largest_write_is_refused_and_logged)
+{
+    // The test cluster's osd_max_write_size is 16 MiB.
+    write_file(scratch_.file("huge"), pattern(16 * 1024 * 1024 + 1, 5));
+    EXPECT_NE(put_file(a, scratch_.file("huge").c_str(), "P:\\shared\\huge.doc", 0), 0);
+    EXPECT_TRUE(a_->wait_for_log("larger than the pool's largest write"));
+    EXPECT_EQ(get_file(b, "P:\\shared\\huge.doc", scratch_.file("back").c_str(), 1), -4);
+}
+
 TEST_F(shared_pool, a_front_end_killed_in_the_middle_of_a_store_leaves_nothing)
 {
     const std::string address = "127.61.31.5";
