@@ -1,36 +1,141 @@
 #include "app/command_line.h"
 
-#include <cstring>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr const char* help_text =
-    "usage: quorlin [--help | --version]\n"
+enum class Answer { help, version };
+
+struct Entry {
+    CommandLineOption option;
+    Answer answer;
+};
+
+constexpr std::array<Entry, 2> table{{
+    {{"h", "help", "show this text"}, Answer::help},
+    {{nullptr, "version", "show the version"}, Answer::version},
+}};
+
+constexpr const char* about =
     "Reads patients' medical record documents: log in with the hospital database account, pick\n"
     "a bed of the ward, read a document of the current visit in the word processor.\n"
-    "Takes no other arguments. The settings come from quorlin.ini, looked for in the folder the\n"
-    "program is started in, then in the folders of PATH, then "
+    "The settings come from quorlin.ini, looked for in the folder the program is started in, then\n"
+    "in the folders of PATH, then "
 #ifdef _WIN32
-    "in the program's own folder.\n"
+    "in the program's own folder.\n";
 #else
-    "in /etc/quorlin.\n"
+    "in /etc/quorlin; an example to copy:\n"
+    "/usr/share/doc/quorlin/examples/quorlin.ini\n";
 #endif
-    "  --help      show this text\n"
-    "  --version   show the version\n";
+
+std::string spelling(const CommandLineOption& o)
+{
+    std::string s = o.short_name ? std::string("-") + o.short_name + ", " : std::string("    ");
+    return s + "--" + o.long_name;
+}
+
+std::string usage_line()
+{
+    std::string line = "usage: quorlin [";
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const CommandLineOption& o = table[i].option;
+        if (i > 0)
+            line += " | ";
+        if (o.short_name)
+            line += std::string("-") + o.short_name + " | ";
+        line += std::string("--") + o.long_name;
+    }
+    return line + "]\n";
+}
+
+std::string help_text()
+{
+    std::string text = usage_line() + about;
+    for (const Entry& e : table) {
+        std::string name = "  " + spelling(e.option);
+        name.resize(20, ' ');
+        text += name + e.option.description + "\n";
+    }
+    return text;
+}
+
+// The argument as typed that named the unknown option, so the refusal quotes the user.
+QString typed(const QStringList& arguments, const QString& name)
+{
+    for (const QString& a : arguments) {
+        if (!a.startsWith(QLatin1Char('-')))
+            continue;
+        QString bare = a;
+        while (bare.startsWith(QLatin1Char('-')))
+            bare.remove(0, 1);
+        if (bare.section(QLatin1Char('='), 0, 0) == name)
+            return a;
+    }
+    return QStringLiteral("--") + name;
+}
+
+int refuse(std::FILE* err, const QString& why)
+{
+    std::fputs(("quorlin: " + why.toLocal8Bit().toStdString() + "\n" + usage_line()).c_str(), err);
+    return 2;
+}
 
 }  // namespace
 
-std::optional<int> answer_command_line(int argc, char** argv, std::FILE* out)
+std::span<const CommandLineOption> command_line_options()
 {
-    if (argc < 2 || argv[1] == nullptr)
+    static const auto options = [] {
+        std::array<CommandLineOption, table.size()> o{};
+        for (std::size_t i = 0; i < table.size(); ++i)
+            o[i] = table[i].option;
+        return o;
+    }();
+    return options;
+}
+
+std::optional<int> answer_command_line(int argc, char** argv, std::FILE* out, std::FILE* err)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc && argv[i] != nullptr; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.isEmpty())
         return std::nullopt;
-    if (std::strcmp(argv[1], "--version") == 0) {
-        std::fputs("quorlin " QUORLIN_VERSION "\n", out);
-        return 0;
+
+    QCommandLineParser parser;
+    // Long names take one dash too (-help), so "-style" is one unknown option, not five letters.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    std::vector<QCommandLineOption> declared;
+    for (const Entry& e : table) {
+        QStringList names;
+        if (e.option.short_name)
+            names << QString::fromLatin1(e.option.short_name);
+        names << QString::fromLatin1(e.option.long_name);
+        declared.emplace_back(names, QString::fromLatin1(e.option.description));
+        parser.addOption(declared.back());
     }
-    if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(help_text, out);
-        return 0;
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return refuse(err, QStringLiteral("unknown option ") + typed(arguments, unknown.front()));
+        return refuse(err, parser.errorText());
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (!parser.isSet(declared[i]))
+            continue;
+        switch (table[i].answer) {
+        case Answer::help:
+            std::fputs(help_text().c_str(), out);
+            return 0;
+        case Answer::version:
+            std::fputs("quorlin " QUORLIN_VERSION "\n", out);
+            return 0;
+        }
     }
     return std::nullopt;
 }
