@@ -1,0 +1,48 @@
+# The release being built, from packaging/changelog: the one record of the releases, newest
+# first, from which every package's changelog and the man pages' dates are made. A new version is
+# written there first; the build refuses a project version that is not its newest entry.
+# QUORLIN_RELEASE builds an earlier release the changelog names from this tree (the packaging test
+# builds the one before, to upgrade from).
+#   sets PROJECT_VERSION (and its parts) to the release, QUORLIN_RELEASE_CHANGELOG (its entry and
+#   the older ones) and QUORLIN_RELEASE_DATE (YYYY-MM-DD)
+set(QUORLIN_RELEASE "" CACHE STRING "an earlier release of packaging/changelog to build instead of the project's version")
+set(changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(READ ${changelog} changelog_text)
+string(REGEX MATCHALL "(^|\n)quorlin \\(([^)\n]+)\\)" headings "${changelog_text}")
+set(releases "")
+foreach(h IN LISTS headings)
+  string(REGEX REPLACE "^\n?quorlin \\(([^)]+)\\)$" "\\1" v "${h}")
+  list(APPEND releases ${v})
+endforeach()
+list(GET releases 0 newest)
+if(NOT newest STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "packaging/changelog's newest entry is ${newest}, not the project's version "
+                      "${PROJECT_VERSION}: describe ${PROJECT_VERSION} there first")
+endif()
+if(QUORLIN_RELEASE)
+  if(NOT QUORLIN_RELEASE IN_LIST releases)
+    message(FATAL_ERROR "packaging/changelog has no release ${QUORLIN_RELEASE} (it has ${releases})")
+  endif()
+  set(PROJECT_VERSION ${QUORLIN_RELEASE})
+  string(REPLACE "." ";" parts ${QUORLIN_RELEASE})
+  list(GET parts 0 PROJECT_VERSION_MAJOR)
+  list(GET parts 1 PROJECT_VERSION_MINOR)
+  list(GET parts 2 PROJECT_VERSION_PATCH)
+  set(${PROJECT_NAME}_VERSION ${PROJECT_VERSION})
+endif()
+
+string(FIND "${changelog_text}" "quorlin (${PROJECT_VERSION})" start)
+string(SUBSTRING "${changelog_text}" ${start} -1 QUORLIN_RELEASE_CHANGELOG)
+if(NOT QUORLIN_RELEASE_CHANGELOG MATCHES "\n -- [^\n]*>  [A-Z][a-z][a-z], ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: the entry of ${PROJECT_VERSION} has no trailer line with its date")
+endif()
+set(day ${CMAKE_MATCH_1})
+set(year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+if(month LESS 10)
+  set(month 0${month})
+endif()
+set(QUORLIN_RELEASE_DATE ${year}-${month}-${day})
