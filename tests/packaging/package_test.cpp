@@ -5,7 +5,9 @@
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/record_server.h"
 #include "tests/support/test_database.h"
+#include "platform/core/profile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,6 +16,15 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string_view>
+
+// gtest shows a QString as its text.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -152,20 +163,23 @@ struct Declared {
 
 TEST_F(Packages, EachDeclaresWhatItNeedsAndNoMore)
 {
+    // Programs take any libvantor1 from the release that brought the functions they use; the
+    // development files go with their own library's release.
     const std::string exactly = "libvantor1 (= " + version.toStdString() + ")";
+    const char* from_first = "libvantor1 (>= 1.0.0)";
     for (const Declared& d :
          std::vector<Declared>{// Loaded by name, so no linker can find them: the library, the ODBC plugin, Qt's
                                // Chinese texts, the fonts; the rest dpkg-shlibdeps finds in what quorlin links.
                                {"quorlin",
                                 "Depends",
-                                {exactly.c_str(), "libqt6sql6-odbc", "qt6-translations-l10n", "fonts-wqy-microhei",
+                                {from_first, "libqt6sql6-odbc", "qt6-translations-l10n", "fonts-wqy-microhei",
                                  "fonts-liberation2", "unixodbc", "libqt6widgets6", "libc6"},
-                                {"adduser"}},
+                                {"adduser", exactly.c_str()}},
                                {"quorlin", "Recommends", {"libreoffice-writer"}, {}},
                                {"vantord",
                                 "Depends",
-                                {"adduser", exactly.c_str(), "libc6"},
-                                {"libqt6core6", "libqt6widgets6", "fonts-wqy-microhei"}},
+                                {"adduser", from_first, "libc6"},
+                                {"libqt6core6", "libqt6widgets6", "fonts-wqy-microhei", exactly.c_str()}},
                                {"libvantor1", "Depends", {"libc6"}, {"libstdc++6"}},
                                {"libvantor-dev", "Depends", {exactly.c_str()}, {}}}) {
         const QStringList relations = field(d.package, d.field).split(QStringLiteral(", "));
@@ -183,22 +197,42 @@ TEST_F(Packages, EachDeclaresWhatItNeedsAndNoMore)
             EXPECT_TRUE(holds(p)) << p;
         for (const char* p : d.absent)
             EXPECT_FALSE(holds(p)) << p;
+        // One relation per package: no second libvantor1 from another build's shlibs.
+        QStringList names;
+        for (const QString& r : relations)
+            names << r.section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(names.removeDuplicates(), 0);
     }
     EXPECT_EQ(field("libvantor1", "Section"), QStringLiteral("libs"));
     EXPECT_EQ(field("libvantor-dev", "Section"), QStringLiteral("libdevel"));
-    // The library: its SONAME in shlibs, ld.so's cache through the trigger.
-    EXPECT_EQ(control_file("libvantor1", "shlibs").trimmed(),
-              QStringLiteral("libvantor 1 libvantor1 (= ") + version + QStringLiteral(")"));
+    // Co-installable for several architectures.
+    for (const char* p : {"libvantor1", "libvantor-dev"})
+        EXPECT_EQ(field(p, "Multi-Arch"), QStringLiteral("same")) << p;
+    // The library: its SONAME in shlibs, every exported function in symbols with the release that
+    // brought it, ld.so's cache through the trigger.
+    EXPECT_EQ(control_file("libvantor1", "shlibs").trimmed(), QStringLiteral("libvantor 1 libvantor1 (>= 1.0.0)"));
+    const QStringList symbols = control_file("libvantor1", "symbols").trimmed().split(QLatin1Char('\n'));
+    ASSERT_FALSE(symbols.isEmpty());
+    EXPECT_EQ(symbols.front(), QStringLiteral("libvantor.so.1 libvantor1 #MINVER#"));
+    QStringList exported = run(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+                                                      QStringLiteral("--format=just-symbols"),
+                                                      installed(lib + QStringLiteral("libvantor.so.1"))})
+                               .output.trimmed()
+                               .split(QLatin1Char('\n'));
+    QStringList listed;
+    for (const QString& line : symbols.mid(1)) {
+        if (line.startsWith(QLatin1Char(' ')))
+            listed << line.trimmed().section(QLatin1Char('@'), 0, 0);
+    }
+    exported.sort();
+    listed.sort();
+    EXPECT_EQ(listed, exported);
     EXPECT_EQ(control_file("libvantor1", "triggers").trimmed(), QStringLiteral("activate-noawait ldconfig"));
     EXPECT_TRUE(
         run(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(lib + QStringLiteral("libvantor.so.1"))})
             .output.contains(QStringLiteral("Library soname: [libvantor.so.1]")));
-    // The server: its settings a conffile, its user made on install, stopped on removal.
+    // The server: its settings a conffile (what its scripts do, the scratch system's tests show).
     EXPECT_EQ(control_file("vantord", "conffiles").trimmed(), QStringLiteral("/etc/default/vantord"));
-    EXPECT_TRUE(control_file("vantord", "postinst")
-                    .contains(QStringLiteral("adduser --system --group --home /var/lib/vantord")));
-    EXPECT_TRUE(control_file("vantord", "prerm").contains(QStringLiteral("deb-systemd-invoke stop vantord.service")));
-    EXPECT_TRUE(control_file("vantord", "postrm").contains(QStringLiteral("deluser --system --quiet vantord")));
 }
 
 TEST_F(Packages, AptCanInstallEachWithWhatItDependsOn)
@@ -247,52 +281,180 @@ TEST_F(Packages, TheServiceRunsTheInstalledServerAsItsOwnUser)
 
 TEST_F(Packages, InstalledProgramsAnswerHelpAndVersion)
 {
-    // Without a display: quorlin answers before it would open any window.
+    // Without a display: quorlin answers, or refuses, before it would open any window.
     QProcessEnvironment bare = installed_env();
     bare.remove(QStringLiteral("DISPLAY"));
     bare.remove(QStringLiteral("QT_QPA_PLATFORM"));
     struct Answer {
         const char* program;
         const char* argument;
+        int status;
         QString starts;
     };
+    const QString quorlin_usage = QStringLiteral("usage: quorlin [-h | --help | --version]\n");
     for (const Answer& a : std::vector<Answer>{
-             {"usr/bin/quorlin", "--version", QStringLiteral("quorlin ") + version + QLatin1Char('\n')},
-             {"usr/bin/quorlin", "--help", QStringLiteral("usage: quorlin [--help | --version]\n")},
-             {"usr/bin/vantord", "--version", QStringLiteral("vantord ") + version + QLatin1Char('\n')},
-             {"usr/bin/vantor-cli", "--version", QStringLiteral("vantor-cli ") + version + QLatin1Char('\n')},
-             {"usr/bin/vantor-cli", "--help",
+             {"usr/bin/quorlin", "--version", 0, QStringLiteral("quorlin ") + version + QLatin1Char('\n')},
+             {"usr/bin/quorlin", "--help", 0, quorlin_usage},
+             {"usr/bin/quorlin", "-h", 0, quorlin_usage},
+             {"usr/bin/quorlin", "--versio", 2, QStringLiteral("quorlin: unknown option --versio\n") + quorlin_usage},
+             {"usr/bin/vantord", "--version", 0, QStringLiteral("vantord ") + version + QLatin1Char('\n')},
+             {"usr/bin/vantor-cli", "--version", 0, QStringLiteral("vantor-cli ") + version + QLatin1Char('\n')},
+             {"usr/bin/vantor-cli", "--help", 0,
               QStringLiteral("usage: vantor-cli get HOST REMOTE LOCAL [--no-overwrite]\n")}}) {
         SCOPED_TRACE(std::string(a.program) + " " + a.argument);
         const Finished r = run(installed(QString::fromLatin1(a.program)), {QString::fromLatin1(a.argument)}, bare);
-        EXPECT_EQ(r.exit_code, 0) << r.output.toStdString();
+        EXPECT_EQ(r.exit_code, a.status) << r.output.toStdString();
         EXPECT_TRUE(r.output.startsWith(a.starts)) << r.output.toStdString();
     }
     EXPECT_TRUE(run(installed(QStringLiteral("usr/bin/quorlin")), {QStringLiteral("--help")}, bare)
                     .output.contains(QStringLiteral("/etc/quorlin")));
 }
 
-TEST_F(Packages, ChangelogsAndManPagesCarryTheProjectVersion)
+TEST_F(Packages, EveryPackageIsUnderTheApacheLicence)
 {
-    struct Document {
-        const char* file;
-        QString first_line;
+    const QString common = QStringLiteral("/usr/share/common-licenses/Apache-2.0");
+    for (const char* p : {"quorlin", "vantord", "libvantor1", "libvantor-dev"}) {
+        SCOPED_TRACE(p);
+        QFile f(installed(QStringLiteral("usr/share/doc/") + QString::fromLatin1(p) + QStringLiteral("/copyright")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        const QStringList licences = lines.filter(QRegularExpression(QStringLiteral("^License:")));
+        EXPECT_EQ(licences, QStringList(2, QStringLiteral("License: Apache-2.0")));  // the files', its text
+        EXPECT_FALSE(lines.filter(common).isEmpty());
+    }
+    // The root's licence is the standard text Debian ships.
+    QFile ours(QStringLiteral(SOURCE_DIR "/LICENSE"));
+    QFile debian(common);
+    ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(debian.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ours.readAll(), debian.readAll());
+}
+
+// The example's variants as its own comments say to switch them: ';' before each line of the
+// section in effect, and taken away from the lines of the one wanted.
+QByteArray with_variant(const QByteArray& example, const QByteArray& heading)
+{
+    QList<QByteArray> paragraphs = example.split('\n');
+    QList<QByteArray> out;
+    // Paragraphs run between blank lines; each database variant is one, headed by its title.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= paragraphs.size(); ++i) {
+        if (i < paragraphs.size() && !paragraphs[i].isEmpty())
+            continue;
+        QList<QByteArray> block = paragraphs.mid(start, i - start);
+        const bool in_effect = block.contains("[DataBase]");
+        const bool wanted = !block.isEmpty() && block.front().contains(heading);
+        for (QByteArray& l : block) {
+            if (in_effect && !l.startsWith(';'))
+                l.prepend(';');
+            else if (wanted && l.size() > 1 && l.startsWith(';') && l[1] != ' ' && l[1] != ';')
+                l.remove(0, 1);
+        }
+        out += block;
+        if (i < paragraphs.size())
+            out += QByteArray();
+        start = i + 1;
+    }
+    return out.join('\n');
+}
+
+TEST_F(Packages, TheExampleIniReadsAsEachOfItsVariants)
+{
+    const QString path = installed(QStringLiteral("usr/share/doc/quorlin/examples/quorlin.ini"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray example = f.readAll();
+    const Finished man = run(QStringLiteral("zcat"), {installed(QStringLiteral("usr/share/man/man1/quorlin.1.gz"))});
+    EXPECT_TRUE(man.output.contains(QStringLiteral("/usr/share/doc/quorlin/examples/quorlin.ini")));
+
+    struct Variant {
+        QByteArray heading;  // empty: the file as installed
+        const char* dbms;
+        const char* dbparm_starts;
     };
-    for (const Document& d :
-         std::vector<Document>{{"usr/share/doc/quorlin/changelog.gz",
-                                QStringLiteral("quorlin (") + version + QStringLiteral(") unstable")},
-                               {"usr/share/doc/vantord/changelog.gz",
-                                QStringLiteral("quorlin (") + version + QStringLiteral(") unstable")},
-                               {"usr/share/man/man1/quorlin.1.gz", QStringLiteral(".TH QUORLIN 1 ")},
-                               {"usr/share/man/man8/vantord.8.gz", QStringLiteral(".TH VANTORD 8 ")},
-                               {"usr/share/man/man1/vantor-cli.1.gz", QStringLiteral(".TH VANTOR-CLI 1 ")}}) {
-        SCOPED_TRACE(d.file);
-        const Finished r = run(QStringLiteral("zcat"), {installed(QString::fromLatin1(d.file))});
+    QTemporaryDir folder;
+    for (const Variant& v : std::vector<Variant>{{{}, "odbc", "ConnectString='DRIVER={PostgreSQL Unicode};"},
+                                                 {"SQLite file through ODBC", "odbc", "ConnectString='DRIVER=SQLite3;"},
+                                                 {"Oracle through Qt's Oracle driver", "o73", ""}}) {
+        SCOPED_TRACE(v.heading.toStdString());
+        const QString file = folder.filePath(QStringLiteral("quorlin.ini"));
+        QFile copy(file);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        copy.write(v.heading.isEmpty() ? example : with_variant(example, v.heading));
+        copy.close();
+        auto value = [&](const char* section, const char* key) {
+            using platform::Text;
+            return platform::profile_string(Text(file.toStdString()), Text(section), Text(key), Text("(none)")).bytes();
+        };
+        EXPECT_EQ(value("DataBase", "dbms"), v.dbms);
+        EXPECT_TRUE(value("DataBase", "dbparm").starts_with(v.dbparm_starts)) << value("DataBase", "dbparm");
+        EXPECT_NE(value("DataBase", "servername"), "(none)");
+        EXPECT_EQ(value("dept", "wardcode"), "1201");
+        EXPECT_EQ(value("security", "idlelock"), "10");
+    }
+}
+
+// packaging/changelog from a release's entry to its end: what that release's packages carry.
+QString changelog_from(const QString& release)
+{
+    QFile f(QStringLiteral(SOURCE_DIR "/packaging/changelog"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no packaging/changelog)");
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype at = text.indexOf(QStringLiteral("quorlin (") + release + QStringLiteral(") "));
+    return at < 0 ? QStringLiteral("(no entry for ") + release + QLatin1Char(')') : text.mid(at);
+}
+
+QString previous_release()
+{
+    return run(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("dpkg-deb -f \"$1\"/previous/vantord_*.deb Version"),
+                QStringLiteral("sh"), QStringLiteral(PACKAGES_DIR)})
+        .output.trimmed();
+}
+
+TEST_F(Packages, EachCarriesItsOwnReleasesChangelogAndDate)
+{
+    const QString previous = previous_release();
+    ASSERT_FALSE(previous.isEmpty());
+    ASSERT_NE(previous, version);
+    const QString ours = changelog_from(version);
+    const QString before = changelog_from(previous);
+    ASSERT_TRUE(ours.endsWith(before)) << "newest first";
+    ASSERT_LT(before.size(), ours.size());
+    for (const char* p : {"quorlin", "vantord", "libvantor1", "libvantor-dev"}) {
+        SCOPED_TRACE(p);
+        const QString file =
+            QStringLiteral("usr/share/doc/") + QString::fromLatin1(p) + QStringLiteral("/changelog.gz");
+        EXPECT_EQ(run(QStringLiteral("zcat"), {installed(file)}).output, ours);
+        if (std::string_view(p) == "quorlin")
+            continue;  // the previous release is built for the server and the library only
+        QTemporaryDir old;
+        ASSERT_EQ(run(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("dpkg-deb -x \"$1\"/previous/$2_*.deb \"$3\""),
+                       QStringLiteral("sh"), QStringLiteral(PACKAGES_DIR), QString::fromLatin1(p), old.path()})
+                      .exit_code,
+                  0);
+        EXPECT_EQ(run(QStringLiteral("zcat"), {QDir(old.path()).filePath(file)}).output, before);
+    }
+    // The man pages: the release's version and the date of its entry.
+    const QRegularExpressionMatch trailer = QRegularExpression(QStringLiteral("\n -- [^\n]*>  ([^\n]+)\n")).match(ours);
+    ASSERT_TRUE(trailer.hasMatch());
+    const QString date =
+        QDateTime::fromString(trailer.captured(1), Qt::RFC2822Date).toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_FALSE(date.isEmpty()) << trailer.captured(1).toStdString();
+    for (const auto& [file, title] : std::vector<std::pair<const char*, const char*>>{
+             {"usr/share/man/man1/quorlin.1.gz", ".TH QUORLIN 1 "},
+             {"usr/share/man/man8/vantord.8.gz", ".TH VANTORD 8 "},
+             {"usr/share/man/man1/vantor-cli.1.gz", ".TH VANTOR-CLI 1 "}}) {
+        SCOPED_TRACE(file);
+        const Finished r = run(QStringLiteral("zcat"), {installed(QString::fromLatin1(file))});
         ASSERT_EQ(r.exit_code, 0) << r.output.toStdString();
         const QString first = r.output.section(QLatin1Char('\n'), 0, 0);
-        EXPECT_TRUE(first.startsWith(d.first_line)) << first.toStdString();
-        EXPECT_TRUE(first.contains(version)) << first.toStdString();
-        EXPECT_FALSE(r.output.contains(QStringLiteral("@PROJECT_VERSION"))) << "left unfilled";
+        EXPECT_TRUE(first.startsWith(QString::fromLatin1(title) + QLatin1Char('"') + date + QLatin1Char('"')))
+            << first.toStdString();
+        EXPECT_TRUE(first.contains(QLatin1Char(' ') + version + QLatin1Char('"'))) << first.toStdString();
+        EXPECT_FALSE(r.output.contains(QLatin1Char('@'))) << "left unfilled";
     }
 }
 
@@ -363,6 +525,141 @@ TEST_F(Packages, InstalledQuorlinReadsADocumentThroughTheInstalledLibrary)
     desktop.click(main_window, read_button_x, read_button_y);
     ASSERT_TRUE(quorlin.wait_for_opened(1, 30000)) << failed_step("read");
     EXPECT_EQ(opened(1), QByteArray("{\\rtf1 installed}"));
+}
+
+// A scratch copy of this system (tests/packaging/scratch-system) that the packages are installed
+// into, purged from and upgraded in with the real dpkg and adduser; each call runs one shell
+// script there, with $P the packages' folder, its changes kept for the next call.
+class ScratchSystem {
+public:
+    // quiet COMMAND...: its output only when it fails (dpkg's and the scripts' notes are not the test's).
+    static constexpr const char* quiet =
+        "quiet() { \"$@\" >/tmp/quiet.log 2>&1 || { s=$?; cat /tmp/quiet.log; return $s; }; }\n";
+
+    Finished sh(const QString& script) const
+    {
+        return run(QStringLiteral(SCRATCH_SYSTEM),
+                   {state_.filePath(QStringLiteral("state")), QStringLiteral("--bind"), QStringLiteral(PACKAGES_DIR),
+                    QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-ec"),
+                    QStringLiteral("P='" PACKAGES_DIR "' V='") + version + QStringLiteral("'\n") + quiet + script});
+    }
+
+private:
+    QTemporaryDir state_;
+};
+
+// The record server's road on a site: documents kept on another disk, bound into the state
+// folder by the administrator's drop-in, so that the folder itself looks empty to the package.
+TEST(PackagedServer, APurgeKeepsTheRecordsOwnerAndAReinstallServesThem)
+{
+    ScratchSystem system;
+    const Finished installed = system.sh(QString::fromUtf8(R"sh(
+        quiet dpkg -i "$P/libvantor1_${V}_amd64.deb" "$P/vantord_${V}_amd64.deb"
+        echo "uid $(id -u vantord) gid $(id -g vantord)"
+        test -L /etc/systemd/system/multi-user.target.wants/vantord.service && echo enabled
+        mkdir -p /etc/systemd/system/vantord.service.d /srv/mrdata/D/MRDATA/78 /var/lib/vantord
+        printf '[Service]\nBindPaths=/srv/mrdata:/var/lib/vantord\n' >/etc/systemd/system/vantord.service.d/override.conf
+        printf '{\\rtf1 kept}' >/srv/mrdata/D/MRDATA/78/1.doc
+        chown -R vantord:vantord /srv/mrdata /var/lib/vantord
+    )sh"));
+    ASSERT_EQ(installed.exit_code, 0) << installed.output.toStdString();
+    const QString ids = installed.output.section(QLatin1Char('\n'), 0, 0);
+    ASSERT_TRUE(ids.startsWith(QStringLiteral("uid "))) << installed.output.toStdString();
+    EXPECT_TRUE(installed.output.contains(QStringLiteral("\nenabled\n"))) << installed.output.toStdString();
+
+    const Finished purged = system.sh(QString::fromUtf8(R"sh(
+        dpkg --purge vantord 2>&1
+        echo "after: uid $(id -u vantord) gid $(id -g vantord) group $(getent group vantord | cut -d: -f1)"
+        test -e /etc/default/vantord && echo "settings left"
+        find /etc/systemd/system -name 'vantord.service' | grep -q . && echo "link left"
+        find /etc/systemd/system -xtype l -name 'vantord*' | grep -q . && echo "dangling link"
+        adduser --system --quiet another-service && echo "another $(id -u another-service)"
+        stat -c 'owner %U' /srv/mrdata/D/MRDATA/78/1.doc
+    )sh"));
+    ASSERT_EQ(purged.exit_code, 0) << purged.output.toStdString();
+    const std::string said = purged.output.toStdString();
+    EXPECT_TRUE(purged.output.contains(QStringLiteral("after: ") + ids + QStringLiteral(" group vantord\n"))) << said;
+    for (const char* kept : {"/var/lib/vantord, /srv/mrdata", "system user vantord", "kept"})
+        EXPECT_TRUE(purged.output.contains(QString::fromLatin1(kept))) << kept << "\n" << said;
+    for (const char* never : {"groupdel", "deluser:", "settings left", "link left", "dangling link", "warning"})
+        EXPECT_FALSE(purged.output.contains(QString::fromLatin1(never))) << never << "\n" << said;
+    EXPECT_FALSE(
+        purged.output.contains(QStringLiteral("another ") + ids.section(QLatin1Char(' '), 1, 1) + QLatin1Char('\n')))
+        << said;
+    EXPECT_TRUE(purged.output.contains(QStringLiteral("owner vantord\n"))) << said;
+
+    // Reinstalled: the same user, enabled again, serving the same documents as that user.
+    const Finished again = system.sh(QString::fromUtf8(R"sh(
+        quiet dpkg -i "$P/vantord_${V}_amd64.deb"
+        echo "uid $(id -u vantord) gid $(id -g vantord)"
+        test -L /etc/systemd/system/multi-user.target.wants/vantord.service && echo enabled
+        setpriv --reuid=vantord --regid=vantord --init-groups /usr/bin/vantord --root /srv/mrdata --listen 127.61.10.3 >/tmp/audit &
+        server=$!
+        for i in $(seq 100); do grep -q ' listening ' /tmp/audit && break; sleep 0.1; done
+        vantor-cli get 127.61.10.3 'D:\MRDATA\78\1.doc' /tmp/fetched.doc
+        kill $server
+        cat /tmp/fetched.doc
+    )sh"));
+    EXPECT_EQ(again.exit_code, 0) << again.output.toStdString();
+    EXPECT_EQ(again.output, ids + QStringLiteral("\nenabled\n0 fetched\n{\\rtf1 kept}"));
+}
+
+// What systemd is asked while dpkg upgrades the server, and which program is in place then: a
+// stand-in systemctl (a system with systemd running, as far as the scripts can tell) records it.
+TEST(PackagedServer, AnUpgradeRestartsTheServerOnceTheNewProgramIsInPlace)
+{
+    ScratchSystem system;
+    const Finished r = system.sh(QString::fromUtf8(R"sh(
+        mkdir -p /run/systemd/system
+        rm -f /usr/sbin/policy-rc.d  # a container's "start no services" (a site's server has none)
+        cat >/usr/bin/systemctl <<'STAND_IN'
+#!/bin/sh
+echo "systemctl $* [$(/usr/bin/vantord --version 2>/dev/null | head -n 1)]" >>/tmp/asked
+case "$*" in *is-enabled*) echo enabled ;; esac
+exit 0
+STAND_IN
+        quiet dpkg -i "$P"/previous/libvantor1_*.deb "$P"/previous/vantord_*.deb
+        echo "-- upgrade" >>/tmp/asked
+        quiet dpkg -i "$P/libvantor1_${V}_amd64.deb" "$P/vantord_${V}_amd64.deb"
+        echo "-- remove" >>/tmp/asked
+        quiet dpkg -r vantord
+        grep -v 'daemon-reload\|is-enabled\|is-active\| preset ' /tmp/asked
+    )sh"));
+    ASSERT_EQ(r.exit_code, 0) << r.output.toStdString();
+    const QString previous = previous_release();
+    EXPECT_EQ(r.output, QStringLiteral("systemctl --quiet --system start vantord.service [vantord ") + previous +
+                            QStringLiteral("]\n-- upgrade\nsystemctl try-restart vantord.service [vantord ") + version +
+                            QStringLiteral("]\n-- remove\nsystemctl stop vantord.service [vantord ") + version +
+                            QStringLiteral("]\n"));
+}
+
+// A site's programs built against the older library keep working when libvantor1 alone is
+// upgraded; then everything upgrades.
+TEST(PackagedServer, TheLibraryUpgradesAloneUnderProgramsBuiltAgainstTheOlder)
+{
+    ScratchSystem system;
+    const Finished r = system.sh(QString::fromUtf8(R"sh(
+        quiet dpkg -i "$P"/previous/libvantor1_*.deb "$P"/previous/vantord_*.deb
+        quiet dpkg -i "$P/libvantor1_${V}_amd64.deb"
+        dpkg-query -W -f '${Package} ${Version} ${db:Status-Abbrev}\n' libvantor1 vantord
+        mkdir -p /srv/t
+        /usr/bin/vantord --root /srv/t --listen 127.61.10.4 >/tmp/audit &
+        server=$!
+        for i in $(seq 100); do grep -q ' listening ' /tmp/audit && break; sleep 0.1; done
+        printf 'whole' >/tmp/doc
+        vantor-cli put 127.61.10.4 /tmp/doc 'D:\1.doc'
+        kill $server
+        readlink -f "$(ldd /usr/bin/vantor-cli | sed -n 's/.*libvantor.so.1 => \([^ ]*\).*/\1/p')"
+        quiet dpkg -i "$P/vantord_${V}_amd64.deb" "$P/libvantor-dev_${V}_amd64.deb"
+        dpkg-query -W -f '${Package} ${Version} ${db:Status-Abbrev}\n' libvantor1 libvantor-dev vantord
+    )sh"));
+    ASSERT_EQ(r.exit_code, 0) << r.output.toStdString();
+    const QString previous = previous_release();
+    EXPECT_EQ(r.output, QStringLiteral("libvantor1 ") + version + QStringLiteral(" ii \nvantord ") + previous +
+                            QStringLiteral(" ii \n0 stored\n/usr/") + lib.mid(4) + QStringLiteral("libvantor.so.") +
+                            version + QStringLiteral("\nlibvantor-dev ") + version +
+                            QStringLiteral(" ii \nlibvantor1 ") + version + QStringLiteral(" ii \nvantord ") + version +
+                            QStringLiteral(" ii \n"));
 }
 
 }  // namespace
