@@ -15,6 +15,15 @@ option number(const char* name, const char* value, const char* help, int& target
             }};
 }
 
+// An option whose value is taken as it stands; its default is what target holds.
+option text(const char* name, const char* value, const char* help, std::string& target)
+{
+    return {name, 0, value, help, target, [&target](std::string_view v) {
+                target = v;
+                return std::optional<std::string>();
+            }};
+}
+
 option flag(const char* name, char letter, const char* help, bool& target, bool set_to)
 {
     return {name, letter, nullptr, help, {}, [&target, set_to](std::string_view) {
@@ -43,16 +52,10 @@ std::vector<option> option_table(options& o)
 {
     static bool ignored = false;
     return {
-        {"root",
-         0,
-         "DIR",
-         "the folder served (required); with --storage, where stores in\n"
-         "progress are staged (default: $TMPDIR, else /var/tmp)",
-         {},
-         [&o](std::string_view v) {
-             o.root = v;
-             return std::optional<std::string>();
-         }},
+        text("root", "DIR",
+             "the folder served (required); with --storage, where stores in\n"
+             "progress are staged (default: $TMPDIR, else /var/tmp)",
+             o.root),
         {"storage",
          0,
          "rados:CONF:POOL",
@@ -61,15 +64,12 @@ std::vector<option> option_table(options& o)
          "client.vantord; several vantord may serve one pool",
          {},
          [&o](std::string_view v) { return parse_storage(v, o); }},
-        {"listen", 0, "ADDR",
-         "an IPv4 or IPv6 address or a host name, whose every address is\n"
-         "listened on: 0.0.0.0 for every IPv4 interface, :: for every interface\n"
-         "(IPv4 peers too), an IPv6 address for IPv6 peers alone (default {})",
-         o.listen,
-         [&o](std::string_view v) {
-             o.listen = v;
-             return std::optional<std::string>();
-         }},
+        text("listen", "ADDR",
+             "an IPv4 or IPv6 address or a host name, whose every address is\n"
+             "listened on (default {}): 0.0.0.0 for every IPv4 interface,\n"
+             ":: for every interface (IPv4 peers too), an IPv6 address of its\n"
+             "own for IPv6 peers alone",
+             o.listen),
         {"allow",
          0,
          "CIDR,...",
@@ -111,16 +111,10 @@ std::vector<option> option_table(options& o)
                "once told to stop, how long transfers in progress may go on before\n"
                "they are cut (default {})",
                o.drain_seconds),
-        {"settings",
-         0,
-         "FILE",
-         "at SIGHUP, take --allow and --read-only anew from the VANTORD_OPTIONS\n"
-         "line of FILE (the form of /etc/default/vantord)",
-         {},
-         [&o](std::string_view v) {
-             o.settings = v;
-             return std::optional<std::string>();
-         }},
+        text("settings", "FILE",
+             "at SIGHUP, take --allow and --read-only anew from the VANTORD_OPTIONS\n"
+             "line of FILE (the form of /etc/default/vantord)",
+             o.settings),
         flag("no-sync", 0, "do not wait for stored documents to reach the disk", o.sync_stores, false),
         flag("help", 'h', "show this text", ignored, true),
         flag("version", 0, "show the version", ignored, true),
@@ -133,14 +127,14 @@ std::string usage_text()
     return "usage: vantord --root DIR [--listen ADDR] [--allow CIDR[,CIDR...]] [--read-only]\n"
            "               [--max-clients N] [--max-per-peer N] [--max-waiting-per-peer N]\n"
            "               [--max-waiting N] [--idle-timeout SECONDS] [--message-timeout SECONDS]\n"
-           "               [--request-timeout SECONDS]\n"
-           "               [--drain-seconds SECONDS] [--settings FILE] [--no-sync]\n"
+           "               [--request-timeout SECONDS] [--drain-seconds SECONDS]\n"
+           "               [--settings FILE] [--no-sync]\n"
            "       vantord --storage rados:CONF:POOL [--root STAGING] [the same options]\n"
            "       vantord --help | --version\n"
-           "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR, TCP port 6234, with one\n"
-           "audit line per operation on standard output (names in UTF-8). SIGINT or SIGTERM stops it once the transfers in\n"
-           "progress are done; SIGHUP re-reads the settings file. Options take their value as\n"
-           "--option VALUE or --option=VALUE.\n" +
+           "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR, TCP port 6234, with\n"
+           "one audit line per operation on standard output (names in UTF-8). SIGINT or SIGTERM\n"
+           "stops it once the transfers in progress are done; SIGHUP re-reads the settings file.\n"
+           "Options take their value as --option VALUE or --option=VALUE.\n" +
            command_line::option_lines(option_table(defaults));
 }
 

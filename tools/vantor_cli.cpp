@@ -60,11 +60,11 @@ std::string usage_text()
            "       vantor-cli put HOST LOCAL REMOTE [--option N]\n"
            "       vantor-cli delete HOST REMOTE\n"
            "       vantor-cli --help | --version\n"
-           "Runs one call of libvantor against the record file server HOST (TCP port 6234) and\n"
-           "prints its result code and meaning; exits 0 when the result is 0, 1 when it is not, 2\n"
-           "when the command line cannot be used. REMOTE is a name on the server\n"
-           "(D:\\MRDATA\\78\\1.doc), sent as GBK; LOCAL is a file here. A get that fails removes\n"
-           "the LOCAL file it created.\n" +
+           "Runs one call of libvantor against the record file server HOST (an IPv4 or IPv6\n"
+           "address or a host name; TCP port 6234) and prints its result code and meaning; exits\n"
+           "0 when the result is 0, 1 when it is not, 2 when the command line cannot be used.\n"
+           "REMOTE is a name on the server (D:\\MRDATA\\78\\1.doc), sent as GBK; LOCAL is a file\n"
+           "here. A get that fails removes the LOCAL file it created.\n" +
            command_line::option_lines(option_table(defaults));
 }
 
