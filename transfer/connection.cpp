@@ -10,7 +10,8 @@
 #include "transfer/time_limits.h"
 
 #if defined(_WIN32)
-#include <winsock.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -20,26 +21,9 @@
 namespace vantor {
 namespace {
 
-#if defined(_WIN32)
-// Windows Sockets 1.1 knows IPv4 alone: a dotted address, else the first of a host name's.
-bool resolve(const char* host_addr, in_addr& address)
-{
-    unsigned long dotted = ::inet_addr(host_addr);
-    if (dotted != INADDR_NONE) {
-        address.s_addr = dotted;
-        return true;
-    }
-    const hostent* host = ::gethostbyname(host_addr);
-    // Only an IPv4 result fits the socket address; never copy more than it holds.
-    if (host == nullptr || host->h_addrtype != AF_INET || host->h_addr_list == nullptr ||
-        host->h_addr_list[0] == nullptr || host->h_length != static_cast<int>(sizeof address))
-        return false;
-    std::memcpy(&address, host->h_addr_list[0], sizeof address);
-    return true;
-}
-#else
 // The addresses of a host: an IPv4 or IPv6 address as it stands (no lookup), else every
-// address of the name, in the resolver's order of preference.
+// address of the name, in the resolver's order of preference (Windows Sockets 2's resolver
+// on Windows; the socket library is still started as version 1.1).
 class server_addresses {
 public:
     explicit server_addresses(const char* host_addr)
@@ -51,7 +35,8 @@ public:
         char port[8];
         std::snprintf(port, sizeof port, "%d", TRANSFER_PORT);
         if (::getaddrinfo(host_addr, port, &hints, &list_) != 0) {
-            hints.ai_flags = AI_ADDRCONFIG;
+            // Every address of the name: one of a family this host cannot reach fails at once.
+            hints.ai_flags = 0;
             list_ = nullptr;
             if (::getaddrinfo(host_addr, port, &hints, &list_) != 0)
                 list_ = nullptr;
@@ -69,7 +54,6 @@ public:
 private:
     addrinfo* list_ = nullptr;
 };
-#endif
 
 // The connect runs on a non-blocking socket, so it ends in time even when the server's machine
 // never answers (switched off, or a cable pulled); the socket stays non-blocking for the
@@ -137,25 +121,6 @@ int connect_to_server(const char* host_addr, lookup_report report, socket_guard&
 {
     // One bound for the whole connect, however many addresses the host has.
     const deadline until(connect_limit_ms);
-#if defined(_WIN32)
-    // A failed socket() is not tested by itself: it shows as a failed connection.
-    socket_guard s(open_stream_socket(AF_INET));
-    sockaddr_in address;
-    std::memset(&address, 0, sizeof address);
-    address.sin_family = AF_INET;
-    address.sin_port = htons(TRANSFER_PORT);
-    if (!resolve(host_addr, address.sin_addr)) {
-        if (report == lookup_report::diagnose)
-            report_socket_failure("gethostbyname");
-        return VANTOR_ERR_CONNECT;
-    }
-    if (connect_socket(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address, until) != 0) {
-        report_socket_failure("Connect");
-        return VANTOR_ERR_CONNECT;
-    }
-    sock.reset(s.release());
-    return VANTOR_OK;
-#else
     const server_addresses addresses(host_addr);
     if (addresses.first() == nullptr) {
         if (report == lookup_report::diagnose)
@@ -174,7 +139,6 @@ int connect_to_server(const char* host_addr, lookup_report report, socket_guard&
     }
     report_socket_failure("Connect");
     return VANTOR_ERR_CONNECT;
-#endif
 }
 
 }  // namespace vantor

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #if defined(_WIN32)
-#include <winsock.h>
+#include <winsock2.h>
 #endif
 
 namespace vantor {

@@ -33,7 +33,7 @@ function(vantor_add_core name)
   endif()
   target_include_directories(${name} PUBLIC ${dir}/..)
   if(WIN32)
-    target_link_libraries(${name} PUBLIC wsock32)
+    target_link_libraries(${name} PUBLIC ws2_32)
   endif()
 endfunction()
 

@@ -4,7 +4,7 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#include <winsock.h>
+#include <winsock2.h>
 #else
 #include <fcntl.h>
 #include <poll.h>

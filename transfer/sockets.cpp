@@ -4,7 +4,7 @@
 #include "transfer/time_limits.h"
 
 #if defined(_WIN32)
-#include <winsock.h>
+#include <winsock2.h>
 #else
 #include <cerrno>
 #include <sys/socket.h>

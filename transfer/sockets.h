@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #if defined(_WIN32)
-#include <winsock.h>
+#include <winsock2.h>
 #else
 #include <netinet/in.h>
 #endif
