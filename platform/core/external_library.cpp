@@ -7,12 +7,14 @@ namespace platform {
 
 namespace {
 
-// The program's own modules, where its Debian package keeps them.
-#ifdef QUORLIN_LIBRARY_ARCHITECTURE
-constexpr const char* own_modules = "../lib/" QUORLIN_LIBRARY_ARCHITECTURE "/quorlin/";
-#else
-constexpr const char* own_modules = "../lib/quorlin/";
+// The install's library folder seen from the programs' folder (absolute when the install names
+// one): the build passes it from the folders its install rules use.
+#ifndef QUORLIN_LIBRARIES_FROM_PROGRAMS
+#error "QUORLIN_LIBRARIES_FROM_PROGRAMS: the installed libraries' folder relative to the programs'"
 #endif
+constexpr const char* installed_libraries = QUORLIN_LIBRARIES_FROM_PROGRAMS "/";
+// The program's own modules, in a folder of their own there.
+constexpr const char* own_modules = QUORLIN_LIBRARIES_FROM_PROGRAMS "/quorlin/";
 
 }  // namespace
 
@@ -39,9 +41,8 @@ bool ExternalLibrary::load()
         name_file(programs.filePath(name_));
         if (library_.load())
             return true;
-        // Installed: the programs in bin/, the library in lib/ beside it, or the program's own
-        // modules in lib/<triplet>/quorlin/.
-        for (const char* folder : {"../lib/", own_modules}) {
+        // Installed: the libraries installed with the program, then its own modules.
+        for (const char* folder : {installed_libraries, own_modules}) {
             name_file(programs.filePath(QString::fromLatin1(folder) + name_));
             if (library_.load())
                 return true;

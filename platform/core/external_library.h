@@ -1,9 +1,11 @@
 #pragma once
 // A shared library whose functions are bound by name at their first use. The library is looked
-// for in the folder of the executable first, then in ../lib beside it (the installed layout), then
-// in ../lib/<triplet>/quorlin (the program's own modules, as its package installs them), then
-// wherever the system looks for libraries. Nothing is loaded until a function is asked for, so a
-// missing library troubles only the caller that needs it.
+// for in the folder of the executable first (the build tree, Windows), then in the folder the
+// install puts libraries in, seen from the executable's (bin/../lib, or bin/../lib/<triplet>
+// under /usr on Debian: whatever prefix the tree was installed to), then in quorlin/ there (the
+// program's own modules), then wherever the system looks for libraries. So the library installed
+// with the program wins over any other copy on the system. Nothing is loaded until a function is
+// asked for, so a missing library troubles only the caller that needs it.
 
 #include <QLibrary>
 #include <QString>

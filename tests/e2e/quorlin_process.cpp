@@ -144,7 +144,7 @@ QString QuorlinProcess::run_folder() const
     return QDir(dir_.path()).filePath(QStringLiteral("run"));
 }
 
-void QuorlinProcess::start(const QString& program, const QString& display)
+void QuorlinProcess::start(const QString& program, const QString& display, const QStringList& arguments)
 {
     const QDir dir(user_);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -159,7 +159,7 @@ void QuorlinProcess::start(const QString& program, const QString& display)
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(run_folder());
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(program, {});
+    process_.start(program, arguments);
     process_.waitForStarted(10000);
 }
 

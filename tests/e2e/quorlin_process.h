@@ -25,7 +25,8 @@ public:
     // Runs under the login of `other` (before start()): the same HOME, per-user folders and
     // stand-in word processor; its own start folder.
     void share_login(const QuorlinProcess& other);
-    void start(const QString& program, const QString& display);
+    // `program` started with `arguments` (a wrapper that runs quorlin, say).
+    void start(const QString& program, const QString& display, const QStringList& arguments = {});
     // The word processor found on the system's PATH instead of the stand-in (before start()).
     void use_real_word_processor();
     // Starts it under a file-size limit (ulimit -f), in bytes (before start()).
