@@ -7,6 +7,12 @@
 // their turn one after the other. A fetch started while an abandoned one has not yet returned
 // waits for it (turn_came() false meanwhile). An abandoned fetch reports nothing; one abandoned
 // before its turn never calls the library.
+//
+// Given a named pipe, the library writes into the pipe and the fetch copies what comes through
+// into the local file. Abandoning the fetch cuts the pipe: the library's next write fails, so it
+// gives up the transfer (and the server sees it end) as soon as the next block arrives, instead
+// of fetching the whole document for nobody. A server that sends nothing more is given up by the
+// library's own limits.
 
 #include "platform/core/text.h"
 
@@ -17,11 +23,11 @@
 class document_fetch : public QObject {
     Q_OBJECT
 public:
-    // Starts at once: get_file(host, remote, local, 1). `local` is also where bytes_received()
-    // looks. `target`, what owns the local file, is held until the library has returned, so an
-    // abandoned fetch's file goes only once nothing writes into it any more.
-    document_fetch(platform::Text host, platform::Text remote, platform::Text local, std::shared_ptr<void> target,
-                   QObject* parent = nullptr);
+    // Starts at once: get_file(host, remote, pipe, 1), the pipe copied into `local`; without a
+    // pipe get_file(host, remote, local, 1). `target`, what owns the local file, is held until the
+    // library has returned, so an abandoned fetch's file goes only once nothing writes into it.
+    document_fetch(platform::Text host, platform::Text remote, platform::Text local, platform::Text pipe,
+                   std::shared_ptr<void> target, QObject* parent = nullptr);
     // Abandons a fetch still running.
     ~document_fetch() override;
     document_fetch(const document_fetch&) = delete;
@@ -49,7 +55,9 @@ signals:
 private:
     struct State;
     static void fetch_in_turn(const std::shared_ptr<State>& state, const platform::Text& host,
-                              const platform::Text& remote, const platform::Text& local);
+                              const platform::Text& remote, const platform::Text& local, const platform::Text& pipe);
+    static short fetch_through(State& state, const platform::Text& host, const platform::Text& remote,
+                               const platform::Text& local, const platform::Text& pipe);
     std::shared_ptr<State> state_;
     QString local_;
 };

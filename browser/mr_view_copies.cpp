@@ -39,9 +39,11 @@ mr_view_copy::mr_view_copy(platform::PrivateFolder folder, QString name, QString
 }
 
 mr_view_copy::mr_view_copy(mr_view_copy&& other) noexcept
-    : folder_(other.folder_), name_(std::move(other.name_)), refusal_(std::move(other.refusal_))
+    : folder_(other.folder_), name_(std::move(other.name_)), pipe_(std::move(other.pipe_)),
+      refusal_(std::move(other.refusal_))
 {
     other.name_.clear();
+    other.pipe_.clear();
 }
 
 mr_view_copy& mr_view_copy::operator=(mr_view_copy&& other) noexcept
@@ -50,8 +52,10 @@ mr_view_copy& mr_view_copy::operator=(mr_view_copy&& other) noexcept
         remove();
         folder_ = other.folder_;
         name_ = std::move(other.name_);
+        pipe_ = std::move(other.pipe_);
         refusal_ = std::move(other.refusal_);
         other.name_.clear();
+        other.pipe_.clear();
     }
     return *this;
 }
@@ -65,18 +69,31 @@ void mr_view_copy::remove()
 {
     if (!name_.isEmpty())
         folder_.remove(name_);
+    if (!pipe_.isEmpty())
+        folder_.remove(pipe_);
     name_.clear();
+    pipe_.clear();
+}
+
+platform::Text mr_view_copy::path_of(const QString& name) const
+{
+    if (name.isEmpty())
+        return platform::Text();
+#ifdef _WIN32
+    return platform::to_text(folder_.file_path(name));
+#else
+    return platform::Text(QFile::encodeName(folder_.file_path(name)).toStdString());
+#endif
 }
 
 platform::Text mr_view_copy::file() const
 {
-    if (!made())
-        return platform::Text();
-#ifdef _WIN32
-    return platform::to_text(folder_.file_path(name_));
-#else
-    return platform::Text(QFile::encodeName(folder_.file_path(name_)).toStdString());
-#endif
+    return made() ? path_of(name_) : platform::Text();
+}
+
+platform::Text mr_view_copy::pipe() const
+{
+    return made() ? path_of(pipe_) : platform::Text();
 }
 
 QString mr_view_copies::folder()
@@ -123,16 +140,27 @@ mr_view_copy mr_view_copies::make()
     if (!root.trusted())
         return mr_view_copy(root, QString(), root.refusal());
     platform::PrivateFolder copies(run_.path());
-    const QString name = copy_prefix + QLatin1Char('-') + run_.tag() + QLatin1Char('-') + QString::number(++next_);
+    const QString number = run_.tag() + QLatin1Char('-') + QString::number(++next_);
+    const QString name = copy_prefix + QLatin1Char('-') + number;
     QString why;
     if (!copies.create_new(name, why))
         return mr_view_copy(std::move(copies), QString(), why);
-    return mr_view_copy(std::move(copies), name, QString());
+    mr_view_copy copy(copies, name, QString());
+#ifndef _WIN32
+    const QString pipe = QStringLiteral("transfer-") + number;
+    if (!copies.create_pipe(pipe, why))
+        return mr_view_copy(std::move(copies), QString(), why);  // `copy` takes its file with it
+    copy.pipe_ = pipe;
+#endif
+    return copy;
 }
 
 platform::Text mr_view_copies::keep_shown(mr_view_copy&& copy)
 {
     const platform::Text file = copy.file();
+    if (!copy.pipe_.isEmpty())
+        copy.folder_.remove(copy.pipe_);
+    copy.pipe_.clear();
     if (copy.made())
         shown_.push_back(std::move(copy.name_));
     copy.name_.clear();

@@ -13,7 +13,8 @@
 //     mr_view_copy copy = copies.make();            // before the fetch, on the window's thread
 //     if (!copy.made())                             // the folder or the file is not ours: no fetch;
 //         ... VANTOR_ERR_LOCAL_FILE ("cannot write the local file"), and copy.refusal() tells the user why
-//     code = get_file(ip, remote, copy.file(), 1);  // may run on another thread; the file is new and empty
+//     code = get_file(ip, remote, copy.pipe(), 1);  // may run on another thread (document_fetch, which
+//                                                   // copies what comes through the pipe into the file)
 //     if (code == VANTOR_OK)
 //         file = copies.keep_shown(std::move(copy)); // from here on it belongs to the word processor
 //     // any other end (a failure, an abandoned read): let the copy go, its file is removed with it
@@ -36,16 +37,23 @@ public:
     bool made() const { return !name_.isEmpty(); }
     // Why no copy could be made, for the user; empty when made.
     const QString& refusal() const { return refusal_; }
-    // The file's name as the file system takes it (for the transfer library and the word processor).
+    // The file's name as the file system takes it (for the word processor).
     platform::Text file() const;
+    // A named pipe beside it, new, through which the transfer library writes the document into
+    // the file, so that an abandoned transfer can be cut; "" where there is none (Windows: the
+    // library writes the file itself).
+    platform::Text pipe() const;
 
 private:
     friend class mr_view_copies;
     mr_view_copy(platform::PrivateFolder folder, QString name, QString refusal);
     void remove();
 
+    platform::Text path_of(const QString& name) const;
+
     platform::PrivateFolder folder_;
     QString name_;
+    QString pipe_;
     QString refusal_;
 };
 

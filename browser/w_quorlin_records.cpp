@@ -129,7 +129,7 @@ void w_quorlin::cb_read_clicked()
     st_result_->setText(QStringLiteral("读取中"));
     st_result_->setToolTip(QString());
     begin_read();
-    fetch_ = std::make_unique<document_fetch>(gu_filesystem.ip, read_remote_, copy->file(), copy);
+    fetch_ = std::make_unique<document_fetch>(gu_filesystem.ip, read_remote_, copy->file(), copy->pipe(), copy);
     connect(fetch_.get(), &document_fetch::returned, this, &w_quorlin::read_returned);
     show_read_progress();
 }

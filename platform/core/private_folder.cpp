@@ -141,6 +141,21 @@ bool PrivateFolder::create_new(const QString& name, QString& why) const
     return true;
 }
 
+bool PrivateFolder::create_pipe(const QString& name, QString& why) const
+{
+    if (!trusted()) {
+        why = refusal_;
+        return false;
+    }
+    const QString path = file_path(name);
+    // mkfifo fails on anything already at the name, a link included.
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+        why = errno == EEXIST ? already_there(path) : cannot_create(path, system_reason(errno));
+        return false;
+    }
+    return true;
+}
+
 bool PrivateFolder::replace_file(const QString& name, const QByteArray& bytes, QString& why) const
 {
     if (!trusted()) {

@@ -27,6 +27,9 @@ public:
     // Creates `name` in the folder: new, empty, a regular file for the owner alone. Refused (false,
     // `why` set) when the folder is not trusted or anything at all is there already.
     bool create_new(const QString& name, QString& why) const;
+    // Creates `name` as a new named pipe (FIFO) for the owner alone; refused as create_new is.
+    // Not on Windows (false, `why` empty).
+    bool create_pipe(const QString& name, QString& why) const;
     // Writes `bytes` as the whole of `name`, made when missing. Refused (false, `why` naming the
     // file) when the folder is not trusted or `name` is anything but a regular file (a link, a
     // pipe, a folder): it is never followed, and a pipe never holds the program up.

@@ -131,6 +131,12 @@ bool PrivateFolder::create_new(const QString& name, QString& why) const
     return true;
 }
 
+bool PrivateFolder::create_pipe(const QString&, QString& why) const
+{
+    why.clear();
+    return false;
+}
+
 bool PrivateFolder::replace_file(const QString& name, const QByteArray& bytes, QString& why) const
 {
     if (!trusted()) {

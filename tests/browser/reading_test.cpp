@@ -1,6 +1,7 @@
 // A read while the window stays alive: against a server that sends slowly the lists take no
 // click and no key, progress grows, Esc abandons the read (nothing shown, nothing replayed) and
-// the next read waits for the abandoned fetch, then works against the real vantord; a window
+// the next read waits for an abandoned fetch still waiting on its server, then works against
+// the real vantord; an abandoned large fetch is cut at once and waits for nothing; a window
 // closed during a read shows nothing and leaves no copy. Every failed fetch shows the code as
 // the status line always did, with its meaning and a message beside it.
 #include "browser/w_quorlin.h"
@@ -8,6 +9,7 @@
 #include "platform/core/gbk.h"
 #include "platform/widgets/dataview/grid_view.h"
 #include "tests/support/modal.h"
+#include "tests/support/paced_server.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -16,9 +18,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
@@ -184,6 +189,55 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
         get_req("E:\\MR\\SURGERY\\01\\00230000\\" + his_document.section(QLatin1Char('\\'), -1).toStdString()),
         data_request(), data_request(), data_request(), close_request()};
     EXPECT_EQ(slow.messages(), expected);
+    EXPECT_TRUE(no_message.done());
+}
+
+// A large read abandoned half-way is cut at once: the server sees the transfer end within a second
+// of 取消 (it is not played to its end for nobody), and the next read does not wait for it.
+TEST(reading_live, an_abandoned_large_read_is_cut_and_the_next_read_starts_at_once)
+{
+    browser_test::Workstation workstation;
+    workstation.ini_for_ward("2301");
+    workstation.install_word_processor();
+    temp_dir server_root;
+    const std::string small(1600, 'h');
+    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", small);
+    vantord_process vantord("127.61.31.10", server_root.path().string(), server_root.file("log"));
+    ASSERT_TRUE(vantord.listening());
+    constexpr std::uint64_t large = 200ull * 1000 * 1000;
+    paced_server slow("127.61.31.11", large, 2 * 1000 * 1000);  // 100 seconds of it
+
+    ward_window ward("127.61.31.11");
+    ASSERT_TRUE(ward.active);
+    w_quorlin& window = ward.window;
+    test_support::ModalScript no_message;
+    QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo(workstation.last_copy()).size() > 2 * 1000 * 1000 && button(window, "cb_cancel").isVisible(),
+        peer_wait_ms);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    const auto cancelled = std::chrono::steady_clock::now();
+    EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("已取消"));
+
+    // 周杰's small document from vantord: its read begins and ends within a second.
+    click_row(control(window, "dw_patinward"), 3);
+    gu_filesystem.ip = Text("127.61.31.10");
+    QElapsedTimer next;
+    next.start();
+    QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(window));
+    EXPECT_LT(next.elapsed(), 1000) << "the next read waited for the abandoned one";
+    EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("0   成功"));
+    ASSERT_TRUE(workstation.wait_for_invocations(1));
+    EXPECT_EQ(file_bytes(workstation.received()), QByteArray::fromStdString(small));
+
+    // The server's own account: the first transfer was cut, a second after 取消 at the latest.
+    const auto fetches = slow.log();
+    ASSERT_EQ(fetches.size(), 1u);
+    EXPECT_FALSE(fetches[0].complete);
+    EXPECT_LT(fetches[0].sent, large / 10);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(fetches[0].ended - cancelled).count(), 1000);
+    ASSERT_EQ(workstation.copies().size(), 1) << "the abandoned read's copy is gone";
     EXPECT_TRUE(no_message.done());
 }
 

@@ -16,7 +16,9 @@
 #include "tests/support/vantord_process.h"
 #include "tests/support/workstation.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
 #include <QHeaderView>
 #include <QMessageBox>
@@ -293,10 +295,17 @@ TEST(reading, a_fetch_cut_off_half_way_leaves_no_copy_behind)
     // first has been written.
     const std::string block = vantor_test::pattern(16384);
     vantor_test::scripted_server server(
-        "127.61.31.4", {vantor_test::status(0), vantor_test::data(0, block),
-                        vantor_test::acted([&] { partial = QFileInfo(ward->workstation.last_copy()).size(); },
-                                           vantor_test::data(0, block)),
-                        vantor_test::reset()});
+        "127.61.31.4",
+        {vantor_test::status(0), vantor_test::data(0, block),
+         vantor_test::acted(
+             [&] {
+                 // The block goes through the program's pipe into the copy.
+                 QDeadlineTimer copied(vantor_test::peer_wait_ms);
+                 while ((partial = QFileInfo(ward->workstation.last_copy()).size()) < 16384 && !copied.hasExpired())
+                     QThread::msleep(5);
+             },
+             vantor_test::data(0, block)),
+         vantor_test::reset()});
     ward = std::make_unique<ReadingWindow>("127.61.31.4");
     ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
     EXPECT_EQ(ward->read(), QStringLiteral("-1   失败"));
