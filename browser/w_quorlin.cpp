@@ -49,6 +49,9 @@ w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent), word_processor_(cop
     // Once the user has closed the word processor, no window shows a copy any more.
     connect(&word_processor_, &platform::WordProcessorInstance::documents_closed, this,
             [this] { copies_.remove_shown(); });
+    // After the watch's own turn (the box waits for the user).
+    connect(&word_processor_, &platform::WordProcessorInstance::open_failed, this, &w_quorlin::word_processor_failed,
+            Qt::QueuedConnection);
     resize(design_size());
 }
 

@@ -136,6 +136,8 @@ private:
     void read_returned(short code);
     bool report_fetch(const platform::Text& remote_file, short code, const QString& refusal);
     void show_read_meaning(const QString& meaning);
+    // The word processor died before it showed the document it was given: not 病历已打开.
+    void word_processor_failed();
 
     m_main* menu_;
     QGroupBox* gb_3_;

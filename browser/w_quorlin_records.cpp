@@ -183,6 +183,13 @@ void w_quorlin::read_returned(short code)
     ole_word.release();
 }
 
+void w_quorlin::word_processor_failed()
+{
+    show_read_meaning(not_shown_words());
+    platform::message_box(platform::gbk_text(u"系统错误"), platform::gbk_text(u"打开WORD出错,请检查WORD!"),
+                          platform::MessageIcon::information);
+}
+
 bool w_quorlin::report_fetch(const Text& remote_file, short code, const QString& refusal)
 {
     trail_->read(g_db_user, remote_file, code);

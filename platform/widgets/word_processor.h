@@ -44,6 +44,9 @@ public:
 signals:
     // The instance ended by itself (the user closed it): none of its windows shows a document.
     void documents_closed();
+    // A document handed over has not come on the screen: the word processor was killed, stopped
+    // or failed before it could show it.
+    void open_failed();
 
 private:
     friend class WordProcessor;

@@ -106,21 +106,65 @@ const char profile_settings[] =
 
 }  // namespace
 
+// How long a start may take to show its document: a word processor killed or stopped before
+// then has shown nothing. (LibreOffice's first start with a fresh profile takes seconds.)
+constexpr auto opening_time = 20s;
+
+// Whether the process is stopped (SIGSTOP, a debugger): it shows nothing while it is.
+bool stopped(pid_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray stat = file.readAll();
+    const qsizetype after_name = stat.lastIndexOf(')');
+    return after_name > 0 && (stat.mid(after_name + 2, 1) == "T" || stat.mid(after_name + 2, 1) == "t");
+}
+
 struct WordProcessorInstance::State {
     QString profile;
     QString refusal;  // why the profile cannot be used, naming what is wrong
     pid_t instance = -1;  // process group of the program's instance
     std::vector<pid_t> children;  // our own children not yet reaped (the instance's leader among them)
+    // The children given a document not long ago, which may not have shown it yet.
+    std::vector<std::pair<pid_t, std::chrono::steady_clock::time_point>> opening;
+    bool open_failed = false;  // one of them died or stopped before it could have shown it
     QTimer watch;
+
+    bool is_opening(pid_t child) const
+    {
+        return std::any_of(opening.begin(), opening.end(), [child](const auto& o) { return o.first == child; });
+    }
+    void stop_watching_open(pid_t child)
+    {
+        opening.erase(
+            std::remove_if(opening.begin(), opening.end(), [child](const auto& o) { return o.first == child; }),
+            opening.end());
+    }
 
     void reap()
     {
         children.erase(std::remove_if(children.begin(), children.end(),
-                                      [](pid_t child) {
+                                      [this](pid_t child) {
                                           int status = 0;
-                                          return ::waitpid(child, &status, WNOHANG) == child;
+                                          if (::waitpid(child, &status, WNOHANG) != child)
+                                              return false;
+                                          // A hand-over ends with 0; killed, or a failure, shows nothing.
+                                          if (is_opening(child) && (WIFSIGNALED(status) || WEXITSTATUS(status) != 0))
+                                              open_failed = true;
+                                          stop_watching_open(child);
+                                          return true;
                                       }),
                        children.end());
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& [child, since] : std::vector(opening)) {
+            if (stopped(child)) {
+                open_failed = true;
+                stop_watching_open(child);
+            } else if (now - since > opening_time) {
+                stop_watching_open(child);
+            }
+        }
     }
 
     // Ends whole process groups: politely, then, after a few seconds, by force.
@@ -129,8 +173,12 @@ struct WordProcessorInstance::State {
         // Never 0 or 1: kill(-0) would end our own group, kill(-1) every process we may signal.
         groups.erase(std::remove_if(groups.begin(), groups.end(), [](pid_t g) { return g <= 1; }), groups.end());
         for (int force = 0; force < 2 && !groups.empty(); ++force) {
-            for (pid_t group : groups)
+            for (pid_t group : groups) {
                 ::kill(-group, force ? SIGKILL : SIGTERM);
+                // A stopped process takes its SIGTERM only once it runs again.
+                if (!force)
+                    ::kill(-group, SIGCONT);
+            }
             const auto deadline = std::chrono::steady_clock::now() + (force ? 3s : 8s);
             while (!groups.empty() && std::chrono::steady_clock::now() < deadline) {
                 if (reaper)
@@ -202,6 +250,10 @@ WordProcessorInstance::WordProcessorInstance(const QString& profile_folder) : st
     connect(&state_->watch, &QTimer::timeout, this, [this] {
         State& s = *state_;
         s.reap();
+        if (s.open_failed) {
+            s.open_failed = false;
+            emit open_failed();
+        }
         if (s.instance > 0 && !group_alive(s.instance)) {
             s.instance = -1;
             // A document handed over just as the instance went started an instance of its own.
@@ -240,6 +292,8 @@ bool WordProcessorInstance::running() const
 void WordProcessorInstance::close_documents()
 {
     State& s = *state_;
+    // Ended by us: not a start that failed.
+    s.opening.clear();
     std::vector<pid_t> groups = s.children;
     if (s.instance > 0 && std::find(groups.begin(), groups.end(), s.instance) == groups.end())
         groups.push_back(s.instance);
@@ -296,6 +350,7 @@ bool WordProcessor::open(const Text& file, bool)
     if (child < 0)
         return false;
     s.children.push_back(child);
+    s.opening.emplace_back(child, std::chrono::steady_clock::now());
     if (first)
         s.instance = child;
     s.watch.start();

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -470,6 +471,44 @@ TEST_F(ward_reading, the_user_closing_the_word_processor_removes_the_copies_it_s
 
     workstation.end_word_processor();
     QTRY_VERIFY_WITH_TIMEOUT(workstation.copies().isEmpty(), 10000);
+}
+
+// A word processor that dies or stops before it shows the document: the read says so, and the
+// user is told as when none can be reached, instead of 病历已打开 over an empty screen.
+TEST_F(ward_reading, a_word_processor_that_dies_before_showing_the_document_is_reported)
+{
+    open_on_zhou_jie("127.61.33.5", "[security]\r\nidlelock=10\r\n");
+    for (const char* dies : {"kill -KILL $$", "kill -STOP $$", "exit 1"}) {
+        SCOPED_TRACE(dies);
+        workstation.install_word_processor_that(dies);
+        test_support::ModalScript script;
+        QString box;
+        script.window(QString(), [&](QWidget* w) {
+            auto* message = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(message, nullptr);
+            box = message->windowTitle() + QLatin1Char('/') + message->text();
+            message->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+        ASSERT_TRUE(browser_test::wait_for_read_end(*window));
+        EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
+        QTRY_VERIFY_WITH_TIMEOUT(script.done(), 5000);
+        EXPECT_EQ(box, QStringLiteral("系统错误/打开WORD出错,请检查WORD!"));
+        EXPECT_EQ(label(*window, "st_read").text(), QStringLiteral("病历已取回，未能打开"));
+        window->lock();  // ends what is left of it (the stopped one)
+        auto* panel = window->findChild<lock_panel*>();
+        auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("sle_password"));
+        edit->setText(QString::fromStdString(test_db::password()));
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_FALSE(window->locked());
+    }
+    // The one that starts and shows is not reported.
+    workstation.install_word_processor();
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
+    ASSERT_TRUE(browser_test::wait_for_read_end(*window));
+    ASSERT_TRUE(workstation.wait_for_invocations(1));
+    QTest::qWait(1500);
+    EXPECT_EQ(label(*window, "st_read").text(), QStringLiteral("病历已打开"));
 }
 
 TEST(word_processor_left_behind, a_killed_runs_instance_is_ended_at_the_next_start_and_no_other_process)

@@ -93,6 +93,16 @@ void Workstation::install_word_processor()
     qputenv("PATH", tools_.path().toUtf8() + ":/usr/bin:/bin");
 }
 
+void Workstation::install_word_processor_that(const std::string& body)
+{
+    QFile file(tools_.filePath(QStringLiteral("soffice")));
+    file.open(QIODevice::WriteOnly);
+    file.write(("#!/bin/sh\nPATH=/usr/bin:/bin\n" + body + "\n").c_str());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", tools_.path().toUtf8() + ":/usr/bin:/bin");
+}
+
 bool Workstation::word_processor_running() const
 {
     const long pid = file_bytes(records_.filePath(QStringLiteral("instance"))).trimmed().toLong();

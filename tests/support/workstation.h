@@ -39,6 +39,8 @@ public:
     // reads to received() (the latest) and received(n) (the n-th, from 1), and appends its
     // arguments as one line to invocations().
     void install_word_processor();
+    // Puts a word processor first on PATH that runs `body` (a shell script's) and nothing else.
+    void install_word_processor_that(const std::string& body);
     QString received() const { return records_.filePath(QStringLiteral("received")); }
     QString received(int n) const { return records_.filePath(QStringLiteral("received-%1").arg(n)); }
     QString invocations() const { return records_.filePath(QStringLiteral("invocations")); }
