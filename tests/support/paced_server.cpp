@@ -2,8 +2,6 @@
 
 #include "tests/support/scripted_server.h"
 
-#include <poll.h>
-#include <stdexcept>
 
 namespace vantor_test {
 
@@ -24,15 +22,7 @@ std::uint32_t be(const unsigned char* p, int size)
 paced_server::paced_server(const std::string& address, std::uint64_t size, std::uint64_t bytes_per_second)
     : size_(size), rate_(bytes_per_second)
 {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int on = 1;
-    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(6234);
-    ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_fd_, 4) != 0)
-        throw std::runtime_error("paced server cannot listen on " + address + ":6234");
+    listen_fd_ = listen_on_record_port(address);
     thread_ = std::thread([this] { run(); });
 }
 

@@ -194,21 +194,29 @@ scripted_server::scripted_server(const std::string& address, std::vector<step> s
 }
 #endif
 
-void scripted_server::listen_on(const std::string& address)
+test_socket listen_on_record_port(const std::string& address)
 {
 #if defined(_WIN32)
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const test_socket fd = ::socket(AF_INET, SOCK_STREAM, 0);
 #else
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const test_socket fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
-    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
 #endif
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(6234);
     ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_fd_, 4) != 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+        close_socket(fd);
         throw std::runtime_error("fake server cannot listen on " + address + ":6234");
+    }
+    return fd;
+}
+
+void scripted_server::listen_on(const std::string& address)
+{
+    listen_fd_ = listen_on_record_port(address);
     thread_ = std::thread([this] { run(); });
 }
 

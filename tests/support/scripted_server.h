@@ -94,6 +94,9 @@ private:
     std::thread thread_;
 };
 
+// A socket listening on address:6234 (throws when it cannot).
+test_socket listen_on_record_port(const std::string& address);
+
 // Bytes repeated deterministically, so a shifted or lost byte shows.
 std::string pattern(std::size_t size, unsigned seed = 1);
 
