@@ -1,117 +1,65 @@
 #include "platform/core/pinyin.h"
 
-#if QUORLIN_HAVE_ICU
-#include <unicode/utrans.h>
-#endif
+#include "platform/core/pinyin_table.h"
+
+#include <algorithm>
 
 namespace platform {
 
-#if QUORLIN_HAVE_ICU
+namespace pinyin_table {
 
-// ICU's C interface: the same on every system that has ICU, and stable across its versions.
-struct Pinyin::Transliterator {
-    struct Close {
-        void operator()(UTransliterator* t) const { utrans_close(t); }
-    };
-    std::unique_ptr<UTransliterator, Close> icu;
+const Entry* find(char16_t han)
+{
+    const Entry* end = entries + entry_count;
+    const Entry* at = std::lower_bound(entries, end, han, [](const Entry& e, char16_t c) { return e.han < c; });
+    return at != end && at->han == han ? at : nullptr;
+}
 
-    Transliterator()
-    {
-        static const char16_t id[] = u"Han-Latin/Names; Latin-ASCII";
-        UErrorCode status = U_ZERO_ERROR;
-        UParseError parse_error{};
-        icu.reset(utrans_openU(id, -1, UTRANS_FORWARD, nullptr, -1, &parse_error, &status));
-        if (U_FAILURE(status))
-            icu.reset();
-    }
+}  // namespace pinyin_table
 
-    // The ASCII reading of the text, or "" when it fails.
-    std::string read(const QString& text) const
-    {
-        // The Latin form of a Han character takes a syllable and a space: 8 UTF-16 units are ample.
-        std::u16string buffer(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-        buffer.resize(buffer.size() * 8 + 16);
-        int32_t length = static_cast<int32_t>(text.size());
-        int32_t limit = length;
-        UErrorCode status = U_ZERO_ERROR;
-        utrans_transUChars(icu.get(), reinterpret_cast<UChar*>(buffer.data()), &length,
-                           static_cast<int32_t>(buffer.size()), 0, &limit, &status);
-        if (U_FAILURE(status))
-            return {};
-        return QString::fromUtf16(buffer.data(), length).toStdString();
-    }
-};
+bool Pinyin::available() const
+{
+    return pinyin_table::entry_count > 0;
+}
 
-#else
-
-// Without ICU nothing reads as pinyin; digits still find.
-struct Pinyin::Transliterator {
-    struct None {};
-    std::unique_ptr<None> icu;
-    std::string read(const QString&) const { return {}; }
-};
-
-#endif
-
-namespace {
-
-// Splits the transliteration into words of letters and digits, lower case.
-std::vector<std::string> words(const std::string& ascii)
+std::vector<std::string> Pinyin::syllables(const QString& name) const
 {
     std::vector<std::string> out;
     std::string word;
-    for (char c : ascii) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (c >= 'A' && c <= 'Z') {
-            word += static_cast<char>(c - 'A' + 'a');
-        } else if (letter) {
-            word += c;
-        } else if (!word.empty()) {
+    auto end_word = [&] {
+        if (!word.empty())
             out.push_back(std::move(word));
-            word.clear();
+        word.clear();
+    };
+    // Latin letters with marks read as their base letters; other characters part words.
+    auto add_latin = [&](QChar c) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            word += static_cast<char>(c.unicode() - 'A' + 'a');
+        else if ((c.unicode() >= 'a' && c.unicode() <= 'z') || (c.unicode() >= '0' && c.unicode() <= '9'))
+            word += static_cast<char>(c.unicode());
+        else
+            return false;
+        return true;
+    };
+    bool at_start = true;  // the name's first character is its surname
+    for (const QChar c : name) {
+        if (at_start && c == u' ')
+            continue;
+        if (const pinyin_table::Entry* e = pinyin_table::find(c.unicode())) {
+            end_word();
+            out.emplace_back(pinyin_table::syllables[at_start ? e->first : e->later]);
+        } else if (!add_latin(c)) {
+            bool any = false;
+            if (c.isLetter())
+                for (const QChar base : QString(c).normalized(QString::NormalizationForm_KD))
+                    any = add_latin(base) || any;
+            if (!any)
+                end_word();
         }
+        at_start = false;
     }
-    if (!word.empty())
-        out.push_back(std::move(word));
+    end_word();
     return out;
-}
-
-}  // namespace
-
-Pinyin::Pinyin() : making_(std::async(std::launch::async, [] { return std::make_unique<Transliterator>(); }))
-{
-}
-
-Pinyin::~Pinyin()
-{
-    if (making_.valid())
-        making_.wait();
-}
-
-Pinyin::Transliterator& Pinyin::ready()
-{
-    if (!made_)
-        made_ = making_.get();
-    return *made_;
-}
-
-bool Pinyin::available()
-{
-    std::lock_guard lock(mutex_);
-    return ready().icu != nullptr;
-}
-
-std::vector<std::string> Pinyin::syllables(const QString& name)
-{
-    std::lock_guard lock(mutex_);
-    if (const auto known = readings_.constFind(name); known != readings_.constEnd())
-        return *known;
-    Transliterator& t = ready();
-    std::vector<std::string> reading;
-    if (t.icu)
-        reading = words(t.read(name));
-    readings_.insert(name, reading);
-    return reading;
 }
 
 }  // namespace platform

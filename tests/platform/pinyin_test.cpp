@@ -1,11 +1,20 @@
 // Pinyin readings of names and finding rows by what is typed.
+#include "hospital/seed/hospital_seed.h"
 #include "platform/core/find_index.h"
 #include "platform/core/pinyin.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#if QUORLIN_HAVE_ICU
+#include <unicode/uclean.h>
+#include <unicode/uscript.h>
+#include <unicode/utrans.h>
+#endif
 
 namespace {
 
@@ -53,6 +62,71 @@ TEST(Pinyin, ReadsNamesWithSurnamesAsSurnames)
         EXPECT_EQ(pinyin().syllables(name), r.syllables) << name.toStdString();
         EXPECT_EQ(pinyin().syllables(name), r.syllables) << name.toStdString() << " read again";
     }
+}
+
+#if QUORLIN_HAVE_ICU
+// ICU's names transliteration, as the readings were made before the table: the first syllable's
+// first letter of the text.
+char icu_first_letter(UTransliterator* t, const std::u16string& text, std::size_t syllable)
+{
+    std::u16string buffer = text;
+    int32_t length = static_cast<int32_t>(buffer.size()), limit = length;
+    buffer.resize(buffer.size() * 8 + 16);
+    UErrorCode status = U_ZERO_ERROR;
+    utrans_transUChars(t, reinterpret_cast<UChar*>(buffer.data()), &length, static_cast<int32_t>(buffer.size()), 0,
+                       &limit, &status);
+    std::size_t word = 0;
+    bool in_word = false;
+    for (int32_t i = 0; i < length; ++i) {
+        const char16_t c = buffer[static_cast<std::size_t>(i)];
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (letter && !in_word && word++ == syllable)
+            return static_cast<char>(c | 0x20);
+        in_word = letter;
+    }
+    return '?';
+}
+
+// Every Han character of the tests' and the demo's hospitals (a generated one included) reads
+// with the first letter ICU gave it, at the start of a name and after its first character.
+TEST(Pinyin, TableGivesTheFirstLettersIcuGave)
+{
+    struct Close {
+        void operator()(UTransliterator* t) const { utrans_close(t); }
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parse_error{};
+    static const char16_t id[] = u"Han-Latin/Names; Latin-ASCII";
+    std::unique_ptr<UTransliterator, Close> icu(
+        utrans_openU(reinterpret_cast<const UChar*>(id), -1, UTRANS_FORWARD, nullptr, -1, &parse_error, &status));
+    ASSERT_TRUE(icu) << u_errorName(status);
+    QSet<char16_t> seen;
+    for (const seed::Options& o :
+         {seed::Options{seed::DateTime{2026, 5, 1}, 0, false}, seed::Options{seed::DateTime{2026, 5, 1}, 0, true},
+          seed::Options{seed::DateTime{2026, 5, 1}, 400, false}})
+        for (const QChar c : QString::fromStdString(seed::hospital_sql(o))) {
+            UErrorCode script = U_ZERO_ERROR;
+            if (uscript_getScript(c.unicode(), &script) == USCRIPT_HAN)
+                seen.insert(c.unicode());
+        }
+    ASSERT_GT(seen.size(), 100);
+    for (const char16_t c : seen) {
+        const QString alone(QChar{c});
+        const auto first = pinyin().syllables(alone);
+        const auto later = pinyin().syllables(QStringLiteral("一") + alone);
+        ASSERT_EQ(first.size(), 1u) << alone.toStdString();
+        ASSERT_EQ(later.size(), 2u) << alone.toStdString();
+        EXPECT_EQ(first[0][0], icu_first_letter(icu.get(), std::u16string(1, c), 0)) << alone.toStdString();
+        EXPECT_EQ(later[1][0], icu_first_letter(icu.get(), std::u16string{u'一', c}, 1))
+            << alone.toStdString() << " after the first character";
+    }
+}
+#endif
+
+TEST(Pinyin, TypedInitialsFindTheName)
+{
+    EXPECT_TRUE(platform::finds(platform::FindEntry{"7", pinyin().syllables(QStringLiteral("刘秀英"))}, "lxy"));
+    EXPECT_TRUE(platform::finds(platform::FindEntry{"7", pinyin().syllables(QStringLiteral("单田芳"))}, "stf"));
 }
 
 struct Typed {
