@@ -6,8 +6,6 @@
 //   bench_storage --ceph-conf FILE [--documents N] [--kib N] [--rounds N] [--clients N]
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,12 +19,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/child_process.h"
 #include "transfer/vantor.h"
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
 
 namespace {
+
+using bench::spawn;
+using bench::wait_exit;
 
 struct settings {
     std::string ceph_conf;
@@ -35,31 +37,6 @@ struct settings {
     int rounds = 5;
     int clients = 8;
 };
-
-int spawn(const std::vector<std::string>& argv, const std::string& out)
-{
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0 || ::dup2(fd, 1) < 0)
-            ::_exit(127);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int wait_exit(int pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string read_all(const std::string& path)
 {

@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <csignal>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +30,7 @@
 #include <vector>
 
 #include "bench/transfer/bench_wire.h"
+#include "bench/support/child_process.h"
 #include "bench/transfer/peer_process.h"
 #include "transfer/vantor.h"
 
@@ -197,32 +197,6 @@ void bound_store(const char* peer, const std::string& source)
     ::close(fd);
 }
 
-int spawn(const std::vector<std::string>& argv, bool quiet)
-{
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (quiet) {
-            int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-        }
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int wait_exit(int pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Vantord is up once a fetch of a missing name is answered rather than refused at connect.
 void wait_until_serving(const char* host, const std::string& probe)
 {
@@ -295,7 +269,7 @@ int main(int argc, char** argv)
     auto start_vantord = [&](std::vector<std::string> argv, const char* address, const char* root) {
         fs::create_directory(dir / root);
         argv.insert(argv.begin() + 1, {"--root", (dir / root).string(), "--listen", address});
-        int pid = spawn(argv, true);
+        int pid = spawn(argv);
         wait_until_serving(address, (dir / "probe").string());
         return pid;
     };
@@ -308,7 +282,7 @@ int main(int argc, char** argv)
     // The same server without syncing stores to disk, to show what the sync costs.
     fs::create_directory(dir / "root-nosync");
     int unsynced =
-        spawn({VANTORD_PATH, "--root", (dir / "root-nosync").string(), "--listen", "127.61.9.4", "--no-sync"}, true);
+        spawn({VANTORD_PATH, "--root", (dir / "root-nosync").string(), "--listen", "127.61.9.4", "--no-sync"});
     wait_until_serving("127.61.9.4", (dir / "probe").string());
 
     // Every figure is measured once per round, beside the bound it is compared with (the fetches
@@ -506,8 +480,7 @@ int main(int argc, char** argv)
         double t = seconds_of([&] {
             for (int i = 0; i < n; ++i)
                 pids.push_back(spawn({VANTOR_CLI_PATH, "get", "127.61.9.3", "D:\\MRDATA\\bench.doc",
-                                      (dir / ("copy" + std::to_string(i))).string()},
-                                     true));
+                                      (dir / ("copy" + std::to_string(i))).string()}));
             for (int pid : pids)
                 require(wait_exit(pid) == 0, "a concurrent fetch failed");
         });
