@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -27,6 +28,22 @@ namespace {
 std::string get_request(const std::string& name)
 {
     return be16(2) + be16(static_cast<unsigned>(name.size())) + name;
+}
+
+// Whether the file holds exactly these bytes, read a block at a time (a document this big is
+// slow to read whole through a stream iterator under the sanitizers).
+bool holds(const std::string& path, const std::string& expected)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string block(1u << 20, '\0');
+    std::size_t at = 0;
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (at + n > expected.size() || expected.compare(at, n, block, 0, n) != 0)
+            return false;
+        at += n;
+    }
+    return at == expected.size();
 }
 
 std::string data_request()
@@ -63,7 +80,7 @@ TEST(server_vantord_signals, a_fetch_in_progress_at_sigterm_completes_whole_and_
     ASSERT_EQ(fetch.wait_for(60s), std::future_status::ready);
     EXPECT_EQ(fetch.get(), 0);
     EXPECT_EQ(server.wait(), 0);
-    EXPECT_TRUE(read_file(back) == big) << "the fetched document differs";
+    EXPECT_TRUE(holds(back, big)) << "the fetched document differs";
     const std::string log = read_file(scratch.file("log")).value_or("");
     EXPECT_NE(log.find(" get \"B:\\big.bin\" " + std::to_string(big.size()) + " 0\n"), std::string::npos) << log;
     EXPECT_EQ(log.find(" cut "), std::string::npos) << log;
