@@ -170,8 +170,8 @@ int main(int argc, char** argv)
             bytes[i] = char(i * 2654435761u >> 13);
         doc << bytes;
     }
-    std::vector<server> servers = {{"folder", "127.61.40.1", {"--root", (scratch / "root").string()}},
-                                   {"pool", "127.61.40.2", {"--storage", "rados:" + set.ceph_conf + ":vantor"}}};
+    std::vector<server> servers = {{"folder", "127.61.52.1", {"--root", (scratch / "root").string()}},
+                                   {"pool", "127.61.52.2", {"--storage", "rados:" + set.ceph_conf + ":vantor"}}};
     for (server& s : servers)
         start(s, scratch);
     std::vector<figures> f(servers.size());

@@ -28,7 +28,7 @@ TEST(storage_failover, an_osd_killed_mid_run_costs_no_operation_and_no_document)
     const char* state = std::getenv("QUORLIN_TEST_CEPH_STATE");
     ASSERT_NE(state, nullptr) << "QUORLIN_TEST_CEPH_STATE is not set";
     temp_dir scratch;
-    const char* host = "127.61.2.20";  // the browser tests own 127.61.31.x
+    const char* host = "127.61.51.6";
     vantord_process server(host, "rados:" + std::string(state) + "/ceph.conf:vantor", scratch.file("vantord.log"));
     ASSERT_TRUE(server.listening()) << server.log();
 

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Storage tests own 127.61.31.x.
+// Storage tests own 127.61.51.x.
 std::string ceph_conf()
 {
     const char* conf = std::getenv("QUORLIN_TEST_CEPH_CONF");
@@ -127,7 +127,7 @@ TEST_P(storage_test, stores_fetches_and_deletes_alike)
 }
 
 INSTANTIATE_TEST_SUITE_P(backends, storage_test,
-                         testing::Values(backend{"folder", "127.61.31.1"}, backend{"pool", "127.61.31.2"}),
+                         testing::Values(backend{"folder", "127.61.51.1"}, backend{"pool", "127.61.51.2"}),
                          [](const testing::TestParamInfo<backend>& info) { return std::string(info.param.name); });
 
 // Two vantord on one pool, as two hosts of a hospital serve it.
@@ -141,8 +141,8 @@ protected:
         ASSERT_TRUE(a_->listening()) << a_->log();
         ASSERT_TRUE(b_->listening()) << b_->log();
     }
-    static constexpr const char* a = "127.61.31.3";
-    static constexpr const char* b = "127.61.31.4";
+    static constexpr const char* a = "127.61.51.3";
+    static constexpr const char* b = "127.61.51.4";
     temp_dir scratch_;
     std::unique_ptr<vantord_process> a_, b_;
 };
@@ -239,7 +239,7 @@ TEST_F(shared_pool, a_document_beyond_the_pools_largest_write_is_refused_and_log
 
 TEST_F(shared_pool, a_front_end_killed_in_the_middle_of_a_store_leaves_nothing)
 {
-    const std::string address = "127.61.31.5";
+    const std::string address = "127.61.51.5";
     const int pid = spawn({VANTORD_PATH, "--storage", pool_storage(), "--listen", address}, scratch_.file("c.log"));
     for (int i = 0; i < 2000 && read_file(scratch_.file("c.log")).value_or("").find(" listening ") == std::string::npos;
          ++i)
