@@ -189,6 +189,7 @@ private:
     std::optional<platform::IdleWatch::Hold> read_hold_;
     QPointer<QWidget> focus_before_read_;
     platform::Text read_remote_;
+    QString read_title_;  // whose record it is, for the word processor's title bar
     std::shared_ptr<mr_view_copy> read_copy_;
     // st_end and st_result as the last read left them, put back when a read goes no further
     // than the library's binding.

@@ -3,6 +3,7 @@
 
 #include "browser/access_trail.h"
 #include "browser/document_fetch.h"
+#include "browser/document_title.h"
 #include "browser/read_words.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
@@ -121,6 +122,7 @@ void w_quorlin::cb_read_clicked()
         return;
     }
     read_remote_ = gs_remote_file;
+    read_title_ = document_title(*dw_patinward_, *dw_mr_list_);
     read_copy_ = copy;
     // Until the fetch returns, the last read's end and outcome must not pass for this one's.
     end_before_read_ = st_end_->text();
@@ -168,7 +170,7 @@ void w_quorlin::read_returned(short code)
     bool shown = false;
     if (ole_word.connect() >= 0) {
         ole_word.set_visible(true);
-        shown = ole_word.open(file, false);
+        shown = ole_word.open(file, false, read_title_);
     }
     // "成功" is the fetch's; the words beside it say whether the document is on the screen.
     show_read_meaning(shown ? shown_words() : not_shown_words());

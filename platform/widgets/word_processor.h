@@ -65,8 +65,10 @@ public:
     long connect();
     void set_visible(bool visible);
     // Opens a local file (in the file system's own encoding); `confirm_conversions` false: no
-    // question about the file's format. false when the word processor could not be started.
-    bool open(const Text& file, bool confirm_conversions);
+    // question about the file's format. `title`, when given, is the document's title in the
+    // word processor's title bar (LibreOffice; Word keeps its own). false when the word processor
+    // could not be started.
+    bool open(const Text& file, bool confirm_conversions, const QString& title = QString());
     // Leaves the document with the user (in the program's instance).
     void release();
 

@@ -8,10 +8,12 @@
 #ifndef _WIN32
 
 #include "platform/core/private_folder.h"
+#include "platform/widgets/office_profile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -86,23 +88,6 @@ bool group_running(pid_t group)
     }
     return false;
 }
-
-// The settings of the program's own profile, written afresh whenever no instance runs: no tips,
-// no first-start pages, and no list of recent documents (it would keep a picture of each one's
-// first page in the profile).
-const char profile_settings[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
-    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"ShowTipOfTheDay\" oor:op=\"fuse\">"
-    "<value>false</value></prop></item>\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"FirstRun\" oor:op=\"fuse\">"
-    "<value>false</value></prop></item>\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/History\"><prop oor:name=\"PickListSize\" oor:op=\"fuse\">"
-    "<value>0</value></prop></item>\n"
-    "<item oor:path=\"/org.openoffice.Office.Common/History\"><prop oor:name=\"RecentDocsThumbnail\" oor:op=\"fuse\">"
-    "<value>false</value></prop></item>\n"
-    "</oor:items>\n";
 
 }  // namespace
 
@@ -233,13 +218,36 @@ struct WordProcessorInstance::State {
             refusal = user.refusal();
             return false;
         }
+        // The settings and the macros afresh (office_profile.h), no title note left.
+        std::vector<std::pair<QString, QByteArray>> files = office_macro_files();
+        files.emplace_back(QStringLiteral("registrymodifications.xcu"),
+                           office_settings(office_interface_language(QLocale::system())));
+        // A note that stays names a copy no later read is given (each has a name of its own).
+        user.remove_folder(title_notes_folder());
         QString why;
-        if (!user.replace_file(QStringLiteral("registrymodifications.xcu"), profile_settings, why)) {
-            refusal = why;
-            return false;
+        for (const auto& [name, bytes] : files) {
+            const QFileInfo place(name);
+            const PrivateFolder in(place.path() == QStringLiteral(".") ? user.path() : user.file_path(place.path()));
+            if (!in.trusted()) {
+                refusal = in.refusal();
+                return false;
+            }
+            if (!in.replace_file(place.fileName(), bytes, why)) {
+                refusal = why;
+                return false;
+            }
         }
         refusal.clear();
         return true;
+    }
+
+    // A note naming the title of the document in `file`, for the profile's macro to read and
+    // remove; what it has not read goes when the profile is next set afresh.
+    bool write_title_note(const QString& file, const QString& title) const
+    {
+        const PrivateFolder notes(profile + QStringLiteral("/user/") + title_notes_folder());
+        QString why;
+        return notes.replace_file(QFileInfo(file).fileName(), title.toUtf8(), why);
     }
 };
 
@@ -336,7 +344,7 @@ void WordProcessor::set_visible(bool)
 {
 }
 
-bool WordProcessor::open(const Text& file, bool)
+bool WordProcessor::open(const Text& file, bool, const QString& title)
 {
     if (!connection_)
         return false;
@@ -344,6 +352,9 @@ bool WordProcessor::open(const Text& file, bool)
     const bool first = !group_alive(s.instance);
     if (s.profile.isEmpty() || (first && !s.reset_profile()))
         return false;
+    // Without its note the document keeps the title LibreOffice gives it (its file's name).
+    if (!title.isEmpty())
+        s.write_title_note(QFile::decodeName(QByteArray::fromStdString(file.bytes())), title);
     const pid_t child = start_detached(
         QFile::encodeName(connection_->program).toStdString(),
         {"-env:UserInstallation=" + s.profile_url().toStdString(), "--nologo", "--norestore", "--view", file.bytes()});

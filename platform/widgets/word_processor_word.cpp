@@ -133,7 +133,8 @@ void WordProcessor::set_visible(bool visible)
 #endif
 }
 
-bool WordProcessor::open(const Text& file, bool confirm_conversions)
+// Word's calls are those of its design alone; its window keeps the title Word gives it.
+bool WordProcessor::open(const Text& file, bool confirm_conversions, const QString&)
 {
 #ifdef QUORLIN_ACTIVEQT
     if (!connection_)

@@ -158,11 +158,21 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
               "-env:UserInstallation=" + profile + " --nologo --norestore --view " + copy.toUtf8() + "\n")
         << "started once, for the read that succeeded, with a profile of the program's own";
     EXPECT_TRUE(workstation.word_processor_running());
+    // Its window is to say whose record it is: the title waits in the profile under the copy's
+    // name (which names no patient) for the profile's macro; the interface speaks Chinese, as the
+    // program does, in the tests' C locale.
+    const QString note = workstation.run_folder() + "/office/user/titles/" + QFileInfo(copy).fileName();
+    EXPECT_EQ(QString::fromUtf8(file_bytes(note)),
+              QStringLiteral("1床 孙强 ") + QString::fromStdString(cell(records, records.getrow(), "topic")));
+    EXPECT_EQ(mode_of(note), 0600);
+    EXPECT_TRUE(file_bytes(workstation.run_folder() + "/office/user/registrymodifications.xcu")
+                    .contains("\"UILocale\" oor:op=\"fuse\"><value>zh-CN</value>"));
 
     window.reset();
     mr_close();
     EXPECT_FALSE(workstation.word_processor_running()) << "the program's word processor ends with it";
     EXPECT_EQ(workstation.copies(), QStringList()) << "no copy outlives the run";
+    EXPECT_FALSE(QFileInfo::exists(note)) << "nor its title";
 }
 
 TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)

@@ -31,10 +31,12 @@ constexpr const char* dark_block =
     "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue0;}\\trowd\\trrh6000\\clcbpat1\\cellx9000"
     "\\pard\\intbl Zhou Jie\\cell\\row\\pard\\par}";
 
-// LibreOffice names a window after its document; a copy is named mr_view-RUN-N, N from 1.
-QString window_of_copy(int n)
+// LibreOffice names a window after its document's title, which the program sets to whose record
+// it is ("1床 孙强 手术记录 (只读) - LibreOffice Writer"; the copy itself is named mr_view-RUN-N).
+// "只读", not "read-only": the interface speaks Chinese, as the program does.
+QString window_of(const QString& bed_and_patient)
 {
-    return QStringLiteral("^mr_view-[0-9a-f]+-%1 .*LibreOffice").arg(n);
+    return QStringLiteral("^%1 .+ \\(只读\\) - LibreOffice").arg(bed_and_patient);
 }
 
 class RealWordProcessor : public e2e::Session {
@@ -97,8 +99,8 @@ TEST_F(RealWordProcessor, TheSecondPatientsReadShowsTheSecondPatientsDocument)
 
     // 孙强: the first start of the program's own LibreOffice, with a fresh profile.
     desktop.click(main_window, read_button_x, read_button_y);
-    const QString first = desktop.wait_for_window_matching(window_of_copy(1), 180000);
-    ASSERT_FALSE(first.isEmpty()) << failed_step("first document");
+    const QString first = desktop.wait_for_window_matching(window_of(QStringLiteral("1床 孙强")), 180000);
+    ASSERT_FALSE(first.isEmpty()) << failed_step("first document, titled with bed and name, in Chinese");
     QThread::sleep(3);  // drawn
     const double dark_after_first = desktop.dark_share();
     EXPECT_GE(dark_after_first, 0) << failed_step("first screenshot");
@@ -111,8 +113,8 @@ TEST_F(RealWordProcessor, TheSecondPatientsReadShowsTheSecondPatientsDocument)
     desktop.key(QStringLiteral("Down"));
     desktop.key(QStringLiteral("Down"));
     desktop.click(main_window, record_list_x, empty_rows_y, 2);
-    const QString second = desktop.wait_for_window_matching(window_of_copy(2), 120000);
-    ASSERT_FALSE(second.isEmpty()) << failed_step("second document");
+    const QString second = desktop.wait_for_window_matching(window_of(QStringLiteral("3床 周杰")), 120000);
+    ASSERT_FALSE(second.isEmpty()) << failed_step("second document, titled with bed and name");
     EXPECT_NE(second, first);
     EXPECT_EQ(copy_bytes(2), QByteArray(dark_block)) << "the window shows the copy holding 周杰's document";
     QThread::sleep(3);
@@ -138,12 +140,12 @@ TEST_F(RealWordProcessor, AKilledRunsWordProcessorAndCopiesGoWhenTheNextRunStart
     const QString main_window = log_in(QString::fromStdString(test_db::password()));
     ASSERT_FALSE(main_window.isEmpty());
     desktop.click(main_window, read_button_x, read_button_y);
-    ASSERT_FALSE(desktop.wait_for_window_matching(window_of_copy(1), 180000).isEmpty()) << failed_step("document");
+    ASSERT_FALSE(desktop.wait_for_window_matching(window_of(QStringLiteral("1床 孙强")), 180000).isEmpty()) << failed_step("document");
 
     // Killed: LibreOffice stays on screen with the patient's document, as it does.
     quorlin.kill();
     QThread::sleep(2);
-    EXPECT_FALSE(desktop.wait_for_window_matching(window_of_copy(1), 1).isEmpty()) << failed_step("the orphan");
+    EXPECT_FALSE(desktop.wait_for_window_matching(window_of(QStringLiteral("1床 孙强")), 1).isEmpty()) << failed_step("the orphan");
     EXPECT_EQ(quorlin.copies().size(), 1);
 
     // The next run under the same login ends it and removes the copy.

@@ -175,7 +175,7 @@ TEST_F(Packages, EachDeclaresWhatItNeedsAndNoMore)
                                 {from_first, "libqt6sql6-odbc", "qt6-translations-l10n", "fonts-wqy-microhei",
                                  "fonts-liberation2", "unixodbc", "libqt6widgets6", "libc6"},
                                 {"adduser", exactly.c_str()}},
-                               {"quorlin", "Recommends", {"libreoffice-writer"}, {}},
+                               {"quorlin", "Recommends", {"libreoffice-writer", "libreoffice-l10n-zh-cn"}, {}},
                                {"vantord",
                                 "Depends",
                                 {"adduser", from_first, "libc6"},
