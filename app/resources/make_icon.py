@@ -1,34 +1,69 @@
 #!/usr/bin/env python3
-"""Draws the program's icon, a record sheet with a red cross: quorlin.ico for Windows (16, 32
-and 48 pixels, 32 bits a pixel) and PNGs for the Linux desktop (16, 32, 48, 64, 128 and 256
-pixels, as quorlin-N.png). Run once; the icons are kept in the tree.
+"""Draws the program's icon, a record sheet under a reading lens in the program's navy blue:
+quorlin.ico for Windows (16, 32 and 48 pixels, 32 bits a pixel) and PNGs for the Linux desktop
+(16, 32, 48, 64, 128 and 256 pixels, as quorlin-N.png). Each size is drawn from the same shapes,
+sampled 8 x 8 times a pixel for smooth edges. Run once; the icons are kept in the tree.
     make_icon.py [ICO [PNG_FOLDER]]"""
+import math
 import os
 import struct
 import sys
 import zlib
 
-WHITE, GREY, RED, NAVY, CLEAR = (255, 255, 255, 255), (128, 128, 128, 255), (210, 0, 0, 255), \
-    (0, 0, 128, 255), (0, 0, 0, 0)
+WHITE, PAPER_EDGE, NAVY, LINE_BLUE, GLASS, CLEAR = (255, 255, 255), (96, 112, 160), (0, 0, 128), \
+    (70, 110, 200), (200, 220, 255), None
+
+
+def shapes(x, y):
+    """The colour at (x, y) in a 16 x 16 design, or None where the icon is clear."""
+    # The lens: a navy ring round a pale glass, its handle to the lower right.
+    cx, cy, r = 10.2, 9.8, 3.6
+    d = math.hypot(x - cx, y - cy)
+    if r - 0.9 <= d <= r + 0.2:
+        return NAVY
+    hx, hy = x - cx, y - cy
+    along = (hx + hy) / math.sqrt(2)
+    across = abs(hx - hy) / math.sqrt(2)
+    if r + 0.2 < along <= r + 3.6 and across <= 0.95:
+        return NAVY
+    inside_lens = d < r - 0.9
+    # The sheet with its folded corner, its outline, and ruled lines of text.
+    left, top, right, bottom, fold = 1.5, 0.5, 11.5, 15.0, 3.0
+    on_sheet = left <= x <= right and top <= y <= bottom and not (x - (right - fold) > y - top)
+    if on_sheet:
+        edge = x < left + 0.7 or x > right - 0.7 or y < top + 0.7 or y > bottom - 0.7 or \
+            abs((x - (right - fold)) - (y - top)) < 0.6
+        if edge:
+            return PAPER_EDGE
+        if x >= right - fold and y <= top + fold and x - (right - fold) < y - top and \
+                (y - top) - (x - (right - fold)) < 0.9:
+            return PAPER_EDGE
+        for row in (4.0, 6.5, 9.0, 11.5):
+            if row <= y <= row + 0.8 and left + 1.8 <= x <= right - 1.8 - (3 if row < 5 else 0):
+                return NAVY if inside_lens else LINE_BLUE
+        return GLASS if inside_lens else WHITE
+    if inside_lens:
+        return GLASS
+    return CLEAR
 
 
 def draw(n):
-    px = [[CLEAR] * n for _ in range(n)]
-
-    def rect(x0, y0, x1, y1, c):
-        for y in range(max(0, y0), min(n, y1 + 1)):
-            for x in range(max(0, x0), min(n, x1 + 1)):
-                px[y][x] = c
-
-    s = n / 16
-    # The sheet with its outline, a few ruled lines, and the cross in its upper half.
-    rect(round(2 * s), 0, round(13 * s) - 1, n - 1, GREY)
-    rect(round(2 * s) + 1, 1, round(13 * s) - 2, n - 2, WHITE)
-    for row in (10, 12, 14):
-        rect(round(4 * s), round(row * s), round(11 * s) - 1, round(row * s), NAVY)
-    c, arm, half = round(7.5 * s), round(2.5 * s), max(1, round(0.8 * s))
-    rect(c - half, round(5 * s) - arm, c + half - 1, round(5 * s) + arm, RED)
-    rect(c - arm, round(5 * s) - half, c + arm, round(5 * s) + half - 1, RED)
+    samples = 8
+    px = []
+    for j in range(n):
+        row = []
+        for i in range(n):
+            r = g = b = a = 0
+            for sj in range(samples):
+                for si in range(samples):
+                    c = shapes((i + (si + 0.5) / samples) * 16 / n, (j + (sj + 0.5) / samples) * 16 / n)
+                    if c is not None:
+                        r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
+            if a == 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append((r // a, g // a, b // a, 255 * a // (samples * samples)))
+        px.append(row)
     return px
 
 
