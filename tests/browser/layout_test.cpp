@@ -389,10 +389,13 @@ TEST(w_quorlin_layout, a_screen_reader_names_every_control)
     window.show();
     const platform::dataview::FreeFormView& details = *control(window, "dw_patinfo").free_form();
     const auto& model = control(window, "dw_patinfo").model();
-    QWidget* bed = nullptr;
-    for (int c = 0; c < model.columnCount(); ++c)
-        if (model.item_at(c).name == "pats_in_hospital_bed_no")
-            bed = details.object_widget(c);
+    auto field = [&](const char* name) -> QWidget* {
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (model.item_at(c).name == name)
+                return details.object_widget(c);
+        return nullptr;
+    };
+    QWidget* bed = field("pats_in_hospital_bed_no");
     ASSERT_NE(bed, nullptr);
     const struct {
         QWidget* control;
@@ -415,13 +418,15 @@ TEST(w_quorlin_layout, a_screen_reader_names_every_control)
     // The grids are read as tables under that name, whichever row is current.
     EXPECT_EQ(QAccessible::queryAccessibleInterface(&control(window, "dw_patinward").presenter())->role(),
               QAccessible::Table);
-    // Every field of the details has the name of its caption.
+    // Every other field of the details shows a value: it is read by its value (the patient's
+    // name, the diagnosis) and described by its caption.
     for (int c = 0; c < model.columnCount(); ++c)
-        if (model.item_at(c).kind == platform::dataview::ItemKind::column) {
-            EXPECT_FALSE(
-                QAccessible::queryAccessibleInterface(details.object_widget(c))->text(QAccessible::Name).isEmpty())
-                << model.item_at(c).name;
+        if (model.item_at(c).kind == platform::dataview::ItemKind::column && details.object_widget(c) != bed) {
+            QAccessibleInterface* field = QAccessible::queryAccessibleInterface(details.object_widget(c));
+            EXPECT_FALSE(field->text(QAccessible::Description).isEmpty()) << model.item_at(c).name;
         }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field("pat_master_index_name"))->text(QAccessible::Description),
+              QStringLiteral("姓名"));
 }
 
 TEST(w_quorlin_layout, tab_goes_through_buttons_then_lists_in_the_given_order)

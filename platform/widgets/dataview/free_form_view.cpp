@@ -126,7 +126,12 @@ void FreeFormView::name_fields_by_their_captions()
         for (std::size_t c = 0; c < widgets_.size(); ++c) {
             if (model_.item_at(static_cast<int>(c)).name != field)
                 continue;
-            widgets_[c]->setAccessibleName(spoken(text.text));
+            // An edit box is named by its caption; a field that only shows a value is read by
+            // its value, with the caption as what it describes.
+            if (qobject_cast<QLineEdit*>(widgets_[c]))
+                widgets_[c]->setAccessibleName(spoken(text.text));
+            else
+                widgets_[c]->setAccessibleDescription(spoken(text.text));
             if (auto* label = qobject_cast<QLabel*>(widgets_[caption]))
                 label->setBuddy(widgets_[c]);
         }

@@ -50,8 +50,9 @@ private:
     // Widens each object to its designed content in its font (fit.h), moving the objects after
     // it on its line where they would overlap.
     void fit_widths();
-    // Each field named X takes its caption, the text X_t, as its accessible name (a screen
-    // reader names it as the eye does) and as the caption's buddy.
+    // Each field named X takes its caption, the text X_t, as its accessible name (an edit box)
+    // or description (a field showing a value, read by its value), so a screen reader names it
+    // as the eye does; it is the caption's buddy.
     void name_fields_by_their_captions();
     void refresh_object(int column, long row);
     void cells_changed(const QModelIndex& top_left, const QModelIndex& bottom_right);
