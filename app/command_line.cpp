@@ -30,8 +30,10 @@ constexpr const char* about =
 #ifdef _WIN32
     "in the program's own folder.\n";
 #else
-    "in /etc/quorlin; an example to copy:\n"
-    "/usr/share/doc/quorlin/examples/quorlin.ini\n";
+    "in ~/.config/quorlin, then in /etc/quorlin\n"
+    "(an example to copy: /usr/share/doc/quorlin/examples/quorlin.ini). A file, or a folder of\n"
+    "PATH, that another user or a group may change is passed over. The file is read as UTF-8\n"
+    "when it is valid UTF-8, else as GBK.\n";
 #endif
 
 std::string spelling(const CommandLineOption& o)

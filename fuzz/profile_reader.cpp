@@ -1,7 +1,9 @@
 // The profile reader, two ways:
-// - on any file and any section and key names, a value found is a piece of one line of the file;
+// - on any file and any section and key names, a value found is a piece of one line of the file
+//   as it is read (from UTF-8 when the file is valid UTF-8);
 // - on a file written from made-up GBK names (ASCII letters and digits, double-byte characters
-//   with any second byte) it finds the value, also when asked with the letters in the other case.
+//   with any second byte) that is not valid UTF-8 it finds the value, also when asked with the
+//   letters in the other case.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -66,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string value = input.ConsumeRandomLengthString(40);
         for (char& c : value)
             c = char(0x21 + static_cast<unsigned char>(c) % 0x5E);  // printable, no blank
-        write(file.bytes(), "[" + section.as_written + "]\r\n" + key.as_written + "=" + value + "\r\n");
+        const std::string content = "[" + section.as_written + "]\r\n" + key.as_written + "=" + value + "\r\n";
+        // GBK names whose bytes happen to be valid UTF-8 make a file that is read as UTF-8.
+        if (platform::profile_text(content) != content)
+            return 0;
+        write(file.bytes(), content);
         const Text found = platform::profile_string(file, Text(section.as_asked), Text(key.as_asked), absent);
         check(found == Text(value), "the value of a made-up section and key is found");
         return 0;
@@ -80,6 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (found == absent)
         return 0;
     check(found.bytes().find('\n') == std::string::npos, "a value within one line");  // LF or CR LF ends one
-    check(content.find(found.bytes()) != std::string::npos, "a value from the file");
+    check(platform::profile_text(content).find(found.bytes()) != std::string::npos, "a value from the file as read");
     return 0;
 }

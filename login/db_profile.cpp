@@ -2,12 +2,16 @@
 
 #include "dberror/f_db_error.h"
 #include "login/f_destr.h"
+#include "platform/core/gbk.h"
 #include "platform/core/gbk_literal.h"
 #include "platform/core/profile.h"
 #include "platform/widgets/busy_pointer.h"
 #include "platform/widgets/message_box.h"
 
+#include <QString>
+
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -45,6 +49,40 @@ int query_timeout_of(const Text& value)
     return std::stoi(digits);
 }
 
+// Why a file found was passed over, for the stop message.
+std::u16string_view refusal_words(platform::ProfileRefusal::Reason reason)
+{
+    using Reason = platform::ProfileRefusal::Reason;
+    switch (reason) {
+    case Reason::file_owner:
+        return u"文件属于其他用户";
+    case Reason::file_writable_by_group:
+        return u"同组用户可以修改该文件";
+    case Reason::file_writable_by_others:
+        return u"所有用户都可以修改该文件";
+    case Reason::folder_owner:
+        return u"所在目录属于其他用户";
+    case Reason::folder_writable_by_group:
+        return u"同组用户可以修改所在目录";
+    case Reason::folder_writable_by_others:
+        return u"所有用户都可以修改所在目录";
+    }
+    return u"不可信";
+}
+
+// The files passed over, each said on standard error (for the site's staff) as it is met.
+Text refusals_told(const Text& ini_file)
+{
+    Text told;
+    for (const platform::ProfileRefusal& r : platform::search_profile_file(ini_file).refused) {
+        std::fprintf(stderr, "quorlin: %s\n", r.describe().c_str());
+        told = told + platform::gbk_text(u"\n") + platform::to_text(QString::fromStdU16String(r.file.u16string())) +
+               platform::gbk_text(u"（") + platform::gbk_text(refusal_words(r.reason)) + platform::gbk_text(u"）");
+    }
+    std::fflush(stderr);
+    return told;
+}
+
 }  // namespace
 
 dbms_group dbms_group_of(const Text& dbms)
@@ -66,13 +104,15 @@ std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const Te
     static const Text section("DataBase");
     trans.SQLCode = 1;
 
+    // A file that anyone else may change is never read; the staff learn which was passed over.
+    const Text refused = refusals_told(ini_file);
     const Text server = platform::profile_string(ini_file, section, "servername", "12345678");
     if (server.is_null() || server.bytes() == "12345678") {
-        platform::message_box(
-            login_title(),
-            platform::gbk_text(u"无法打开程序的初始化文件(") + ini_file +
-                platform::gbk_text(u")。请检查该文件是否存在并位于程序所运行的目录或在PATH包含的目录下。"),
-            platform::MessageIcon::stop);
+        Text text = platform::gbk_text(u"无法打开程序的初始化文件(") + ini_file +
+                    platform::gbk_text(u")。请检查该文件是否存在并位于程序所运行的目录或在PATH包含的目录下。");
+        if (!refused.is_empty())
+            text = text + platform::gbk_text(u"\n\n以下文件其他用户可以更改，未被采用：") + refused;
+        platform::message_box(login_title(), text, platform::MessageIcon::stop);
         return std::nullopt;
     }
     trans.DBMS = platform::lower(platform::profile_string(ini_file, section, "dbms", "oracle"));

@@ -2,9 +2,11 @@
 #include "login/db_profile.h"
 #include "platform/core/gbk_literal.h"
 #include "tests/support/modal.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/text_print.h"
 #include "tests/support/work_dir.h"
 
+#include <QFile>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 #include <optional>
@@ -118,4 +120,37 @@ TEST(load_db_profile, unrecognised_identifier_is_reported_and_kept)
         EXPECT_TRUE(script.done()) << dbms;
         EXPECT_EQ(t.DBMS, Text(dbms));
     }
+}
+
+// A file that another user may have written is not read: with no other file the stop message
+// names it and says why, and so does standard error, for the site's staff.
+TEST(load_db_profile, a_file_anyone_may_change_is_passed_over_and_named)
+{
+    test_support::WorkDir dir;
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.file(QStringLiteral("no-config")).toLocal8Bit());
+    dir.write(QStringLiteral("quorlin.ini"), "[DataBase]\nservername=planted\ndbms=odbc\n");
+    const QString file = dir.file(QStringLiteral("quorlin.ini"));
+    ASSERT_TRUE(QFile::setPermissions(
+        file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.file(QStringLiteral("no-bin")).toLocal8Bit());
+
+    test_support::ModalScript script;
+    script.message(QStringLiteral("用户登录"),
+                   unreadable_file + QStringLiteral("\n\n以下文件其他用户可以更改，未被采用：\n") + file +
+                       QStringLiteral("（所有用户都可以修改该文件）"),
+                   QMessageBox::Critical);
+    platform::Transaction t;
+    test_support::StderrCapture error;
+    EXPECT_EQ(load_db_profile(t, "quorlin.ini"), std::nullopt);
+    const std::string said = error.text();
+    qputenv("PATH", path);
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(t.ServerName, Text()) << "nothing of the file was taken";
+    EXPECT_TRUE(said.starts_with("quorlin: " + file.toStdString() + " not used: every user may change it\n")) << said;
 }

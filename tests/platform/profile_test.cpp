@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -24,6 +28,10 @@ protected:
         saved_cwd_ = fs::current_path();
         if (const char* path = std::getenv("PATH"))
             saved_path_ = path;
+        if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+            saved_config_ = config;
+        // The user's own configuration folder is one of the places looked in: an empty one here.
+        setenv("XDG_CONFIG_HOME", (root_ / "no-config").c_str(), 1);
     }
 
     void TearDown() override
@@ -33,6 +41,10 @@ protected:
             setenv("PATH", saved_path_->c_str(), 1);
         else
             unsetenv("PATH");
+        if (saved_config_)
+            setenv("XDG_CONFIG_HOME", saved_config_->c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         fs::remove_all(root_);
     }
 
@@ -53,6 +65,7 @@ protected:
     fs::path root_;
     fs::path saved_cwd_;
     std::optional<std::string> saved_path_;
+    std::optional<std::string> saved_config_;
 };
 
 struct Lookup {
@@ -175,6 +188,11 @@ TEST_F(ProfileFiles, TheSystemFolderComesLast)
     unsetenv("PATH");
     EXPECT_EQ(platform::find_profile_file(Text("quorlin.ini"), site), site / "quorlin.ini");
     setenv("PATH", on_path.string().c_str(), 1);
+#ifndef _WIN32
+    // The user's own (XDG_CONFIG_HOME/quorlin) comes before the site's.
+    const fs::path own = write("no-config/quorlin/quorlin.ini", "").parent_path();
+    EXPECT_EQ(platform::find_profile_file(Text("quorlin.ini"), site), own / "quorlin.ini");
+#endif
     write("bin/quorlin.ini", "");
     EXPECT_EQ(platform::find_profile_file(Text("quorlin.ini"), site), on_path / "quorlin.ini");
     write("cwd/quorlin.ini", "");
@@ -194,6 +212,165 @@ TEST_F(ProfileFiles, NameWithFolderIsUsedAsIs)
     EXPECT_EQ(platform::find_profile_file(Text((on_path / "etc/quorlin.ini").string())), on_path / "etc/quorlin.ini");
     write("cwd/etc/quorlin.ini", "");
     EXPECT_EQ(platform::find_profile_file(Text("etc/quorlin.ini")), fs::path("etc/quorlin.ini"));
+}
+
+#ifndef _WIN32
+// Who may have written a profile file decides whether it is used: the place it lies in, its owner
+// and its mode (and those of its folder on PATH). Each case leaves one candidate file (servername
+// HERE) and a trusted site file (SITE) in the system folder, which is what a refused candidate
+// falls through to. As root (the CI) "another user" is a uid nobody has; as another user the
+// cases that need chown are left out.
+TEST_F(ProfileFiles, OnlyFilesNobodyElseMayChangeAreUsed)
+{
+    using Reason = platform::ProfileRefusal::Reason;
+    enum class Place { start, path, user_config, system };
+    enum Owner : unsigned { self, root, other };
+    struct Case {
+        const char* name;
+        Place place;
+        Owner owner;
+        fs::perms mode;
+        std::optional<Reason> refused;  // nullopt: used
+        Owner folder_owner = self;
+        fs::perms folder_mode = fs::perms(0755);
+    };
+    const fs::perms rw_r_r = fs::perms(0644);
+    const Case cases[] = {
+        {"start_folder_own_file", Place::start, self, rw_r_r, {}},
+        {"start_folder_owner_only", Place::start, self, fs::perms(0600), {}},
+        {"start_folder_root_file", Place::start, root, rw_r_r, {}},
+        {"start_folder_group_may_write", Place::start, self, fs::perms(0664), Reason::file_writable_by_group},
+        {"start_folder_anyone_may_write", Place::start, self, fs::perms(0666), Reason::file_writable_by_others},
+        {"start_folder_anyone_may_write_only", Place::start, self, fs::perms(0646), Reason::file_writable_by_others},
+        {"start_folder_another_users_file", Place::start, other, rw_r_r, Reason::file_owner},
+        // The start folder's own mode does not matter: another user cannot put a file of ours there.
+        {"start_folder_shared_folder", Place::start, self, rw_r_r, {}, self, fs::perms(01777)},
+        {"path_own_file_own_folder", Place::path, self, rw_r_r, {}},
+        {"path_root_file_root_folder", Place::path, root, rw_r_r, {}, root},
+        {"path_another_users_file", Place::path, other, rw_r_r, Reason::file_owner},
+        {"path_file_anyone_may_write", Place::path, self, fs::perms(0606), Reason::file_writable_by_others},
+        {"path_folder_of_another_user", Place::path, self, rw_r_r, Reason::folder_owner, other},
+        {"path_folder_group_may_write", Place::path, self, rw_r_r, Reason::folder_writable_by_group, self,
+         fs::perms(0775)},
+        {"path_folder_shared_like_tmp", Place::path, self, rw_r_r, Reason::folder_writable_by_others, self,
+         fs::perms(01777)},
+        {"user_config_own_file", Place::user_config, self, fs::perms(0600), {}},
+        {"user_config_group_may_write", Place::user_config, self, fs::perms(0620), Reason::file_writable_by_group},
+        {"user_config_another_users_file", Place::user_config, other, rw_r_r, Reason::file_owner},
+        {"system_root_file", Place::system, root, rw_r_r, {}, root},
+        {"system_group_may_write", Place::system, root, fs::perms(0664), Reason::file_writable_by_group, root},
+    };
+    const bool as_root = ::geteuid() == 0;
+    const uid_t nobody_has = 4242424;
+    auto uid_of = [&](Owner o) { return o == self ? ::geteuid() : o == root ? uid_t{0} : nobody_has; };
+    int checked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool needs_chown = (c.owner != self || c.folder_owner != self) && !(c.owner == root && as_root);
+        if (needs_chown && !as_root)
+            continue;
+        const fs::path root_of_case = folder(c.name);
+        const fs::path start = folder(fs::path(c.name) / "start");
+        const fs::path on_path = folder(fs::path(c.name) / "bin");
+        const fs::path config = folder(fs::path(c.name) / "config");
+        const fs::path site = folder(fs::path(c.name) / "etc");
+        fs::path place;
+        switch (c.place) {
+        case Place::start:
+            place = start;
+            break;
+        case Place::path:
+            place = on_path;
+            break;
+        case Place::user_config:
+            place = folder(config / "quorlin");
+            break;
+        case Place::system:
+            place = site;
+            break;
+        }
+        const fs::path candidate = place / "quorlin.ini";
+        std::ofstream(candidate, std::ios::binary) << "[DataBase]\nservername=HERE\n";
+        fs::permissions(candidate, c.mode);
+        fs::permissions(place, c.folder_mode);
+        if (c.place != Place::system)
+            std::ofstream(site / "quorlin.ini", std::ios::binary) << "[DataBase]\nservername=SITE\n";
+        if (as_root) {
+            ASSERT_EQ(::chown(candidate.c_str(), uid_of(c.owner), static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(::chown(place.c_str(), uid_of(c.folder_owner), static_cast<gid_t>(-1)), 0);
+        }
+        fs::current_path(start);
+        setenv("PATH", on_path.string().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", config.string().c_str(), 1);
+
+        const platform::ProfileSearch search = platform::search_profile_file(Text("quorlin.ini"), site);
+        if (!c.refused) {
+            EXPECT_EQ(search.file, candidate);
+            EXPECT_TRUE(search.refused.empty()) << search.refused.front().describe();
+        } else {
+            EXPECT_EQ(search.file, c.place == Place::system ? std::nullopt : std::optional(site / "quorlin.ini"));
+            ASSERT_EQ(search.refused.size(), 1u);
+            EXPECT_EQ(search.refused[0].file, candidate);
+            EXPECT_EQ(search.refused[0].reason, *c.refused) << search.refused[0].describe();
+            EXPECT_NE(search.refused[0].describe().find(candidate.string()), std::string::npos)
+                << search.refused[0].describe();
+        }
+        fs::current_path(saved_cwd_);
+        fs::permissions(place, fs::perms(0700));
+        fs::remove_all(root_of_case);
+        ++checked;
+    }
+    EXPECT_GE(checked, 9) << "the cases that need no other owner ran";
+}
+
+// A symbolic link is judged by its own owner and by the file it names.
+TEST_F(ProfileFiles, ALinkCountsByItsOwnerAndItsTarget)
+{
+    const fs::path start = folder("start");
+    const fs::path target = write("elsewhere/quorlin.ini", "[DataBase]\nservername=LINKED\n");
+    fs::create_symlink(target, start / "quorlin.ini");
+    fs::current_path(start);
+    unsetenv("PATH");
+    EXPECT_EQ(platform::find_profile_file(Text("quorlin.ini"), root_ / "none"), start / "quorlin.ini");
+    fs::permissions(target, fs::perms(0666));
+    const platform::ProfileSearch writable = platform::search_profile_file(Text("quorlin.ini"), root_ / "none");
+    EXPECT_EQ(writable.file, std::nullopt);
+    ASSERT_EQ(writable.refused.size(), 1u);
+    EXPECT_EQ(writable.refused[0].reason, platform::ProfileRefusal::Reason::file_writable_by_others);
+    if (::geteuid() == 0) {
+        fs::permissions(target, fs::perms(0644));
+        ASSERT_EQ(::lchown((start / "quorlin.ini").c_str(), 4242424, static_cast<gid_t>(-1)), 0);
+        const platform::ProfileSearch planted = platform::search_profile_file(Text("quorlin.ini"), root_ / "none");
+        EXPECT_EQ(planted.file, std::nullopt);
+        ASSERT_EQ(planted.refused.size(), 1u);
+        EXPECT_EQ(planted.refused[0].reason, platform::ProfileRefusal::Reason::file_owner);
+        EXPECT_EQ(planted.refused[0].owner, 4242424u);
+    }
+}
+#endif
+
+// A file that is valid UTF-8 is read as UTF-8, any other as GBK: the same Chinese value either way,
+// as GBK bytes.
+TEST_F(ProfileFiles, UnicodeFilesAndGbkFilesGiveTheSameValues)
+{
+    const std::string gbk_path = "/srv/\xB2\xA1\xC0\xFA\xBF\xE2/h.sqlite";  // /srv/病历库/h.sqlite
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"utf8", "[DataBase]\r\ndatabase=/srv/\xE7\x97\x85\xE5\x8E\x86\xE5\xBA\x93/h.sqlite\r\n"},
+        {"utf8_with_byte_order_mark",
+         "\xEF\xBB\xBF[DataBase]\ndatabase=/srv/\xE7\x97\x85\xE5\x8E\x86\xE5\xBA\x93/h.sqlite\n"},
+        {"gbk", "[DataBase]\r\ndatabase=" + gbk_path + "\r\n"},
+        // GBK's 病历库 is no UTF-8: the file is GBK as a whole, its UTF-8-looking comment too.
+        {"gbk_with_a_utf8_looking_comment", ";\xE7\x97\x85\n[DataBase]\ndatabase=" + gbk_path + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = write("quorlin.ini", c.content);
+        EXPECT_EQ(platform::profile_string(Text(file.string()), Text("DataBase"), Text("database"), Text("d")).bytes(),
+                  gbk_path);
+    }
 }
 
 }  // namespace
