@@ -133,14 +133,6 @@ void wait_for_read(const w_quorlin& window)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
 void write_ini(const QString& folder, const QString& dbparm, const QString& user, const QString& wardcode)
 {
     write_file(folder + QStringLiteral("/quorlin.ini"),
@@ -216,8 +208,9 @@ struct Figures {
     }
 };
 
-// A click on the row's bed, to the last paint it causes (ms).
-double change_patient(w_quorlin& window, long row)
+// A click on the row's bed, to the last paint it causes (ms). Never inlined, so that a profiler
+// can count a change alone (valgrind --tool=callgrind --toggle-collect='*change_patient*').
+[[gnu::noinline]] double change_patient(w_quorlin& window, long row)
 {
     auto* grid = control(window, "dw_patinward").grid();
     const QPoint at = grid->visualRect(grid->model()->index(static_cast<int>(row - 1), 1)).center();
@@ -384,15 +377,8 @@ int main(int argc, char** argv)
 
     const QString bin = QCoreApplication::applicationDirPath();
     QProcess server;
-    server.start(bin + QStringLiteral("/vantord"),
-                 {QStringLiteral("--root"), root, QStringLiteral("--listen"), server_address});
-    QByteArray server_log;
-    while (!server_log.contains(" listening ") && server.waitForReadyRead(10000))
-        server_log += server.readAllStandardOutput();
-    if (!server_log.contains(" listening ")) {
-        std::fprintf(stderr, "bench_ward: vantord did not start: %s\n", server_log.constData());
+    if (!start_vantord(server, bin, root, server_address))
         return 1;
-    }
 
     const std::vector<Backend> backends = {
         {QStringLiteral("PostgreSQL through ODBC"),

@@ -66,14 +66,6 @@ std::int64_t now_ns()
     return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-void write_file(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
-
 // A private X server, its display number read from -displayfd.
 class Xvfb {
 public:
@@ -428,17 +420,8 @@ int main(int argc, char** argv)
         sqlca.select_into(views::work_path_statement, {}, {&mr_path, &templet_path, &file_user, &file_pwd, &ip});
         const QString server_address = platform::to_qstring(platform::trim(ip));
         sqlca.disconnect();
-        if (server.state() == QProcess::NotRunning) {
-            server.start(bin + QStringLiteral("/vantord"),
-                         {QStringLiteral("--root"), root, QStringLiteral("--listen"), server_address});
-            QByteArray server_log;
-            while (!server_log.contains(" listening ") && server.waitForReadyRead(10000))
-                server_log += server.readAllStandardOutput();
-            if (!server_log.contains(" listening ")) {
-                std::fprintf(stderr, "bench_ward_screen: vantord did not start on %s\n", qPrintable(server_address));
-                return 1;
-            }
-        }
+        if (server.state() == QProcess::NotRunning && !start_vantord(server, bin, root, server_address))
+            return 1;
 
         // The floors: the change's statements and the list's, prepared once.
         PreparedChange floor;

@@ -1,11 +1,36 @@
 #include "floors.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
 
 namespace ward_bench {
+
+void write_file(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+bool start_vantord(QProcess& server, const QString& bin, const QString& root, const QString& address)
+{
+    server.start(bin + QStringLiteral("/vantord"),
+                 {QStringLiteral("--root"), root, QStringLiteral("--listen"), address});
+    QByteArray log;
+    while (!log.contains(" listening ") && server.waitForReadyRead(10000))
+        log += server.readAllStandardOutput();
+    if (log.contains(" listening "))
+        return true;
+    std::fprintf(stderr, "vantord did not start on %s: %s\n", qPrintable(address), log.constData());
+    return false;
+}
 
 QString quoted(const QString& text)
 {

@@ -4,6 +4,8 @@
 
 #include "platform/core/transaction.h"
 
+#include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -29,6 +31,12 @@ double session_ms(const Backend& backend, const QStringList& statements);
 std::vector<double> statement_group_ms(const Backend& backend, const std::vector<QStringList>& groups);
 // Wall time of a shell running `command`.
 double shell_ms(const QString& command);
+
+// Writes `bytes` to `path`, making its folders.
+void write_file(const QString& path, const QByteArray& bytes);
+// Starts bin/vantord serving `root` on `address` and waits for it to listen; false (with a word
+// on standard error) when it does not.
+bool start_vantord(QProcess& server, const QString& bin, const QString& root, const QString& address);
 
 double median(std::vector<double> v);
 // The middle half of the figures: first and third quartile.
