@@ -60,7 +60,8 @@ public:
     // Profile fields, GBK text.
     Text DBMS, ServerName, Database, UserID, DBParm, LogID, LogPass;
     bool AutoCommit = false;
-    // Seconds a statement (or connecting) may take before it fails as unanswered; 0: no limit.
+    // Seconds the database may stay silent in a statement (before its first rows, then between
+    // row blocks) or while connecting before it fails as unanswered; 0: no limit.
     int QueryTimeout = 30;
 
     // Status of the last statement: 0 success, 100 no row, -1 error.
@@ -88,13 +89,16 @@ public:
     // 100 for none, -1 for an error or more than one row; the targets are untouched unless 0.
     long select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into);
 
-    // Every statement's road. Runs the statement on the connection's own thread and waits at most
-    // QueryTimeout seconds, with the busy pointer up. A statement that fails because the
-    // connection is gone runs once more on a connection made again with the same profile; the
-    // user sees nothing when that works. Otherwise SQLCode/SQLDBCode/SQLErrText tell the failure
-    // and outage() why. The statement may be called twice and must then start afresh; it must
-    // not touch the caller's objects (after the limit it runs on while the caller goes on), so it
-    // fills something it shares with the caller, who reads it only after true.
+    // Every statement's road. Runs the statement on the connection's own thread and waits, with
+    // the busy pointer up, while the database is not silent for QueryTimeout seconds. A statement
+    // that fails because the connection is gone runs once more on a connection made again with
+    // the same profile; the user sees nothing when that works. One silent for longer is cancelled
+    // and its connection left to end on its thread; while such a connection is still with its
+    // driver, a statement that would need a new one fails at once as unanswered. Otherwise
+    // SQLCode/SQLDBCode/SQLErrText tell the failure and outage() why. The statement may be called
+    // twice and must then start afresh; it must not touch the caller's objects (after the limit
+    // it runs on while the caller goes on), so it fills something it shares with the caller, who
+    // reads it only after true.
     using Statement = std::function<StatementEnd(QSqlDatabase&)>;
     bool run(const Statement& statement);
 
