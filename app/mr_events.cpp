@@ -2,6 +2,7 @@
 
 #include "app/mr.h"
 #include "app/w_cover.h"
+#include "browser/mr_view_copies.h"
 #include "browser/w_quorlin.h"
 #include "dberror/f_db_error.h"
 #include "login/f_login.h"
@@ -19,6 +20,8 @@ std::unique_ptr<w_quorlin> mr_open()
     appinfo.version = Text(QUORLIN_VERSION);
 
     app_ini = gs_ini_file;
+    // A killed run's documents must not stay on the screen until somebody logs in.
+    mr_view_copies::remove_ended_runs();
 
     auto cover = std::make_unique<w_cover>(appinfo);
     cover->show();

@@ -22,6 +22,12 @@ QString cache_folder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quorlin");
 }
 
+// The word processor of a run that was killed still shows its documents.
+void end_word_processor_of(const QString& run_folder)
+{
+    platform::WordProcessorInstance::end_left_behind(run_folder + QStringLiteral("/office"));
+}
+
 void remove_old_copies(const QString& path)
 {
     if (!QFileInfo::exists(path))
@@ -115,11 +121,12 @@ QString mr_view_copies::office_folder() const
     return run_.trusted() ? run_.path() + QStringLiteral("/office") : QString();
 }
 
-mr_view_copies::mr_view_copies()
-    : run_(folder(), [](const QString& ended) {
-          // The word processor of a run that was killed still shows its documents.
-          platform::WordProcessorInstance::end_left_behind(ended + QStringLiteral("/office"));
-      })
+void mr_view_copies::remove_ended_runs()
+{
+    platform::RunFolder::remove_ended(folder(), end_word_processor_of);
+}
+
+mr_view_copies::mr_view_copies() : run_(folder(), end_word_processor_of)
 {
     remove_old_copies(folder());
     if (cache_folder() != folder())

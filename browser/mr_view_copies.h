@@ -74,6 +74,9 @@ public:
 
     // The private folder that holds every run's folder.
     static QString folder();
+    // What runs that were killed left (their word processors ended first), as a run's start
+    // does; for the program's start, before anyone logs in.
+    static void remove_ended_runs();
     // The run's folder of copies, and the profile folder of the run's word processor in it
     // (both "" when the private folder is refused).
     QString run_folder() const { return run_.path(); }

@@ -18,10 +18,10 @@ QString random_tag()
 
 }  // namespace
 
-QStringList RunFolder::run_tags() const
+QStringList RunFolder::run_tags(const PrivateFolder& root)
 {
     QStringList tags;
-    for (QString name : root_.names_starting(run_prefix)) {
+    for (QString name : root.names_starting(run_prefix)) {
         if (name.endsWith(lock_suffix))
             name.chop(lock_suffix.size());
         name.remove(0, run_prefix.size());
@@ -29,6 +29,13 @@ QStringList RunFolder::run_tags() const
             tags.append(name);
     }
     return tags;
+}
+
+void RunFolder::remove_ended(const QString& root, const Ended& ended)
+{
+    const PrivateFolder folder(root);
+    if (folder.trusted())
+        sweep(folder, ended);
 }
 
 QString RunFolder::folder_name(const QString& tag)
@@ -52,7 +59,7 @@ RunFolder::RunFolder(const QString& root, const Ended& ended) : root_(root)
         refusal_ = root_.refusal();
         return;
     }
-    sweep(ended);
+    sweep(root_, ended);
     for (int attempt = 0; attempt < attempts; ++attempt) {
         tag_ = random_tag();
         if (!take_lock(root_.file_path(lock_name(tag_))))
@@ -107,19 +114,19 @@ bool ended_run(const QString& lock, int& held)
 
 }  // namespace
 
-void RunFolder::sweep(const Ended& ended)
+void RunFolder::sweep(const PrivateFolder& root, const Ended& ended)
 {
-    for (const QString& tag : run_tags()) {
+    for (const QString& tag : run_tags(root)) {
         int held = -1;
-        if (!ended_run(root_.file_path(lock_name(tag)), held))
+        if (!ended_run(root.file_path(lock_name(tag)), held))
             continue;
-        const QString folder = root_.file_path(folder_name(tag));
+        const QString folder = root.file_path(folder_name(tag));
         struct stat info {};
         if (::lstat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) && ended)
             ended(folder);
-        root_.remove_folder(folder_name(tag));
+        root.remove_folder(folder_name(tag));
         // Removed while still held: a run starting now under this tag finds its lock gone.
-        root_.remove(lock_name(tag));
+        root.remove(lock_name(tag));
         if (held >= 0)
             ::close(held);
     }

@@ -22,6 +22,8 @@ public:
 
     // Sweeps `root` of ended runs' folders, then makes this run's folder.
     RunFolder(const QString& root, const Ended& ended);
+    // Only the sweep (a run's start, before its folder is needed).
+    static void remove_ended(const QString& root, const Ended& ended);
     ~RunFolder();  // removes the folder and everything in it, then lets the lock go
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
@@ -38,8 +40,8 @@ private:
     static QString folder_name(const QString& tag);
     static QString lock_name(const QString& tag);
     // The tags that the names in the root mention, once each.
-    QStringList run_tags() const;
-    void sweep(const Ended& ended);
+    static QStringList run_tags(const PrivateFolder& root);
+    static void sweep(const PrivateFolder& root, const Ended& ended);
     bool take_lock(const QString& lock);
 
     PrivateFolder root_;

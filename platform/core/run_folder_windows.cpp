@@ -25,19 +25,19 @@ HANDLE open_lock(const QString& lock, DWORD disposition)
 
 }  // namespace
 
-void RunFolder::sweep(const Ended& ended)
+void RunFolder::sweep(const PrivateFolder& root, const Ended& ended)
 {
-    for (const QString& tag : run_tags()) {
+    for (const QString& tag : run_tags(root)) {
         // Open without sharing: refused while the run that holds it is alive.
-        HANDLE held = open_lock(root_.file_path(lock_name(tag)), OPEN_EXISTING);
+        HANDLE held = open_lock(root.file_path(lock_name(tag)), OPEN_EXISTING);
         if (held == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION)
             continue;
-        const QString folder = root_.file_path(folder_name(tag));
+        const QString folder = root.file_path(folder_name(tag));
         const DWORD attributes = ::GetFileAttributesW(wide(folder));
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
             !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) && ended)
             ended(folder);
-        root_.remove_folder(folder_name(tag));
+        root.remove_folder(folder_name(tag));
         if (held != INVALID_HANDLE_VALUE)
             ::CloseHandle(held);
     }

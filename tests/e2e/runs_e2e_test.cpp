@@ -116,13 +116,19 @@ TEST_F(Runs, TwoRunsUnderOneLoginKeepApartAndAKilledOnesAreEndedByTheNext)
     EXPECT_EQ(quorlin.word_processors(), orphan);
     EXPECT_EQ(quorlin.copies().size(), 1);
 
-    // The third run under the login ends the orphan and removes its folder. (The other runs'
-    // windows are gone, and X may give their ids to the new run's.)
+    // The third run under the login ends the orphan and removes its folder as it starts, before
+    // anybody logs in. (The other runs' windows are gone, and X may give their ids to the new
+    // run's.)
     e2e::QuorlinProcess third;
-    ASSERT_FALSE(start_beside(third, {}).isEmpty()) << third.output().toStdString();
+    test_db::write_ini(third.run_folder().toStdString(), test_db::Database::record_server, "2301");
+    e2e::Session::start_beside(third);
+    ASSERT_FALSE(expect_window("third run's login", QStringLiteral("用户登录")).isEmpty());
     EXPECT_TRUE(eventually([&] { return quorlin.word_processors().isEmpty(); }, 15000))
         << failed_step("the orphan ended");
     EXPECT_EQ(quorlin.copies(), QStringList());
+    desktop.type(QString::fromStdString(test_db::password()));
+    desktop.key(QStringLiteral("Return"));
+    ASSERT_FALSE(expect_window("third run", QStringLiteral("病历阅读")).isEmpty()) << third.output().toStdString();
     EXPECT_EQ(run_folders(quorlin.private_folder()).size(), 1) << "the third run's own alone";
     third.terminate();
     EXPECT_EQ(third.wait_for_exit(30000), 0) << third.output().toStdString();
