@@ -18,6 +18,15 @@ constexpr const char* own_modules = QUORLIN_LIBRARIES_FROM_PROGRAMS "/quorlin/";
 
 }  // namespace
 
+QStringList own_file_places(const QString& name)
+{
+    if (!QCoreApplication::instance())
+        return {};
+    const QDir programs(QCoreApplication::applicationDirPath());
+    return {programs.filePath(name), programs.filePath(QString::fromLatin1(installed_libraries) + name),
+            programs.filePath(QString::fromLatin1(own_modules) + name)};
+}
+
 ExternalLibrary::ExternalLibrary(QString name, int major_version)
     : name_(std::move(name)), major_version_(major_version)
 {
@@ -36,17 +45,11 @@ bool ExternalLibrary::load()
     if (library_.isLoaded())
         return true;
     // Beside the executable first: the copy installed with the program wins over any other.
-    if (QCoreApplication::instance()) {
-        const QDir programs(QCoreApplication::applicationDirPath());
-        name_file(programs.filePath(name_));
+    // Installed: the libraries installed with the program, then its own modules.
+    for (const QString& place : own_file_places(name_)) {
+        name_file(place);
         if (library_.load())
             return true;
-        // Installed: the libraries installed with the program, then its own modules.
-        for (const char* folder : {installed_libraries, own_modules}) {
-            name_file(programs.filePath(QString::fromLatin1(folder) + name_));
-            if (library_.load())
-                return true;
-        }
     }
     name_file(name_);
     if (library_.load())

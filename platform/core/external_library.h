@@ -9,8 +9,13 @@
 
 #include <QLibrary>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
+
+// Where the program's own file `name` may lie, in the order it is looked for: beside the
+// executable, in the installed libraries' folder, among the program's own modules in quorlin/ there.
+QStringList own_file_places(const QString& name);
 
 class ExternalLibrary {
 public:
