@@ -116,6 +116,11 @@ QString mr_view_copies::folder()
 #endif
 }
 
+QString mr_view_copies::pages_folder() const
+{
+    return run_.trusted() ? run_.path() + QStringLiteral("/pages") : QString();
+}
+
 QString mr_view_copies::office_folder() const
 {
     return run_.trusted() ? run_.path() + QStringLiteral("/office") : QString();

@@ -81,6 +81,8 @@ public:
     // (both "" when the private folder is refused).
     QString run_folder() const { return run_.path(); }
     QString office_folder() const;
+    // Where the reading pane's helper keeps its engine profile and temporary files.
+    QString pages_folder() const;
 
 private:
     platform::RunFolder run_;

@@ -52,7 +52,7 @@ w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent), word_processor_(cop
     // After the watch's own turn (the box waits for the user).
     connect(&word_processor_, &platform::WordProcessorInstance::open_failed, this, &w_quorlin::word_processor_failed,
             Qt::QueuedConnection);
-    resize(design_size());
+    resize(minimumSize());
 }
 
 void w_quorlin::make_controls()
@@ -154,6 +154,7 @@ void w_quorlin::make_controls()
     // Wherever it falls (a row, a heading, the empty part): the current document is read.
     connect(dw_mr_list_, &Control::doubleclicked, this, [this] { cb_read_clicked(); });
     make_read_controls();
+    make_pane();
     make_growth();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/text.h"
 #include "platform/core/transaction.h"
 #include "platform/widgets/input_gate.h"
+#include "platform/widgets/page_source.h"
 #include "platform/widgets/word_processor.h"
 
 #include <QMainWindow>
@@ -35,6 +36,7 @@ class patient_search;
 namespace platform {
 class IdleWatch;
 class LogSink;
+class PageView;
 class Pinyin;
 namespace dataview {
 class Control;
@@ -138,6 +140,13 @@ private:
     void show_read_meaning(const QString& meaning);
     // The word processor died before it showed the document it was given: not 病历已打开.
     void word_processor_failed();
+    // The reading pane (w_quorlin_pane.cpp); none with [reader] pane=0 or without its helper.
+    static bool pane_setting();
+    void make_pane();
+    bool show_in_pane(const platform::Text& file);
+    void clear_pane();
+    void end_pane();  // the pane emptied and its helper ended (the lock)
+    void open_in_word_processor(const platform::Text& file);
 
     m_main* menu_;
     QGroupBox* gb_3_;
@@ -195,4 +204,14 @@ private:
     // than the library's binding.
     QString end_before_read_;
     QString result_before_read_;
+
+    // The reading pane right of the lists, its helper, and the read it shows (0: none).
+    static constexpr int pane_units = 2200;
+    std::unique_ptr<platform::PageSource> pages_;
+    platform::PageView* pane_ = nullptr;
+    QPushButton* cb_word_ = nullptr;
+    unsigned reads_ = 0;
+    unsigned pane_read_ = 0;
+    platform::Text pane_file_;
+    bool pane_reported_ = false;
 };

@@ -7,10 +7,12 @@
 
 #include "platform/core/units.h"
 #include "platform/widgets/dataview/control.h"
+#include "platform/widgets/page_view.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -63,14 +65,25 @@ void w_quorlin::make_growth()
     grows(st_path_, {.move_down = true, .widen = s::all});
     for (QWidget* field : {st_start_, st_end_, st_result_})
         grows(field, {.move_x = s::all, .move_down = true});
-    setMinimumSize(design_size());
+    setMinimumSize(design_size() + QSize(pane_ ? platform::x_pixels(pane_units) : 0, 0));
+    if (pane_)
+        placed_.push_back({pane_, pane_->geometry(), {}});
 }
 
 void w_quorlin::follow_window_size()
 {
     // The window never gets smaller than its design size; what it has beyond is shared out.
-    const QSize extra = (size() - design_size()).expandedTo(QSize(0, 0));
+    // With the reading pane right of them, the controls keep their widths: the pane takes it all.
+    const QSize all_extra = (size() - minimumSize()).expandedTo(QSize(0, 0));
+    const QSize extra = pane_ ? QSize(0, all_extra.height()) : all_extra;
+    if (pane_) {
+        const auto pane =
+            std::find_if(placed_.begin(), placed_.end(), [this](const placed_control& c) { return c.widget == pane_; });
+        pane_->setGeometry(pane->designed.adjusted(0, 0, all_extra.width(), all_extra.height()));
+    }
     for (const placed_control& c : placed_) {
+        if (c.widget == pane_)
+            continue;
         QRect place = c.designed;
         place.translate(part(c.rule.move_x, extra), c.rule.move_down ? extra.height() : 0);
         place.setWidth(place.width() + part(c.rule.widen, extra));

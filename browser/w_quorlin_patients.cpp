@@ -71,6 +71,8 @@ void w_quorlin::dw_patinward_rowfocuschanged(long currentrow)
     if (filling_patients_ || currentrow < 1)
         return;
     f_select_current_row(*dw_patinward_);
+    // Another patient: nothing of the last one's record stays in the pane.
+    clear_pane();
     gb_3_->setTitle(QStringLiteral("病人信息"));
     // The keys go on exactly as the database gave them, or not at all.
     const std::optional<Text> p_id = recordpath::carried_patient_id(*dw_patinward_, currentrow, "p_id");

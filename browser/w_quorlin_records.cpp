@@ -113,6 +113,8 @@ void w_quorlin::cb_read_clicked()
                               refused ? platform::MessageIcon::exclamation : platform::MessageIcon::information);
         return;
     }
+    // What the pane showed was the last read's: it goes before this one begins.
+    clear_pane();
     auto copy = std::make_shared<mr_view_copy>(copies_.make());
     st_start_->setText(QStringLiteral("开始时间:") + time_of_day());
     // A folder or file that is not ours is never written: the read fails as an unwritable
@@ -164,25 +166,15 @@ void w_quorlin::read_returned(short code)
     if (!report_fetch(read_remote_, code, QString()))
         return;
 
-    // From here on the copy is the word processor's (and stays when none can be reached).
+    // From here on the copy is the pane's and the word processor's (and stays when none can be
+    // reached). In the pane "0   成功" waits until the first page is on the screen.
     const Text file = copies_.keep_shown(std::move(*copy));
-    platform::WordProcessor ole_word(word_processor_);
-    bool shown = false;
-    if (ole_word.connect() >= 0) {
-        ole_word.set_visible(true);
-        shown = ole_word.open(file, false, read_title_);
+    if (show_in_pane(file)) {
+        st_result_->setText(QStringLiteral("0"));
+        read_hold_.reset();
+        return;
     }
-    // "成功" is the fetch's; the words beside it say whether the document is on the screen.
-    show_read_meaning(shown ? shown_words() : not_shown_words());
-    read_hold_.reset();
-    if (!shown)
-        platform::message_box(platform::gbk_text(u"系统错误"), platform::gbk_text(u"打开WORD出错,请检查WORD!"),
-                              platform::MessageIcon::information);
-    // A profile that is not ours is never used: the user is told what is wrong, by name.
-    if (!shown && !word_processor_.refusal().isEmpty())
-        platform::message_box(platform::gbk_text(u"病历阅读"), platform::to_text(word_processor_.refusal()),
-                              platform::MessageIcon::stop);
-    ole_word.release();
+    open_in_word_processor(file);
 }
 
 void w_quorlin::word_processor_failed()

@@ -10,6 +10,8 @@
 #include "globals/mr.h"
 #include "platform/core/idle_watch.h"
 #include "platform/core/pinyin.h"
+#include "platform/widgets/page_source.h"
+#include "platform/widgets/page_view.h"
 #include "platform/widgets/dataview/control.h"
 #include "platform/widgets/message_box.h"
 
@@ -62,7 +64,8 @@ void w_quorlin::lock()
     // The documents on screen go first: a patient's record must not stay open beside the lock.
     // Only the word processor shows them: a copy kept after a read it could not open was never
     // on screen, so its removal closes nothing the user would look for again.
-    const bool documents_open = word_processor_.running();
+    const bool documents_open = word_processor_.running() || (pane_ && !pane_->empty());
+    end_pane();
     word_processor_.close_documents();
     copies_.remove_shown();
     // A message nobody answered (a failed read's, an outage's) does not hold the lock off, nor
@@ -102,6 +105,9 @@ void w_quorlin::unlock()
             child->show();
     }
     hidden_.clear();
+    // The helper starts again while the user finds the next patient.
+    if (pages_)
+        pages_->start();
     if (focus_before_lock_)
         focus_before_lock_->setFocus();
     else

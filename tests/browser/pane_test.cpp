@@ -1,0 +1,198 @@
+// The reading pane with a stand-in page helper on the same pipe (tests/support/fake_pages.cpp:
+// a page of one grey, the document's first byte), which can be slow, answer out of order or die:
+// only the current read's pages are ever drawn, a new read, a patient change and the lock empty
+// the pane at once, and a helper that dies hands the read to the word processor.
+#include "browser/w_quorlin.h"
+#include "globals/mr.h"
+#include "platform/widgets/page_view.h"
+#include "tests/support/modal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+#include "tests/support/vantord_process.h"
+#include "tests/support/workstation.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+
+using browser_test::control;
+using browser_test::label;
+using browser_test::store_on_server;
+using platform::Text;
+
+namespace {
+
+// 孙强 (row 1): his last document begins with 'B' ('A' the one before); 周杰 (row 3): 'Z'.
+constexpr int his_last = 'B';
+constexpr int his_first = 'A';
+constexpr int zhou_jie = 'Z';
+
+QPushButton& button(w_quorlin& window, const char* name)
+{
+    return *window.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+platform::PageView& pane(w_quorlin& window)
+{
+    return *window.findChild<platform::PageView*>(QStringLiteral("pane"));
+}
+
+// The grey of the pane's first page, -1 while nothing is drawn there.
+int first_page_grey(w_quorlin& window)
+{
+    auto* page = pane(window).findChild<QLabel*>(QStringLiteral("page_1"));
+    if (!page || !pane(window).drawn(0))
+        return -1;
+    return qGray(page->pixmap().toImage().pixel(5, 5));
+}
+
+bool helper_running(const QString& folder)
+{
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(QFile::encodeName(folder)))
+            return true;
+    }
+    return false;
+}
+
+struct pane_case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> helper;  // the stand-in's settings
+    // What the user does once the window is open; returns what the pane must show in the end
+    // (a grey, or -1: nothing).
+    std::function<int(w_quorlin&, browser_test::Workstation&)> act;
+    int word_processor_starts = 0;
+};
+
+void read_and_wait(w_quorlin& window)
+{
+    QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+    EXPECT_TRUE(browser_test::wait_for_read_end(window));
+}
+
+// Waits (bounded) in the event loop until `holds`.
+bool eventually(const std::function<bool()>& holds, int limit_ms = 10000)
+{
+    return QTest::qWaitFor(holds, limit_ms);
+}
+
+}  // namespace
+
+TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a_change)
+{
+    const std::vector<pane_case> cases = {
+        {"the read's first page is drawn and 成功 stands only then",
+         {},
+         [](w_quorlin& window, browser_test::Workstation&) -> int {
+             read_and_wait(window);
+             EXPECT_TRUE(eventually([&] { return first_page_grey(window) == his_last; }, 10000));
+             EXPECT_TRUE(
+                 eventually([&] { return label(window, "st_result").text() == QStringLiteral("0   成功"); }, 5000));
+             EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("page_count"))->text(), QStringLiteral("共 3 页"));
+             return his_last;
+         }},
+        {"a late page of the last read, answered after the next read's, is dropped",
+         {{"FAKE_PAGES_REORDER", "1"}},
+         [](w_quorlin& window, browser_test::Workstation&) -> int {
+             read_and_wait(window);
+             EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("0"));
+             auto& records = control(window, "dw_mr_list");
+             records.setrow(records.getrow() - 1);
+             read_and_wait(window);
+             // Looked at after every event: the late page must not show even for a moment.
+             bool late_shown = false;
+             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+             while (std::chrono::steady_clock::now() < until) {
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                 late_shown = late_shown || first_page_grey(window) == his_last;
+             }
+             EXPECT_FALSE(late_shown);
+             return his_first;
+         }},
+        {"a patient change empties the pane, and the page still on its way never shows",
+         {{"FAKE_PAGES_DELAY_MS", "700"}},
+         [](w_quorlin& window, browser_test::Workstation&) -> int {
+             read_and_wait(window);
+             control(window, "dw_patinward").setrow(3);
+             QTest::qWait(1200);
+             EXPECT_NE(label(window, "st_result").text(), QStringLiteral("0   成功"));
+             return -1;
+         }},
+        {"a new read empties the pane at once",
+         {{"FAKE_PAGES_DELAY_MS", "300"}},
+         [](w_quorlin& window, browser_test::Workstation&) -> int {
+             read_and_wait(window);
+             EXPECT_TRUE(eventually([&] { return first_page_grey(window) == his_last; }, 10000));
+             control(window, "dw_patinward").setrow(3);
+             QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
+             EXPECT_EQ(first_page_grey(window), -1);
+             EXPECT_TRUE(browser_test::wait_for_read_end(window));
+             EXPECT_TRUE(eventually([&] { return first_page_grey(window) == zhou_jie; }, 10000));
+             return zhou_jie;
+         }},
+        {"the lock empties the pane and ends the helper",
+         {},
+         [](w_quorlin& window, browser_test::Workstation& workstation) -> int {
+             read_and_wait(window);
+             EXPECT_TRUE(eventually([&] { return first_page_grey(window) == his_last; }, 10000));
+             const QString folder = workstation.run_folder() + QStringLiteral("/pages");
+             EXPECT_TRUE(helper_running(folder));
+             window.lock();
+             EXPECT_TRUE(pane(window).empty());
+             EXPECT_FALSE(helper_running(folder));
+             EXPECT_FALSE(QDir(folder).exists());
+             return -1;
+         }},
+        {"a helper that dies hands the read to the word processor, with a message",
+         {{"FAKE_PAGES_DIE_ON", "1"}},
+         [](w_quorlin& window, browser_test::Workstation& workstation) -> int {
+             test_support::ModalScript told;
+             told.message(QStringLiteral("病历阅读"), QStringLiteral("阅读窗格的绘页程序已中止，改用文字处理器打开。"));
+             read_and_wait(window);
+             EXPECT_TRUE(eventually([&] { return told.done(); }, 10000));
+             EXPECT_TRUE(workstation.wait_for_invocations(1));
+             EXPECT_EQ(label(window, "st_result").text(), QStringLiteral("0   成功"));
+             return -1;
+         },
+         1},
+    };
+
+    for (const pane_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser_test::Workstation workstation;
+        workstation.dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nwardcode=2301\r\n[reader]\r\npane=1\r\n");
+        workstation.install_word_processor();
+        vantor_test::temp_dir server_root;
+        store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", "A admission note");
+        store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", "B operation note");
+        store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "Z admission note");
+        vantor_test::vantord_process vantord("127.61.31.40", server_root.path().string(), server_root.file("log"));
+        ASSERT_TRUE(vantord.listening());
+        qputenv("QUORLIN_PAGES_HELPER", QUORLIN_FAKE_PAGES);
+        for (const auto& [name, value] : c.helper)
+            qputenv(name, value);
+        test_db::use(sqlca, test_db::Database::hospital);
+        sqlca.connect();
+        gu_filesystem.ip = Text("127.61.31.40");
+        {
+            w_quorlin window;
+            window.open_event();
+            window.show();
+            ASSERT_TRUE(window.findChild<platform::PageView*>(QStringLiteral("pane")));
+            const int shown = c.act(window, workstation);
+            EXPECT_EQ(first_page_grey(window), shown);
+            if (!c.word_processor_starts) {
+                EXPECT_FALSE(workstation.word_processor_running());
+            }
+        }
+        sqlca.disconnect();
+        for (const auto& [name, value] : c.helper)
+            qunsetenv(name);
+        qunsetenv("QUORLIN_PAGES_HELPER");
+    }
+}
