@@ -250,8 +250,8 @@ void listener::drain(int signal_fd, std::chrono::seconds bound)
             break;
     }
     for (auto& [fd, r] : connections_) {
-        if (r.state->close_if_idle(0s))
-            continue;  // nothing of it to cut
+        if (r.state->now() == connection_state::phase::closed || r.state->close_if_idle(0s))
+            continue;  // nothing of it to cut: idle, or closed already and on its way out
         r.state->cut();
         log_.event(
             r.peer, "cut",
