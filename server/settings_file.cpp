@@ -32,8 +32,8 @@ std::optional<std::vector<std::string>> settings_words(const std::string& file, 
         line = trimmed(line);
         // A line ending in a backslash goes on on the next one.
         while (!line.empty() && line.back() == '\\' && std::getline(in, value)) {
-            line.pop_back();
-            line += " " + trimmed(value);
+            line.back() = ' ';
+            line += trimmed(value);
         }
         if (line.empty() || line[0] == '#' || line[0] == ';')
             continue;

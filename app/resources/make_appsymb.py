@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws appsymb.bmp, the splash window's emblem: an 84 x 85 pixel, 16-colour (4 bits a pixel)
-Windows bitmap of a record sheet with a red cross. Run once; the bitmap is kept in the tree."""
+Windows bitmap of a record sheet under a navy reading lens (the program's icon). Run once; the bitmap is kept in the tree."""
 import struct
 import sys
 
@@ -9,7 +9,7 @@ W, H = 84, 85
 PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
            (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
            (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
-BLACK, NAVY, GREY, SILVER, RED, WHITE, TEAL = 0, 4, 8, 7, 9, 15, 6
+BLACK, NAVY, GREY, SILVER, WHITE, TEAL = 0, 4, 8, 7, 15, 6
 
 px = [[SILVER] * W for _ in range(H)]
 
@@ -32,9 +32,20 @@ rect(54, 18, 66, 18, NAVY)
 for y in (44, 50, 56, 62, 68):
     rect(18, y, 59, y, GREY)
 rect(18, 44, 44, 44, TEAL)
-# The red cross.
-rect(27, 14, 35, 38, RED)
-rect(19, 22, 43, 30, RED)
+# The reading lens over the upper lines: a navy ring and a handle to the lower right.
+cx, cy = 36, 30
+for y in range(H):
+    for x in range(W):
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        if 11.5 <= d <= 15.5:
+            px[y][x] = NAVY
+for t in range(-2, 3):
+    for i in range(16):
+        x, y = cx + 11 + i, cy + 11 + i + t
+        rect(x, y, x + 1, y, NAVY)
+# Lines seen through the glass.
+for y in (24, 30, 36):
+    rect(27, y, 45, y, GREY)
 
 def row_bytes(row):
     out = bytearray()

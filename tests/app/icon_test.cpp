@@ -61,3 +61,12 @@ TEST(app_icon, every_size_is_the_record_sheet_in_navy_without_red)
         EXPECT_GE(c.navy, image.width()) << name.toStdString() << ": the lens in navy";
     }
 }
+
+TEST(app_icon, the_splash_emblem_is_the_same_sheet_without_red)
+{
+    const QImage image(resources + QStringLiteral("appsymb.bmp"), "BMP");
+    ASSERT_FALSE(image.isNull());
+    const Colours c = colours_of(image.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(c.red, 0);
+    EXPECT_GE(c.navy, image.width()) << "the lens in navy";
+}
