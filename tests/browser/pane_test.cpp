@@ -171,14 +171,14 @@ TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a
         store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", "A admission note");
         store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", "B operation note");
         store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "Z admission note");
-        vantor_test::vantord_process vantord("127.61.31.40", server_root.path().string(), server_root.file("log"));
+        vantor_test::vantord_process vantord("127.61.37.1", server_root.path().string(), server_root.file("log"));
         ASSERT_TRUE(vantord.listening());
         qputenv("QUORLIN_PAGES_HELPER", QUORLIN_FAKE_PAGES);
         for (const auto& [name, value] : c.helper)
             qputenv(name, value);
         test_db::use(sqlca, test_db::Database::hospital);
         sqlca.connect();
-        gu_filesystem.ip = Text("127.61.31.40");
+        gu_filesystem.ip = Text("127.61.37.1");
         {
             w_quorlin window;
             window.open_event();
