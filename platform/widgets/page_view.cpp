@@ -86,20 +86,31 @@ void PageView::clear()
 void PageView::begin(int pages)
 {
     clear();
-    for (int i = 0; i < std::max(pages, 1); ++i) {
+    fitted_width_ = width_px();
+    set_count(pages);
+    ask_for_visible();
+}
+
+// As many page slots as the document has pages; those already there keep what they show.
+void PageView::set_count(int pages)
+{
+    while (int(pages_.size()) > std::max(pages, 1)) {
+        delete pages_.back().label;
+        pages_.pop_back();
+    }
+    while (int(pages_.size()) < std::max(pages, 1)) {
         page_slot slot;
         slot.label = new QLabel(column_);
-        slot.label->setObjectName(QStringLiteral("page_%1").arg(i + 1));
+        slot.label->setObjectName(QStringLiteral("page_%1").arg(pages_.size() + 1));
         slot.label->setAutoFillBackground(true);
         slot.label->setBackgroundRole(QPalette::Base);
         column_->layout()->addWidget(slot.label);
+        if (pages_.empty())
+            slot.label->installEventFilter(this);
         pages_.push_back(slot);
     }
-    pages_.front().label->installEventFilter(this);
-    fitted_width_ = width_px();
     lay_out_pages();
     show_count();
-    ask_for_visible();
 }
 
 bool PageView::drawn(int page) const
@@ -113,9 +124,8 @@ void PageView::set_page(int page, int pages, const QImage& image, int width_px, 
         return;
     if (pages_.empty() || page < 0)
         return;
-    if (pages != this->pages()) {
-        begin(pages);
-    }
+    if (pages != this->pages())
+        set_count(pages);
     if (page >= this->pages())
         return;
     page_slot& slot = pages_[std::size_t(page)];

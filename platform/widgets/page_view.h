@@ -57,6 +57,7 @@ private:
     int width_px() const;
     int zoom_permille() const;
     void ask_for_visible();
+    void set_count(int pages);
     void lay_out_pages();
     void show_count();
 

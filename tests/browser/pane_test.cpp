@@ -96,6 +96,19 @@ TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a
              EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("page_count"))->text(), QStringLiteral("共 3 页"));
              return his_last;
          }},
+        {"用文字处理器打开 hands the copy on show to the word processor",
+         {},
+         [](w_quorlin& window, browser_test::Workstation& workstation) -> int {
+             EXPECT_FALSE(button(window, "cb_word").isEnabled());
+             read_and_wait(window);
+             EXPECT_TRUE(eventually([&] { return first_page_grey(window) == his_last; }, 10000));
+             EXPECT_TRUE(button(window, "cb_word").isEnabled());
+             QTest::mouseClick(&button(window, "cb_word"), Qt::LeftButton);
+             EXPECT_TRUE(workstation.wait_for_invocations(1));
+             EXPECT_EQ(browser_test::file_bytes(workstation.received()), QByteArray("B operation note"));
+             return his_last;
+         },
+         1},
         {"a late page of the last read, answered after the next read's, is dropped",
          {{"FAKE_PAGES_REORDER", "1"}},
          [](w_quorlin& window, browser_test::Workstation&) -> int {

@@ -140,12 +140,14 @@ TEST_F(RealWordProcessor, AKilledRunsWordProcessorAndCopiesGoWhenTheNextRunStart
     const QString main_window = log_in(QString::fromStdString(test_db::password()));
     ASSERT_FALSE(main_window.isEmpty());
     desktop.click(main_window, read_button_x, read_button_y);
-    ASSERT_FALSE(desktop.wait_for_window_matching(window_of(QStringLiteral("1床 孙强")), 180000).isEmpty()) << failed_step("document");
+    ASSERT_FALSE(desktop.wait_for_window_matching(window_of(QStringLiteral("1床 孙强")), 180000).isEmpty())
+        << failed_step("document");
 
     // Killed: LibreOffice stays on screen with the patient's document, as it does.
     quorlin.kill();
     QThread::sleep(2);
-    EXPECT_FALSE(desktop.wait_for_window_matching(window_of(QStringLiteral("1床 孙强")), 1).isEmpty()) << failed_step("the orphan");
+    EXPECT_FALSE(desktop.wait_for_window_matching(window_of(QStringLiteral("1床 孙强")), 1).isEmpty())
+        << failed_step("the orphan");
     EXPECT_EQ(quorlin.copies().size(), 1);
 
     // The next run under the same login ends it and removes the copy.
@@ -162,6 +164,74 @@ TEST_F(RealWordProcessor, AKilledRunsWordProcessorAndCopiesGoWhenTheNextRunStart
     EXPECT_EQ(quorlin.copies(), QStringList()) << "the killed run's copy is gone";
     next.terminate();
     EXPECT_EQ(next.wait_for_exit(60000), 0) << next.output().toStdString();
+    EXPECT_EQ(QDir(quorlin.private_folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// The same road with the reading pane ([reader] pane=1): each patient's document is drawn inside
+// the window by the page-drawing helper, the next patient's replaces it, and once the idle lock
+// has fallen no document pixel, no helper and none of its files is left.
+TEST_F(RealWordProcessor, ThePaneShowsEachPatientsDocumentInTurnAndTheLockLeavesNothing)
+{
+    {
+        QFile ini(quorlin.run_folder() + QStringLiteral("/quorlin.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("\r\n[reader]\r\npane=1\r\n[security]\r\nidlelock=0.25\r\n");
+    }
+    const auto helper_running = [this] {
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("quorlin-pages"))
+                return true;
+        }
+        return false;
+    };
+    const auto pages_left = [this] {
+        QStringList left;
+        for (const QString& run : QDir(quorlin.private_folder()).entryList({QStringLiteral("run-*")}, QDir::Dirs))
+            for (const QString& sub : {QStringLiteral("/pages/tmp"), QStringLiteral("/pages/profile")})
+                left += QDir(quorlin.private_folder() + QLatin1Char('/') + run + sub)
+                            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        return left;
+    };
+    start();
+    const QString main_window = log_in(QString::fromStdString(test_db::password()));
+    ASSERT_FALSE(main_window.isEmpty());
+    const double dark_before = desktop.dark_share();
+
+    desktop.click(main_window, read_button_x, read_button_y);
+    QThread::sleep(4);  // drawn
+    const double dark_after_first = desktop.dark_share();
+    RecordProperty("pane_dark_after_first", std::to_string(dark_after_first));
+    EXPECT_LT(dark_after_first, dark_before + 0.02) << failed_step("孙强's page of text in the pane");
+    EXPECT_TRUE(desktop.wait_for_window_matching(QStringLiteral("LibreOffice"), 1).isEmpty())
+        << failed_step("no word processor window: the pane shows it");
+
+    desktop.click(main_window, patient_list_x, empty_rows_y);
+    desktop.key(QStringLiteral("Down"));
+    desktop.key(QStringLiteral("Down"));
+    desktop.click(main_window, record_list_x, empty_rows_y, 2);
+    QDeadlineTimer drawn(30000);
+    double dark_after_second = desktop.dark_share();
+    while (dark_after_second < dark_after_first + 0.03 && !drawn.hasExpired()) {
+        QThread::msleep(200);
+        dark_after_second = desktop.dark_share();
+    }
+    RecordProperty("pane_dark_after_second", std::to_string(dark_after_second));
+    EXPECT_GE(dark_after_second, dark_after_first + 0.03) << failed_step("周杰's dark page in the pane");
+    EXPECT_TRUE(helper_running());
+
+    // The idle lock falls: the pane is emptied, the helper ended, its folder wiped.
+    QDeadlineTimer locked(60000);
+    while (helper_running() && !locked.hasExpired())
+        QThread::msleep(200);
+    EXPECT_FALSE(helper_running()) << failed_step("the helper ended by the lock");
+    QThread::sleep(1);
+    EXPECT_LT(desktop.dark_share(), dark_after_first + 0.01) << failed_step("no document pixels after the lock");
+    EXPECT_EQ(pages_left(), QStringList()) << failed_step("nothing left of the helper's files");
+
+    quorlin.terminate();
+    EXPECT_EQ(quorlin.wait_for_exit(60000), 0) << failed_step("ending");
     EXPECT_EQ(QDir(quorlin.private_folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
               QStringList());
 }
