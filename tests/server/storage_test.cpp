@@ -237,6 +237,32 @@ TEST_F(shared_pool, a_document_beyond_the_pools_largest_write_is_refused_and_log
     EXPECT_EQ(get_file(b, "P:\\shared\\huge.doc", scratch_.file("back").c_str(), 1), -4);
 }
 
+TEST_F(shared_pool, a_front_end_killed_costs_no_read_of_the_other)
+{
+    const std::string content = pattern(200 * 1024, 6);
+    write_file(scratch_.file("doc"), content);
+    ASSERT_EQ(put_file(a, scratch_.file("doc").c_str(), "P:\\shared\\both.doc", 2), 0);
+    const std::string address = "127.61.51.7";
+    const int doomed = spawn({VANTORD_PATH, "--storage", pool_storage(), "--listen", address}, scratch_.file("d.log"));
+    for (int i = 0; i < 2000 && read_file(scratch_.file("d.log")).value_or("").find(" listening ") == std::string::npos;
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int failed = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (i == 20) {
+            ::kill(doomed, SIGKILL);
+            EXPECT_EQ(wait_exit(doomed), -1);
+        }
+        // Workstations reading through both front-ends; the killed one's reads fail from then on.
+        const int through_doomed = get_file(address.c_str(), "P:\\shared\\both.doc", scratch_.file("d").c_str(), 1);
+        EXPECT_EQ(through_doomed == 0, i < 20) << i;
+        if (get_file(b, "P:\\shared\\both.doc", scratch_.file("back").c_str(), 1) != 0 ||
+            read_file(scratch_.file("back")) != content)
+            ++failed;
+    }
+    EXPECT_EQ(failed, 0);
+}
+
 TEST_F(shared_pool, a_front_end_killed_in_the_middle_of_a_store_leaves_nothing)
 {
     const std::string address = "127.61.51.5";
