@@ -2,6 +2,7 @@
 // events, the user's clicks and keys, selection. The road through the database is
 // dataview_database_test.cpp.
 #include "platform/core/gbk_literal.h"
+#include "platform/widgets/dataview/cell_delegate.h"
 #include "platform/widgets/dataview/control.h"
 #include "platform/widgets/dataview/grid_view.h"
 #include "platform/widgets/dataview/view_model.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -339,3 +341,75 @@ TEST(DataViewTest, SelectionAndTheRowFocusIndicator)
 }
 
 }  // namespace
+
+// Text columns of each alignment, one narrow enough to cut its text, one in 宋体 and coloured.
+const Definition& aligned()
+{
+    static const Definition d{
+        .name = "aligned",
+        .columns = {{"a", "a", ColumnType::char_n, 40},
+                    {"b", "b", ColumnType::char_n, 40},
+                    {"c", "c", ColumnType::char_n, 40},
+                    {"d", "d", ColumnType::char_n, 40}},
+        .layout = {.style = Style::grid,
+                   .detail_height = 64,
+                   .items = {field("a", 0, 300),
+                             Item{.name = "b",
+                                  .kind = ItemKind::column,
+                                  .column = "b",
+                                  .geometry = {310, 0, 300, 64},
+                                  .align = Align::right},
+                             Item{.name = "c",
+                                  .kind = ItemKind::column,
+                                  .column = "c",
+                                  .geometry = {620, 0, 400, 64},
+                                  .font = song_ti_font(12),
+                                  .color = platform::blue,
+                                  .align = Align::center},
+                             field("d", 1030, 120)}},
+    };
+    return d;
+}
+
+// Cells drawn from their kept layouts look as the style draws them, pixel for pixel: cut with
+// "…", aligned, highlighted, coloured, and again after a value changes.
+TEST(DataViewTest, KeptCellLayoutsDrawAsTheStyleDraws)
+{
+    Control control(aligned());
+    control.resize(700, 300);
+    control.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&control));
+    const QString long_text = QStringLiteral("急性心肌梗死伴心力衰竭 acute myocardial infarction");
+    ASSERT_EQ(control.fill({{QStringLiteral("刘秀英"), QStringLiteral("12.50"), QStringLiteral("病危"), long_text},
+                            {QStringLiteral("Wang"), QStringLiteral("3"), long_text, QStringLiteral("ok")},
+                            {long_text, {}, QStringLiteral("一级护理"), QStringLiteral("床 12")}}),
+              3);
+    control.selectrow(2, true);
+    GridView& grid = *control.grid();
+    auto* kept = dynamic_cast<CellDelegate*>(grid.itemDelegate());
+    ASSERT_NE(kept, nullptr);
+    QStyledItemDelegate style_only;
+    const auto drawn_as_the_style = [&] {
+        const QImage ours = grid.viewport()->grab().toImage();
+        grid.setItemDelegate(&style_only);
+        const QImage style = grid.viewport()->grab().toImage();
+        grid.setItemDelegate(kept);
+        return ours == style;
+    };
+
+    EXPECT_TRUE(drawn_as_the_style()) << "the first paint";
+    const qsizetype laid_out = kept->kept_layouts();
+    EXPECT_GE(laid_out, 10) << "every painted text cell but the current one keeps its layout";
+    EXPECT_TRUE(drawn_as_the_style()) << "a paint from the kept layouts";
+    EXPECT_EQ(kept->kept_layouts(), laid_out);
+
+    control.setitem(2, "d", CellText{u"改了", 2});
+    EXPECT_TRUE(drawn_as_the_style()) << "after a value changed";
+    control.selectrow(2, false);
+    control.selectrow(3, true);
+    EXPECT_TRUE(drawn_as_the_style()) << "after the highlight moved";
+    ASSERT_EQ(control.fill({{QStringLiteral("刘秀英"), long_text, QStringLiteral("x"), QStringLiteral("y")}}), 1);
+    EXPECT_EQ(kept->kept_layouts(), 0) << "a refill starts the layouts afresh";
+    EXPECT_TRUE(drawn_as_the_style()) << "after a refill, a text of the rows before among them";
+    EXPECT_LE(kept->kept_layouts(), 4);
+}

@@ -32,7 +32,7 @@ GridView::GridView(ViewModel& model, QWidget* parent) : QTableView(parent), mode
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTabKeyNavigation(false);
     setWordWrap(false);
-    setItemDelegate(new CellDelegate(this));
+    setItemDelegate(new CellDelegate(model, this));
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
