@@ -1,5 +1,5 @@
 // w_quorlin: the reading pane. A document read is shown inside the window, its pages drawn by the
-// program's page-drawing helper (platform::PageSource), right of the lists. quorlin.ini [reader]
+// program's page-drawing helper (platform::PageSource), right of the lists (the default). quorlin.ini [reader]
 // pane=0 does without it: every read opens the word processor, as "用文字处理器打开" does here.
 //
 // Each read has a number; a page for any other read than the one shown is dropped. A new read, a
@@ -33,7 +33,7 @@ constexpr const char* engine_folder = "/usr/lib/libreoffice/program";
 
 bool w_quorlin::pane_setting()
 {
-    return platform::trim(platform::profile_string(gs_ini_file, "reader", "pane", "0")).bytes() != "0";
+    return platform::trim(platform::profile_string(gs_ini_file, "reader", "pane", "1")).bytes() != "0";
 }
 
 void w_quorlin::make_pane()

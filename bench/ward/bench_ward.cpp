@@ -138,7 +138,7 @@ void write_ini(const QString& folder, const QString& dbparm, const QString& user
     write_file(folder + QStringLiteral("/quorlin.ini"),
                ("[DataBase]\r\ndbms=odbc\r\nservername=127.0.0.1\r\ndatabase=hospital\r\nuserid=" + user +
                 "\r\nlogid=" + user + "\r\ndbparm=ConnectString='" + dbparm +
-                "'\r\n\r\n[dept]\r\nwardcode=" + wardcode + "\r\n")
+                "'\r\n\r\n[dept]\r\nwardcode=" + wardcode + "\r\n[reader]\r\npane=0\r\n")
                    .toUtf8());
 }
 

@@ -442,7 +442,7 @@ int main(int argc, char** argv)
         write_file(folder + QStringLiteral("/quorlin.ini"),
                    ("[DataBase]\r\ndbms=odbc\r\nservername=127.0.0.1\r\ndatabase=" + database + "\r\nuserid=" + user +
                     "\r\nlogid=" + user + "\r\ndbparm=ConnectString='" + backend.dbparm +
-                    "'\r\n\r\n[dept]\r\nwardcode=" + wardcode + "\r\n")
+                    "'\r\n\r\n[dept]\r\nwardcode=" + wardcode + "\r\n[reader]\r\npane=0\r\n")
                        .toUtf8());
         QProcess quorlin;
         QProcessEnvironment qenv = QProcessEnvironment::systemEnvironment();

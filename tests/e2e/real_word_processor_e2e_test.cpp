@@ -175,8 +175,12 @@ TEST_F(RealWordProcessor, ThePaneShowsEachPatientsDocumentInTurnAndTheLockLeaves
 {
     {
         QFile ini(quorlin.run_folder() + QStringLiteral("/quorlin.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::Append));
-        ini.write("\r\n[reader]\r\npane=1\r\n[security]\r\nidlelock=0.25\r\n");
+        ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
+        QByteArray settings = ini.readAll();
+        settings.replace("pane=0", "pane=1");
+        settings += "\r\n[security]\r\nidlelock=0.25\r\n";
+        ini.resize(0);
+        ini.write(settings);
     }
     const auto helper_running = [this] {
         for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

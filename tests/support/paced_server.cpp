@@ -2,7 +2,6 @@
 
 #include "tests/support/scripted_server.h"
 
-
 namespace vantor_test {
 
 namespace {

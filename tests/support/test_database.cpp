@@ -110,7 +110,10 @@ std::filesystem::path write_ini(const std::filesystem::path& folder, Database da
         << "dbparm=ConnectString='" << connect_string(database) << "'\r\n"
         << "logid=" << login << "\r\n"
         << "\r\n[dept]\r\n"
-        << "wardcode=" << wardcode << "\r\n";
+        << "wardcode=" << wardcode
+        << "\r\n"
+        // The word processor's road; a test of the reading pane says pane=1.
+        << "\r\n[reader]\r\npane=0\r\n";
     return file;
 }
 

@@ -45,12 +45,13 @@ Workstation::~Workstation()
 
 void Workstation::ini_for_ward(const std::string& wardcode)
 {
-    dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nwardcode=" + wardcode + "\r\n");
+    // The word processor's road; the reading pane's tests write their own.
+    dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nwardcode=" + wardcode + "\r\n[reader]\r\npane=0\r\n");
 }
 
 void Workstation::ini_without_wardcode()
 {
-    dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nward=1201\r\n");
+    dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nward=1201\r\n[reader]\r\npane=0\r\n");
 }
 
 void Workstation::ini_for_start_up(const std::string& wardcode)
