@@ -270,7 +270,6 @@ namespace {
 struct ReadingWindow {
     explicit ReadingWindow(const char* server)
     {
-        workstation.ini_for_ward("2301");
         workstation.install_word_processor();
         test_db::use(sqlca, test_db::Database::hospital);
         sqlca.connect();
@@ -291,6 +290,8 @@ struct ReadingWindow {
     }
 
     browser_test::Workstation workstation;
+    // The ward's quorlin.ini is there before the window reads its settings.
+    bool ini_written = (workstation.ini_for_ward("2301"), true);
     w_quorlin window;
 };
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/scripted_server.h"
 
+
 namespace vantor_test {
 
 namespace {
