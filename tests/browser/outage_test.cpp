@@ -269,6 +269,10 @@ TEST_F(outage, StatementsGivenUpOnALockAreCancelledAndTheirConnectionsClosed)
     const std::string backends = "SELECT count(*) FROM pg_stat_activity WHERE usename = '" + test_db::user() +
                                  "' AND backend_type = 'client backend'";
     ASSERT_EQ(test_db::outage_cluster_query(backends), "1");
+    // Counted after an ordinary press, as the count at the end is: what a first press starts
+    // lazily is no pile-up.
+    press_patient_list();
+    ASSERT_EQ(patients().rowcount(), 4);
     const Usage before = usage();
 
     test_db::TableLock lock("pats_in_hospital");
@@ -306,7 +310,15 @@ TEST_F(outage, StatementsGivenUpOnALockAreCancelledAndTheirConnectionsClosed)
     EXPECT_EQ(details_name(), "孙强");
     EXPECT_TRUE(nothing.seen().isEmpty());
     EXPECT_EQ(test_db::outage_cluster_query(backends), "1");
-    const Usage after = usage();
+    // The threads of the statements given up end once their driver has returned, and the cancels'
+    // own threads once they have sent; on a busy machine that takes a moment after the last action.
+    Usage after = usage();
+    QElapsedTimer settling;
+    settling.start();
+    while (after.threads > before.threads && settling.elapsed() < 5000) {
+        QTest::qWait(100);
+        after = usage();
+    }
     EXPECT_LE(after.threads, before.threads);
     std::printf("threads %ld / %ld / %ld, RSS %ld / %ld / %ld kB (before / after %d presses / after)\n", before.threads,
                 during.threads, after.threads, before.rss_kb, during.rss_kb, after.rss_kb, presses);
