@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 
+#include "platform/core/fd_io.h"
 #include "platform/core/open_retrying.h"
 
 #include <cerrno>
@@ -22,20 +23,6 @@ void close_if_open(int& fd)
     if (fd >= 0)
         ::close(fd);
     fd = -1;
-}
-
-bool write_all(int fd, const char* p, ssize_t count)
-{
-    while (count > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<std::size_t>(count));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        count -= n;
-    }
-    return true;
 }
 
 }  // namespace
@@ -92,7 +79,7 @@ void PipeToFile::copy()
             whole_ = true;  // every writer has closed its end
             break;
         }
-        if (n < 0 || !write_all(file_, buffer, n))
+        if (n < 0 || !write_all(file_, buffer, static_cast<std::size_t>(n)))
             break;
         copied_ += n;
     }

@@ -8,6 +8,7 @@
 // the engine itself prints goes to standard error. The engine keeps its profile in
 // PROFILE_FOLDER; the program gives the helper a TMPDIR of its own beside it and wipes both.
 // Documents are opened for reading only and never saved.
+#include "platform/core/fd_io.h"
 #include "platform/pages/page_protocol.h"
 
 #define LOK_USE_UNSTABLE_API
@@ -92,34 +93,9 @@ std::string file_url(const std::string& path)
     return url;
 }
 
-bool read_all(int fd, char* into, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t got = ::read(fd, into, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        into += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 bool write_all(int fd, const std::string& bytes)
 {
-    const char* at = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t put = ::write(fd, at, left);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        at += put;
-        left -= static_cast<std::size_t>(put);
-    }
-    return true;
+    return platform::write_all(fd, bytes.data(), bytes.size());
 }
 
 struct engine_deleter {
@@ -257,13 +233,13 @@ int main(int argc, char** argv)
     std::string frame;
     for (;;) {
         frame.assign(4, '\0');
-        if (!read_all(STDIN_FILENO, frame.data(), 4))
+        if (!platform::read_all(STDIN_FILENO, frame.data(), 4))
             break;
         const auto size = pages::frame_size(frame, 16, pages::largest_request);
         if (!size || *size == 0)
             break;
         frame.resize(*size);
-        if (!read_all(STDIN_FILENO, frame.data() + 4, *size - 4))
+        if (!platform::read_all(STDIN_FILENO, frame.data() + 4, *size - 4))
             break;
         const auto q = pages::decode_request(frame);
         if (!q)
