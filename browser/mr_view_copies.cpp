@@ -167,27 +167,58 @@ mr_view_copy mr_view_copies::make()
     return copy;
 }
 
-platform::Text mr_view_copies::keep_shown(mr_view_copy&& copy)
+platform::Text mr_view_copies::keep_shown(mr_view_copy&& copy, viewer by)
 {
     const platform::Text file = copy.file();
     if (!copy.pipe_.isEmpty())
         copy.folder_.remove(copy.pipe_);
     copy.pipe_.clear();
     if (copy.made())
-        shown_.push_back(std::move(copy.name_));
+        shown_.push_back({std::move(copy.name_), file, static_cast<unsigned>(by)});
     copy.name_.clear();
     return file;
 }
 
+void mr_view_copies::show_also(const platform::Text& file, viewer by)
+{
+    for (shown_copy& shown : shown_) {
+        if (shown.file == file)
+            shown.viewers |= static_cast<unsigned>(by);
+    }
+}
+
+void mr_view_copies::let_go(viewer by, const platform::Text& file)
+{
+    for (shown_copy& shown : shown_) {
+        if (shown.file == file)
+            shown.viewers &= ~static_cast<unsigned>(by);
+    }
+    remove_unshown();
+}
+
+void mr_view_copies::let_go(viewer by)
+{
+    for (shown_copy& shown : shown_)
+        shown.viewers &= ~static_cast<unsigned>(by);
+    remove_unshown();
+}
+
 void mr_view_copies::remove_shown()
+{
+    for (shown_copy& shown : shown_)
+        shown.viewers = 0;
+    remove_unshown();
+}
+
+void mr_view_copies::remove_unshown()
 {
     if (shown_.empty())
         return;
     const platform::PrivateFolder copies(run_.path());
-    std::vector<QString> staying;
-    for (const QString& name : shown_) {
-        if (!copies.remove(name))
-            staying.push_back(name);
+    std::vector<shown_copy> staying;
+    for (shown_copy& shown : shown_) {
+        if (shown.viewers != 0 || !copies.remove(shown.name))
+            staying.push_back(std::move(shown));
     }
     shown_ = std::move(staying);
 }

@@ -5,9 +5,11 @@
 // on Windows %LOCALAPPDATA%\quorlin), named without patient data (the run's tag and a number).
 // A word processor that still has an earlier copy open can therefore never show it as the new
 // read, and a file once handed to the word processor is never written again. Copies go when no
-// window can show them any more: when the program's documents are closed (the lock, the end of the
-// run) and, for what a run that was killed left behind, at the next start (its word processor
-// ended first). Two runs under one login never touch each other's copies.
+// window can show them any more: a kept copy knows who shows it (the reading pane, the word
+// processor) and goes once neither does (the pane emptied, the user closed the word processor);
+// all go when the program's documents are closed (the lock, the end of the run) and, for what a
+// run that was killed left behind, at the next start (its word processor ended first). Two runs
+// under one login never touch each other's copies.
 //
 // How a read uses them:
 //     mr_view_copy copy = copies.make();            // before the fetch, on the window's thread
@@ -16,7 +18,7 @@
 //     code = get_file(ip, remote, copy.pipe(), 1);  // may run on another thread (document_fetch, which
 //                                                   // copies what comes through the pipe into the file)
 //     if (code == VANTOR_OK)
-//         file = copies.keep_shown(std::move(copy)); // from here on it belongs to the word processor
+//         file = copies.keep_shown(std::move(copy), viewer::pane); // from here on it is the pane's
 //     // any other end (a failure, an abandoned read): let the copy go, its file is removed with it
 
 #include "platform/core/private_folder.h"
@@ -59,6 +61,9 @@ private:
 
 class mr_view_copies {
 public:
+    // Who shows a kept copy.
+    enum class viewer : unsigned { pane = 1, word_processor = 2 };
+
     mr_view_copies();  // removes whatever ended runs left, then makes the run's folder
     ~mr_view_copies();  // removes every copy kept, and the run's folder
     mr_view_copies(const mr_view_copies&) = delete;
@@ -66,9 +71,15 @@ public:
 
     // A new, empty file for one read, or a refusal saying why the folder or the file is not ours.
     mr_view_copy make();
-    // The read succeeded: the copy is kept until remove_shown; returns its file name.
-    platform::Text keep_shown(mr_view_copy&& copy);
-    // No window can show a kept copy any more (the program's documents were closed): they go.
+    // The read succeeded: the copy is kept, shown by `by`; returns its file name.
+    platform::Text keep_shown(mr_view_copy&& copy, viewer by = viewer::word_processor);
+    // `by` shows the kept copy of `file` too (the pane's copy handed to the word processor).
+    void show_also(const platform::Text& file, viewer by);
+    // `by` shows the copy of `file`, or any copy, no more (the pane emptied; the user closed the
+    // word processor): a copy that nobody shows any more goes.
+    void let_go(viewer by, const platform::Text& file);
+    void let_go(viewer by);
+    // No window can show a kept copy any more (the program's documents were closed): they all go.
     void remove_shown();
     bool any_shown() const { return !shown_.empty(); }
 
@@ -86,6 +97,14 @@ public:
 
 private:
     platform::RunFolder run_;
+    struct shown_copy {
+        QString name;
+        platform::Text file;
+        unsigned viewers;  // `viewer` bits
+    };
+    // Removes those of the kept copies that nobody shows; keeps those it cannot remove.
+    void remove_unshown();
+
     unsigned next_ = 0;
-    std::vector<QString> shown_;
+    std::vector<shown_copy> shown_;
 };

@@ -46,9 +46,9 @@ w_quorlin::w_quorlin(QWidget* parent) : QMainWindow(parent), word_processor_(cop
     make_controls();
     make_ward_helpers();
     install_outage_notice(sqlca);
-    // Once the user has closed the word processor, no window shows a copy any more.
+    // Once the user has closed the word processor, only the pane may still show a copy.
     connect(&word_processor_, &platform::WordProcessorInstance::documents_closed, this,
-            [this] { copies_.remove_shown(); });
+            [this] { copies_.let_go(mr_view_copies::viewer::word_processor); });
     // After the watch's own turn (the box waits for the user).
     connect(&word_processor_, &platform::WordProcessorInstance::open_failed, this, &w_quorlin::word_processor_failed,
             Qt::QueuedConnection);

@@ -88,6 +88,8 @@ void w_quorlin::make_pane()
             return;
         const platform::Text file = pane_file_;
         const bool reported = pane_reported_;
+        // The copy passes to the word processor before the pane lets it go.
+        copies_.show_also(file, mr_view_copies::viewer::word_processor);
         clear_pane();
         // The pane cannot show it: the word processor does, and the user knows why.
         platform::message_box(platform::gbk_text(u"病历阅读"),
@@ -121,6 +123,9 @@ void w_quorlin::clear_pane()
     if (!pane_)
         return;
     pane_read_ = 0;
+    // A copy the word processor does not show as well goes with the page.
+    if (!pane_file_.is_null())
+        copies_.let_go(mr_view_copies::viewer::pane, pane_file_);
     pane_file_ = platform::Text();
     pane_->clear();
     cb_word_->setEnabled(false);
@@ -137,6 +142,7 @@ void w_quorlin::end_pane()
 
 void w_quorlin::open_in_word_processor(const platform::Text& file)
 {
+    copies_.show_also(file, mr_view_copies::viewer::word_processor);
     platform::WordProcessor ole_word(word_processor_);
     bool shown = false;
     if (ole_word.connect() >= 0) {

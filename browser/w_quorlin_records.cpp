@@ -166,9 +166,10 @@ void w_quorlin::read_returned(short code)
     if (!report_fetch(read_remote_, code, QString()))
         return;
 
-    // From here on the copy is the pane's and the word processor's (and stays when none can be
+    // From here on the copy is the pane's or the word processor's (and stays when none can be
     // reached). In the pane "0   成功" waits until the first page is on the screen.
-    const Text file = copies_.keep_shown(std::move(*copy));
+    const Text file = copies_.keep_shown(std::move(*copy),
+                                         pane_ ? mr_view_copies::viewer::pane : mr_view_copies::viewer::word_processor);
     if (show_in_pane(file)) {
         st_result_->setText(QStringLiteral("0"));
         read_hold_.reset();

@@ -109,6 +109,23 @@ TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a
              return his_last;
          },
          1},
+        {"closing the word processor leaves the pane's copy, which 用文字处理器打开 opens again",
+         {},
+         [](w_quorlin& window, browser_test::Workstation& workstation) -> int {
+             read_and_wait(window);
+             EXPECT_TRUE(eventually([&] { return first_page_grey(window) == his_last; }, 10000));
+             QTest::mouseClick(&button(window, "cb_word"), Qt::LeftButton);
+             EXPECT_TRUE(workstation.wait_for_invocations(1));
+             workstation.end_word_processor();
+             EXPECT_TRUE(eventually([&] { return !workstation.word_processor_running(); }));
+             QTest::qWait(2000);  // the window's watch sees the word processor gone (every 500 ms)
+             EXPECT_EQ(workstation.copies().size(), 1) << "the pane still shows it";
+             QTest::mouseClick(&button(window, "cb_word"), Qt::LeftButton);
+             EXPECT_TRUE(workstation.wait_for_invocations(2));
+             EXPECT_EQ(browser_test::file_bytes(workstation.received(2)), QByteArray("B operation note"));
+             return his_last;
+         },
+         2},
         {"a late page of the last read, answered after the next read's, is dropped",
          {{"FAKE_PAGES_REORDER", "1"}},
          [](w_quorlin& window, browser_test::Workstation&) -> int {
@@ -129,22 +146,24 @@ TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a
          }},
         {"a patient change empties the pane, and the page still on its way never shows",
          {{"FAKE_PAGES_DELAY_MS", "700"}},
-         [](w_quorlin& window, browser_test::Workstation&) -> int {
+         [](w_quorlin& window, browser_test::Workstation& workstation) -> int {
              read_and_wait(window);
              control(window, "dw_patinward").setrow(3);
              QTest::qWait(1200);
              EXPECT_NE(label(window, "st_result").text(), QStringLiteral("0   成功"));
+             EXPECT_TRUE(workstation.copies().isEmpty()) << "no window shows the copy any more";
              return -1;
          }},
         {"a new read empties the pane at once",
          {{"FAKE_PAGES_DELAY_MS", "300"}},
-         [](w_quorlin& window, browser_test::Workstation&) -> int {
+         [](w_quorlin& window, browser_test::Workstation& workstation) -> int {
              read_and_wait(window);
              EXPECT_TRUE(eventually([&] { return first_page_grey(window) == his_last; }, 10000));
              control(window, "dw_patinward").setrow(3);
              QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
              EXPECT_EQ(first_page_grey(window), -1);
              EXPECT_TRUE(browser_test::wait_for_read_end(window));
+             EXPECT_EQ(workstation.copies().size(), 1) << "the copy of the read before went with its page";
              EXPECT_TRUE(eventually([&] { return first_page_grey(window) == zhou_jie; }, 10000));
              return zhou_jie;
          }},
@@ -209,3 +228,4 @@ TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a
         qunsetenv("QUORLIN_PAGES_HELPER");
     }
 }
+

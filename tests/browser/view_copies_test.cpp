@@ -1,7 +1,7 @@
 // The local copies of reads: each a new file of its own in a folder that is the user's alone; a
 // folder or a name that is not ours is refused and nothing outside the folder is touched; copies
-// go with their read unless kept, kept ones when the documents are closed, and what an earlier run
-// left at the next start.
+// go with their read unless kept, kept ones once neither the pane nor the word processor shows
+// them or the documents are closed, and what an earlier run left at the next start.
 #include "browser/mr_view_copies.h"
 #include "platform/core/private_folder.h"
 #include "tests/support/file_mode.h"
@@ -122,6 +122,61 @@ TEST(view_copies, a_copy_goes_with_its_read_unless_kept_and_kept_ones_when_the_d
         EXPECT_TRUE(QFile::exists(kept_file));
     }
     EXPECT_FALSE(QFile::exists(kept_file)) << "the end of the run removes what was kept";
+}
+
+TEST(view_copies, a_kept_copy_stays_while_the_pane_or_the_word_processor_shows_it)
+{
+    using viewer = mr_view_copies::viewer;
+    struct copy_case {
+        const char* name;
+        viewer kept_for;
+        std::function<void(mr_view_copies&, const platform::Text& file)> then;
+        bool stays;
+    };
+    const std::vector<copy_case> cases = {
+        {"the pane empties", viewer::pane,
+         [](mr_view_copies& c, const platform::Text& f) { c.let_go(viewer::pane, f); }, false},
+        {"the word processor closes while the pane shows it", viewer::pane,
+         [](mr_view_copies& c, const platform::Text&) { c.let_go(viewer::word_processor); }, true},
+        {"handed on, the pane empties", viewer::pane,
+         [](mr_view_copies& c, const platform::Text& f) {
+             c.show_also(f, viewer::word_processor);
+             c.let_go(viewer::pane, f);
+         },
+         true},
+        {"handed on, both let it go", viewer::pane,
+         [](mr_view_copies& c, const platform::Text& f) {
+             c.show_also(f, viewer::word_processor);
+             c.let_go(viewer::word_processor);
+             c.let_go(viewer::pane, f);
+         },
+         false},
+        {"the word processor's, the pane lets another go", viewer::word_processor,
+         [](mr_view_copies& c, const platform::Text& f) {
+             c.let_go(viewer::pane, f);
+             c.let_go(viewer::pane, c.keep_shown(c.make(), viewer::pane));
+         },
+         true},
+        {"the word processor closes", viewer::word_processor,
+         [](mr_view_copies& c, const platform::Text&) { c.let_go(viewer::word_processor); }, false},
+        {"the documents are closed while both show it", viewer::pane,
+         [](mr_view_copies& c, const platform::Text& f) {
+             c.show_also(f, viewer::word_processor);
+             c.remove_shown();
+         },
+         false},
+    };
+    for (const copy_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cache cache;
+        mr_view_copies copies;
+        const platform::Text file = copies.keep_shown(copies.make(), c.kept_for);
+        const QString path = QFile::decodeName(file.c_str());
+        ASSERT_TRUE(QFile::exists(path));
+        c.then(copies, file);
+        EXPECT_EQ(QFile::exists(path), c.stays);
+        EXPECT_EQ(copies.any_shown(), c.stays);
+    }
 }
 
 TEST(view_copies, the_next_start_removes_what_an_earlier_run_left_and_nothing_else)
