@@ -21,11 +21,12 @@ std::uint32_t be32_at(const std::uint8_t* p)
 void check_reply(const std::vector<std::uint8_t>& reply, int capacity)
 {
     using namespace vantor;
-    fuzz::check(decode_status_reply(reply.data()) == std::int32_t(be32_at(&reply[2])), "status field");
+    fuzz::check(wire_value(decode_status_reply(reply.data())) == std::int32_t(be32_at(&reply[2])), "status field");
     const data_reply_header h = decode_data_reply_header(reply.data());
-    fuzz::check(h.status == std::int32_t(be32_at(&reply[2])) && h.length == be32_at(&reply[6]), "data reply fields");
+    fuzz::check(wire_value(h.status) == std::int32_t(be32_at(&reply[2])) && h.length == be32_at(&reply[6]),
+                "data reply fields");
     const fetch_step step = judge_data_reply(h, capacity);
-    if (h.status == 1)
+    if (wire_value(h.status) == 1)
         fuzz::check(step == (h.length == 0 ? fetch_step::finished : fetch_step::bad_final), "final reply");
     else if (h.length <= std::uint32_t(capacity))
         fuzz::check(step == fetch_step::receive_block, "block that fits");

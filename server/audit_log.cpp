@@ -65,9 +65,9 @@ void audit_log::operation(std::string_view peer, std::string_view op, std::strin
 }
 
 void audit_log::operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
-                          int status)
+                          vantor::wire_status status)
 {
-    operation(peer, op, name, bytes, std::to_string(status));
+    operation(peer, op, name, bytes, std::to_string(vantor::wire_value(status)));
 }
 
 void audit_log::event(std::string_view peer, std::string_view what, std::string_view detail, priority level)

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "server/journal.h"
+#include "transfer/codec.h"
 
 namespace vantord {
 
@@ -20,10 +21,11 @@ public:
     explicit audit_log(std::FILE* out) : audit_log(out, false) {}
 
     // status is the one the client was given, or a word for a connection that ended otherwise
-    // (a warning, as is -2, a failure of the server's own).
+    // (a warning, as is a failure of the server's own).
     void operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
                    std::string_view status);
-    void operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes, int status);
+    void operation(std::string_view peer, std::string_view op, std::string_view name, std::uint64_t bytes,
+                   vantor::wire_status status);
     void event(std::string_view peer, std::string_view what, std::string_view detail, priority level = priority::info);
 
 private:

@@ -12,9 +12,9 @@
 namespace vantord {
 namespace {
 
-int status_for(int error)
+wire_status status_for(int error)
 {
-    return is_refusal(error) ? -1 : -2;
+    return is_refusal(error) ? wire_status::refused : wire_status::failed;
 }
 
 class local_document final : public document_source {
@@ -47,11 +47,11 @@ public:
         return false;
     }
     std::size_t bytes() const override { return store_.bytes(); }
-    int commit() override
+    wire_status commit() override
     {
         errno = 0;
-        int status = store_.commit(replace_);
-        if (status == -2)
+        const wire_status status = store_.commit(replace_);
+        if (status == wire_status::failed)
             failure_ = std::string("commit failed: ") + std::strerror(errno ? errno : EIO);
         return status;
     }
@@ -65,7 +65,7 @@ private:
 
 }  // namespace
 
-int local_store::begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store)
+wire_status local_store::begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store)
 {
     unique_fd folder = open_folder(root_fd_, name, sync_ ? missing_folders::create_durably : missing_folders::create);
     if (!folder)
@@ -74,7 +74,7 @@ int local_store::begin_store(const mapped_name& name, bool replace, std::unique_
     if (::fstatat(folder.get(), name.file.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         // Only a regular file may be replaced, and only when the client allows it.
         if (!S_ISREG(existing.st_mode) || !replace)
-            return -1;
+            return wire_status::refused;
     } else if (errno != ENOENT) {
         return status_for(errno);
     }
@@ -82,10 +82,10 @@ int local_store::begin_store(const mapped_name& name, bool replace, std::unique_
     if (int error = staged->staged().begin(std::move(folder), name.file, sync_); error != 0)
         return status_for(error);
     store = std::move(staged);
-    return 0;
+    return wire_status::ok;
 }
 
-int local_store::open_document(const mapped_name& name, std::unique_ptr<document_source>& source)
+wire_status local_store::open_document(const mapped_name& name, std::unique_ptr<document_source>& source)
 {
     unique_fd folder = open_folder(root_fd_, name, missing_folders::refuse);
     if (!folder)
@@ -95,14 +95,14 @@ int local_store::open_document(const mapped_name& name, std::unique_ptr<document
         return status_for(errno);
     struct stat info;
     if (::fstat(file.get(), &info) != 0)
-        return -2;
+        return wire_status::failed;
     if (!S_ISREG(info.st_mode))
-        return -1;
+        return wire_status::refused;
     source = std::make_unique<local_document>(std::move(file));
-    return 0;
+    return wire_status::ok;
 }
 
-int local_store::remove(const mapped_name& name)
+wire_status local_store::remove(const mapped_name& name)
 {
     unique_fd folder = open_folder(root_fd_, name, missing_folders::refuse);
     struct stat info;
@@ -111,8 +111,8 @@ int local_store::remove(const mapped_name& name)
     if (::fstatat(folder.get(), name.file.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return status_for(errno);
     if (!S_ISREG(info.st_mode))
-        return -1;
-    return ::unlinkat(folder.get(), name.file.c_str(), 0) == 0 ? 0 : status_for(errno);
+        return wire_status::refused;
+    return ::unlinkat(folder.get(), name.file.c_str(), 0) == 0 ? wire_status::ok : status_for(errno);
 }
 
 }  // namespace vantord

@@ -14,9 +14,9 @@ public:
     // document and its name are on disk before its commit succeeds.
     local_store(int root_fd, std::string root, bool sync) : root_fd_(root_fd), root_(std::move(root)), sync_(sync) {}
 
-    int begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store) override;
-    int open_document(const mapped_name& name, std::unique_ptr<document_source>& source) override;
-    int remove(const mapped_name& name) override;
+    wire_status begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store) override;
+    wire_status open_document(const mapped_name& name, std::unique_ptr<document_source>& source) override;
+    wire_status remove(const mapped_name& name) override;
     std::string describe() const override { return "root " + root_; }
 
 private:

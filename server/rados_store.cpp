@@ -18,10 +18,10 @@ namespace {
 constexpr std::size_t chunk_size = std::size_t(4) << 20;
 
 // What an error of the pool means for the client: the name is refused, or the storage failed.
-int status_for(int error)
+wire_status status_for(int error)
 {
     error = error < 0 ? -error : error;
-    return error == ENOENT || error == ENAMETOOLONG || error == EEXIST ? -1 : -2;
+    return error == ENOENT || error == ENAMETOOLONG || error == EEXIST ? wire_status::refused : wire_status::failed;
 }
 
 std::string why(const char* what, int error)
@@ -142,10 +142,10 @@ public:
     }
     std::size_t bytes() const override { return bytes_; }
 
-    int commit() override
+    wire_status commit() override
     {
         if (!failure_.empty())
-            return -2;
+            return wire_status::failed;
         char empty = 0;
         const char* data = &empty;
         void* mapped = MAP_FAILED;
@@ -153,11 +153,11 @@ public:
             mapped = ::mmap(nullptr, bytes_, PROT_READ, MAP_PRIVATE, staged_.get(), 0);
             if (mapped == MAP_FAILED) {
                 failure_ = why("staging failed", errno);
-                return -2;
+                return wire_status::failed;
             }
             data = static_cast<const char*>(mapped);
         }
-        int status = store(data);
+        const wire_status status = store(data);
         if (mapped != MAP_FAILED)
             ::munmap(mapped, bytes_);
         staged_.reset();
@@ -166,12 +166,12 @@ public:
     const std::string& failure() const override { return failure_; }
 
 private:
-    int store(const char* data)
+    wire_status store(const char* data)
     {
         io_context io(cluster_, pool_);
         if (io.error() < 0) {
             failure_ = why("pool not reachable", io.error());
-            return -2;
+            return wire_status::failed;
         }
         write_op op(rados_create_write_op());
         if (!replace_)
@@ -179,9 +179,9 @@ private:
         rados_write_op_write_full(op.get(), data, bytes_);
         int rc = rados_write_op_operate(op.get(), io.get(), object_.c_str(), nullptr, 0);
         if (rc == 0)
-            return 0;
+            return wire_status::ok;
         if (rc == -EEXIST)
-            return -1;
+            return wire_status::refused;
         failure_ = why("the pool refused the write", rc);
         return status_for(rc);
     }
@@ -255,7 +255,7 @@ rados_store::~rados_store()
     rados_shutdown(static_cast<rados_t>(cluster_));
 }
 
-int rados_store::begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store)
+wire_status rados_store::begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store)
 {
     const std::string object = object_name(name);
     if (!replace) {
@@ -263,29 +263,29 @@ int rados_store::begin_store(const mapped_name& name, bool replace, std::unique_
         // commit still refuses a store that another front-end finished in between.
         io_context io(static_cast<rados_t>(cluster_), pool_);
         if (io.error() < 0)
-            return -2;
+            return wire_status::failed;
         std::uint64_t size = 0;
         time_t mtime = 0;
         int rc = rados_stat(io.get(), object.c_str(), &size, &mtime);
         if (rc == 0)
-            return -1;
+            return wire_status::refused;
         if (rc != -ENOENT)
             return status_for(rc);
     }
     // Unlinked from the start: a front-end killed mid-store leaves nothing, here or in the pool.
     unique_fd staged(::open(staging_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (!staged)
-        return -2;
+        return wire_status::failed;
     store = std::make_unique<rados_pending_store>(static_cast<rados_t>(cluster_), pool_, object, replace,
                                                   std::move(staged), largest_);
-    return 0;
+    return wire_status::ok;
 }
 
-int rados_store::open_document(const mapped_name& name, std::unique_ptr<document_source>& source)
+wire_status rados_store::open_document(const mapped_name& name, std::unique_ptr<document_source>& source)
 {
     auto io = std::make_unique<io_context>(static_cast<rados_t>(cluster_), pool_);
     if (io->error() < 0)
-        return -2;
+        return wire_status::failed;
     const std::string object = object_name(name);
     std::vector<char> first(chunk_size);
     std::uint64_t size = 0;
@@ -301,16 +301,16 @@ int rados_store::open_document(const mapped_name& name, std::unique_ptr<document
     const std::uint64_t version = rados_get_last_version(io->get());
     first.resize(got);
     source = std::make_unique<rados_document>(std::move(io), object, size, version, std::move(first));
-    return 0;
+    return wire_status::ok;
 }
 
-int rados_store::remove(const mapped_name& name)
+wire_status rados_store::remove(const mapped_name& name)
 {
     io_context io(static_cast<rados_t>(cluster_), pool_);
     if (io.error() < 0)
-        return -2;
+        return wire_status::failed;
     int rc = rados_remove(io.get(), object_name(name).c_str());
-    return rc == 0 ? 0 : status_for(rc);
+    return rc == 0 ? wire_status::ok : status_for(rc);
 }
 
 }  // namespace vantord

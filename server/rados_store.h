@@ -24,9 +24,9 @@ public:
     rados_store(const rados_store&) = delete;
     rados_store& operator=(const rados_store&) = delete;
 
-    int begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store) override;
-    int open_document(const mapped_name& name, std::unique_ptr<document_source>& source) override;
-    int remove(const mapped_name& name) override;
+    wire_status begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store) override;
+    wire_status open_document(const mapped_name& name, std::unique_ptr<document_source>& source) override;
+    wire_status remove(const mapped_name& name) override;
     std::string describe() const override { return "rados pool " + pool_; }
 
     // The largest document the pool takes in one write.

@@ -23,7 +23,8 @@ std::span<const unsigned char> read_ahead::reply(std::size_t limit)
 {
     replied_ = std::min(ready_, limit);
     vantor::put_u16(buffer_.data(), vantor::data_request);
-    vantor::put_u32(buffer_.data() + 2, replied_ == 0 ? vantor::END_OF_FILE_STATUS : 0);
+    const vantor::wire_status status = replied_ == 0 ? vantor::wire_status::end_of_file : vantor::wire_status::ok;
+    vantor::put_u32(buffer_.data() + 2, static_cast<std::uint32_t>(vantor::wire_value(status)));
     vantor::put_u32(buffer_.data() + 6, static_cast<std::uint32_t>(replied_));
     return {buffer_.data(), header + replied_};
 }

@@ -1,6 +1,7 @@
 // Where vantord keeps the documents it serves: the operations a session needs, whatever holds
-// them (a folder on a local disk, a RADOS pool). Statuses are the wire's: 0; -1 refused (no such
-// document, a name that may not be stored or replaced); -2 a failure of the storage.
+// them (a folder on a local disk, a RADOS pool). Each operation answers with the status the client
+// is sent: ok; refused (no such document, a name that may not be stored or replaced); failed (the
+// storage failed).
 #pragma once
 
 #include <cstddef>
@@ -8,8 +9,11 @@
 #include <string>
 
 #include "server/path_mapping.h"
+#include "transfer/codec.h"
 
 namespace vantord {
+
+using vantor::wire_status;
 
 // A document being fetched: its bytes in order, all of one version.
 class document_source {
@@ -27,8 +31,8 @@ public:
     // False once the document cannot be kept (failure() says why).
     virtual bool write(const void* bytes, std::size_t count) = 0;
     virtual std::size_t bytes() const = 0;
-    // 0; -1 when the name exists and may not be replaced; -2 on a failure. Over either way.
-    virtual int commit() = 0;
+    // ok; refused when the name exists and may not be replaced; failed. Over either way.
+    virtual wire_status commit() = 0;
     // Why a write or the commit failed, for the audit trail; empty when none did.
     virtual const std::string& failure() const = 0;
 };
@@ -37,11 +41,11 @@ class record_store {
 public:
     virtual ~record_store() = default;
     // Begins a store under name; with replace an existing document may be replaced at commit.
-    // The status; the store in `store` when 0.
-    virtual int begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store) = 0;
-    // The status; the document in `source` when 0.
-    virtual int open_document(const mapped_name& name, std::unique_ptr<document_source>& source) = 0;
-    virtual int remove(const mapped_name& name) = 0;
+    // The store in `store` when ok.
+    virtual wire_status begin_store(const mapped_name& name, bool replace, std::unique_ptr<pending_store>& store) = 0;
+    // The document in `source` when ok.
+    virtual wire_status open_document(const mapped_name& name, std::unique_ptr<document_source>& source) = 0;
+    virtual wire_status remove(const mapped_name& name) = 0;
     // What is served, for the trail: "root /srv/mrdata", "rados pool vantor".
     virtual std::string describe() const = 0;
 };

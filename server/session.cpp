@@ -48,7 +48,7 @@ void session::run()
             go_on = serve_delete();
             break;
         case close_request:
-            reply(close_request, 0);
+            reply(close_request, wire_status::ok);
             return;
         default:
             malformed("unexpected message type " + std::to_string(type));
@@ -65,7 +65,7 @@ void session::malformed(const std::string& why)
     log_.event(peer_, "malformed", why, priority::warning);
 }
 
-bool session::reply(std::uint16_t answered, std::int32_t status)
+bool session::reply(std::uint16_t answered, wire_status status)
 {
     if (in_.awaiting_first_request()) {
         in_.first_request_done();
@@ -105,15 +105,15 @@ bool session::serve_put()
 
     if (root_.read_only) {
         log_.operation(peer_, "put", name, 0, outcome::refused_read_only);
-        return reply(put_request, -1);
+        return reply(put_request, wire_status::refused);
     }
     std::unique_ptr<pending_store> store;
-    int status = -1;
+    wire_status status = wire_status::refused;
     if (auto mapped = map_remote_name(name))
         status = root_.store->begin_store(*mapped, option != 0, store);
     if (!reply(put_request, status))
         return false;
-    if (status != 0) {
+    if (status != wire_status::ok) {
         log_.operation(peer_, "put", name, 0, status);
         return true;
     }
@@ -142,14 +142,14 @@ bool session::serve_put()
             }
             // Answered first and written while the client sends the next block; a failed write
             // is answered at the next message, and such a store never gets its name.
-            if (!reply(data_block, write_failed ? -2 : 0))
+            if (!reply(data_block, write_failed ? wire_status::failed : wire_status::ok))
                 return false;
             if (!write_failed && !store->write(block.data(), length)) {
                 write_failed = true;
                 log_.event(peer_, "store-failed", quoted_for_log(name) + " " + store->failure(), priority::error);
             }
         } else if (type == end_of_data) {
-            int committed = write_failed ? -2 : store->commit();
+            const wire_status committed = write_failed ? wire_status::failed : store->commit();
             if (!write_failed && !store->failure().empty())
                 log_.event(peer_, "store-failed", quoted_for_log(name) + " " + store->failure(), priority::error);
             log_.operation(peer_, "put", name, store->bytes(), committed);
@@ -160,7 +160,7 @@ bool session::serve_put()
             const std::size_t stored = store->bytes();
             store.reset();
             log_.operation(peer_, "put", name, stored, outcome::abandoned);
-            reply(close_request, 0);
+            reply(close_request, wire_status::ok);
             return false;
         } else {
             malformed("unexpected message type " + std::to_string(type) + " in a store");
@@ -176,12 +176,12 @@ bool session::serve_get()
         return false;
 
     std::unique_ptr<document_source> document;
-    int status = -1;
+    wire_status status = wire_status::refused;
     if (auto mapped = map_remote_name(name))
         status = root_.store->open_document(*mapped, document);
     if (!reply(get_request, status))
         return false;
-    if (status != 0) {
+    if (status != wire_status::ok) {
         log_.operation(peer_, "get", name, 0, status);
         return true;
     }
@@ -198,7 +198,7 @@ bool session::serve_get()
         }
         if (type == close_request) {
             log_.operation(peer_, "get", name, sent, outcome::abandoned);
-            reply(close_request, 0);
+            reply(close_request, wire_status::ok);
             return false;
         }
         std::uint32_t wanted;
@@ -223,7 +223,7 @@ bool session::serve_get()
         std::size_t got = next.sent();
         sent += got;
         if (got == 0) {
-            log_.operation(peer_, "get", name, sent, 0);
+            log_.operation(peer_, "get", name, sent, wire_status::ok);
             return true;
         }
         readable = next.fill();
@@ -238,9 +238,9 @@ bool session::serve_delete()
 
     if (root_.read_only) {
         log_.operation(peer_, "delete", name, 0, outcome::refused_read_only);
-        return reply(delete_request, -1);
+        return reply(delete_request, wire_status::refused);
     }
-    int status = -1;
+    wire_status status = wire_status::refused;
     if (auto mapped = map_remote_name(name))
         status = root_.store->remove(*mapped);
     log_.operation(peer_, "delete", name, 0, status);

@@ -35,7 +35,7 @@ private:
     bool serve_get();
     bool serve_delete();
     bool read_name(std::size_t longest, std::string& name);
-    bool reply(std::uint16_t answered, std::int32_t status);
+    bool reply(std::uint16_t answered, wire_status status);
     // Logs a request that did not arrive whole in time; false, to end the session.
     bool request_lost();
     // How a transfer in progress ended when the client's next message did not come, or when

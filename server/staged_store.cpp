@@ -95,28 +95,29 @@ bool staged_store::write(const void* bytes, std::size_t count)
     return true;
 }
 
-int staged_store::commit(bool replace)
+vantor::wire_status staged_store::commit(bool replace)
 {
+    using vantor::wire_status;
     // The document must be on disk before its name points at it.
     bool stored = early_sync_.finish();
     stored = (!sync_ || ::fdatasync(data_.get()) == 0) && stored;
     stored = ::close(data_.release()) == 0 && stored;
     if (!stored) {
         discard();
-        return -2;
+        return wire_status::failed;
     }
     int rc = replace ? ::renameat(folder_.get(), temporary_.c_str(), folder_.get(), file_.c_str())
                      : rename_no_replace(folder_.get(), temporary_.c_str(), file_.c_str());
     if (rc != 0) {
         int error = errno;
         discard();
-        return error == EEXIST || is_refusal(error) ? -1 : -2;
+        return error == EEXIST || is_refusal(error) ? wire_status::refused : wire_status::failed;
     }
     temporary_.clear();
     // The rename itself must reach the disk too, or a crash can lose a store reported as done.
     bool named = !sync_ || ::fsync(folder_.get()) == 0;
     folder_.reset();
-    return named ? 0 : -2;
+    return named ? wire_status::ok : wire_status::failed;
 }
 
 void staged_store::discard()

@@ -7,6 +7,7 @@
 
 #include "server/unique_fd.h"
 #include "server/background_sync.h"
+#include "transfer/codec.h"
 
 namespace vantord {
 
@@ -24,9 +25,9 @@ public:
     bool write(const void* bytes, std::size_t count);
     std::size_t bytes() const { return bytes_; }
 
-    // Makes the document visible under its name: 0, -1 when it exists and may not be replaced,
-    // -2 on a failure of the server's storage. The store is over either way.
-    int commit(bool replace);
+    // Makes the document visible under its name: ok; refused when it exists and may not be
+    // replaced; failed when the server's storage fails. The store is over either way.
+    vantor::wire_status commit(bool replace);
     void discard();
 
 private:

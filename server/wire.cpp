@@ -122,11 +122,11 @@ bool message_reader::read_u32(std::uint32_t& value)
     return true;
 }
 
-bool send_status(int fd, std::uint16_t answered, std::int32_t status, deadline until)
+bool send_status(int fd, std::uint16_t answered, vantor::wire_status status, deadline until)
 {
     unsigned char reply[vantor::STATUS_REPLY_SIZE];
     vantor::put_u16(reply, answered);
-    vantor::put_u32(reply + 2, static_cast<std::uint32_t>(status));
+    vantor::put_u32(reply + 2, static_cast<std::uint32_t>(vantor::wire_value(status)));
     return write_all(fd, reply, sizeof reply, until);
 }
 

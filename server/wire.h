@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "transfer/codec.h"
+
 namespace vantord {
 
 using deadline = std::chrono::steady_clock::time_point;
@@ -66,6 +68,6 @@ private:
 bool write_all(int fd, const void* bytes, std::size_t count, deadline until = no_deadline);
 
 // status_reply: the answered message's type, then the status.
-bool send_status(int fd, std::uint16_t answered, std::int32_t status, deadline until = no_deadline);
+bool send_status(int fd, std::uint16_t answered, vantor::wire_status status, deadline until = no_deadline);
 
 }  // namespace vantord

@@ -6,8 +6,8 @@ namespace vantor {
 
 int closing_exchange(socket_handle s, int result)
 {
-    std::int32_t status = 0;
-    if (send_message_type(s, close_request) != 0 || recv_status(s, &status) != 0 || status < 0)
+    wire_status status = wire_status::ok;
+    if (send_message_type(s, close_request) != 0 || recv_status(s, &status) != 0 || is_failure(status))
         return VANTOR_ERR_TRANSFER;
     return result;
 }

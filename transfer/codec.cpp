@@ -42,19 +42,19 @@ int encode_data_block_header(unsigned char* buffer, std::uint32_t data_length)
     return DATA_BLOCK_HEADER_SIZE;
 }
 
-std::int32_t decode_status_reply(const unsigned char* reply)
+wire_status decode_status_reply(const unsigned char* reply)
 {
-    return get_i32(reply + 2);
+    return wire_status{get_i32(reply + 2)};
 }
 
 data_reply_header decode_data_reply_header(const unsigned char* header)
 {
-    return {get_i32(header + 2), get_u32(header + 6)};
+    return {wire_status{get_i32(header + 2)}, get_u32(header + 6)};
 }
 
 fetch_step judge_data_reply(const data_reply_header& header, int buffer_capacity)
 {
-    if (header.status == END_OF_FILE_STATUS)
+    if (header.status == wire_status::end_of_file)
         return header.length == 0 ? fetch_step::finished : fetch_step::bad_final;
     if (header.length > static_cast<std::uint32_t>(buffer_capacity))
         return fetch_step::oversized;

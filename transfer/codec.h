@@ -29,7 +29,27 @@ inline constexpr int STATUS_REPLY_SIZE = 6;
 inline constexpr int DATA_REPLY_HEADER_SIZE = 10;
 inline constexpr int DATA_BLOCK_HEADER_SIZE = 6;
 inline constexpr int DATA_REQUEST_SIZE = 6;
-inline constexpr std::int32_t END_OF_FILE_STATUS = 1;
+
+// The status of a status_reply or a data_reply, a signed 32-bit field whose numbers the server
+// and every client must agree on. A status received may also be one not named here.
+enum class wire_status : std::int32_t {
+    ok = 0,
+    // Not carried out: no such document, a name that may not be stored or replaced, read-only.
+    refused = -1,
+    failed = -2,  // the server's own storage failed
+    end_of_file = 1,  // data_reply: the document is complete
+};
+
+inline constexpr std::int32_t wire_value(wire_status status)
+{
+    return static_cast<std::int32_t>(status);
+}
+
+// A reply to a data block, an end of data or a close fails on any negative status, named or not.
+inline constexpr bool is_failure(wire_status status)
+{
+    return wire_value(status) < 0;
+}
 
 inline void put_u16(unsigned char* p, std::uint16_t v)
 {
@@ -71,10 +91,10 @@ inline constexpr std::size_t longest_name(int capacity, message_type type)
     return static_cast<std::size_t>(capacity - (type == put_request ? 8 : 4));
 }
 
-std::int32_t decode_status_reply(const unsigned char* reply);
+wire_status decode_status_reply(const unsigned char* reply);
 
 struct data_reply_header {
-    std::int32_t status;
+    wire_status status;
     std::uint32_t length;
 };
 data_reply_header decode_data_reply_header(const unsigned char* header);
@@ -89,14 +109,18 @@ enum class fetch_step {
 fetch_step judge_data_reply(const data_reply_header& header, int buffer_capacity);
 
 // The result a request's status settles (a refusal), or VANTOR_OK when the transfer proceeds.
-inline constexpr int request_refusal(std::int32_t status)
+inline constexpr int request_refusal(wire_status status)
 {
-    return status == -1 ? VANTOR_ERR_REFUSED : status == -2 ? VANTOR_ERR_SERVER : VANTOR_OK;
+    return status == wire_status::refused  ? VANTOR_ERR_REFUSED
+           : status == wire_status::failed ? VANTOR_ERR_SERVER
+                                           : VANTOR_OK;
 }
 
-inline constexpr int delete_result(std::int32_t status)
+inline constexpr int delete_result(wire_status status)
 {
-    return status == -1 ? VANTOR_ERR_TRANSFER : status == -2 ? VANTOR_ERR_SERVER : VANTOR_OK;
+    return status == wire_status::refused  ? VANTOR_ERR_TRANSFER
+           : status == wire_status::failed ? VANTOR_ERR_SERVER
+                                           : VANTOR_OK;
 }
 
 }  // namespace vantor

@@ -7,7 +7,7 @@ namespace vantor {
 int run_fetch(socket_handle s, remote_name name, local_file& target)
 {
     int length = encode_name_request(message_buffer, MESSAGE_BUFFER_SIZE, get_request, name.bytes, name.length);
-    std::int32_t status = 0;
+    wire_status status = wire_status::ok;
     if (length < 0 || send_all(s, message_buffer, length) != length || recv_status(s, &status) != 0)
         return VANTOR_ERR_TRANSFER;
     if (int refusal = request_refusal(status); refusal != VANTOR_OK)

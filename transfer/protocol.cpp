@@ -41,7 +41,7 @@ int send_message_type(socket_handle s, std::uint16_t type)
     return send_all(s, message, 2) == 2 ? 0 : -1;
 }
 
-int recv_status(socket_handle s, std::int32_t* status)
+int recv_status(socket_handle s, wire_status* status)
 {
     unsigned char reply[STATUS_REPLY_SIZE];
     if (recv_exact(s, reply, STATUS_REPLY_SIZE) != STATUS_REPLY_SIZE)

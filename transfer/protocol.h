@@ -24,6 +24,6 @@ int recv_exact(socket_handle s, void* buffer, int count);
 int send_message_type(socket_handle s, std::uint16_t type);
 
 // Receives a status_reply and stores its status; -1 leaves status unchanged.
-int recv_status(socket_handle s, std::int32_t* status);
+int recv_status(socket_handle s, wire_status* status);
 
 }  // namespace vantor

@@ -83,7 +83,7 @@ TEST_F(folder, a_store_over_many_early_syncs_arrives_whole_and_alone)
         ASSERT_EQ(store.begin(open(), name, sync), 0);
         write_in_pieces(store, bytes);
         EXPECT_EQ(store.bytes(), bytes.size());
-        EXPECT_EQ(store.commit(false), 0);
+        EXPECT_EQ(store.commit(false), vantor::wire_status::ok);
         EXPECT_EQ(content(name), bytes);
     }
     auto names = entries();
@@ -100,7 +100,7 @@ TEST_F(folder, a_refused_or_abandoned_store_leaves_only_what_was_there)
         staged_store store;
         ASSERT_EQ(store.begin(open(), "3.doc"), 0);
         write_in_pieces(store, document(many_strides));
-        EXPECT_EQ(store.commit(false), -1);
+        EXPECT_EQ(store.commit(false), vantor::wire_status::refused);
     }
     {
         staged_store store;  // cut off half-way, possibly while a sync is running
@@ -113,7 +113,7 @@ TEST_F(folder, a_refused_or_abandoned_store_leaves_only_what_was_there)
     staged_store replacing;
     ASSERT_EQ(replacing.begin(open(), "3.doc"), 0);
     write_in_pieces(replacing, document(many_strides));
-    EXPECT_EQ(replacing.commit(true), 0);
+    EXPECT_EQ(replacing.commit(true), vantor::wire_status::ok);
     EXPECT_EQ(content("3.doc"), document(many_strides));
     EXPECT_EQ(entries(), std::vector<std::string>{"3.doc"});
 }

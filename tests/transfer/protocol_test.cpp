@@ -32,13 +32,13 @@ TEST(protocol_routines, status_is_big_endian_signed_and_kept_on_failure)
     socket_pair p;
     const unsigned char reply[] = {0xAB, 0xCD, 0xFF, 0xFF, 0xFF, 0xFE, 0x00, 0x00, 0x01, 0x02};
     ASSERT_EQ(::write(p.fd[1], reply, sizeof reply), ssize_t(sizeof reply));
-    std::int32_t status = 99;
+    wire_status status{99};
     EXPECT_EQ(recv_status(p.fd[0], &status), 0);
-    EXPECT_EQ(status, -2);
+    EXPECT_EQ(wire_value(status), -2);
     p.close_peer();  // four bytes left: a short reply
-    status = 99;
+    status = wire_status{99};
     EXPECT_EQ(recv_status(p.fd[0], &status), -1);
-    EXPECT_EQ(status, 99);
+    EXPECT_EQ(wire_value(status), 99);
 }
 
 TEST(protocol_routines, recv_exact_reads_nothing_for_no_count_and_fails_on_close)
@@ -82,7 +82,7 @@ TEST_P(data_reply_judgement, from_wire_bytes)
     put_u32(header + 2, static_cast<std::uint32_t>(c.status));
     put_u32(header + 6, c.length);
     data_reply_header h = decode_data_reply_header(header);
-    EXPECT_EQ(h.status, c.status);
+    EXPECT_EQ(wire_value(h.status), c.status);
     EXPECT_EQ(h.length, c.length);
     EXPECT_EQ(judge_data_reply(h, MESSAGE_BUFFER_SIZE), c.step);
 }
@@ -112,13 +112,13 @@ TEST(request_encoding, lengths_and_limits)
 
 TEST(request_judgement, refusals)
 {
-    EXPECT_EQ(request_refusal(-1), -4);
-    EXPECT_EQ(request_refusal(-2), -3);
-    EXPECT_EQ(request_refusal(-3), 0);
-    EXPECT_EQ(request_refusal(1), 0);
-    EXPECT_EQ(delete_result(-1), -1);
-    EXPECT_EQ(delete_result(-2), -3);
-    EXPECT_EQ(delete_result(7), 0);
+    EXPECT_EQ(request_refusal(wire_status{-1}), -4);
+    EXPECT_EQ(request_refusal(wire_status{-2}), -3);
+    EXPECT_EQ(request_refusal(wire_status{-3}), 0);
+    EXPECT_EQ(request_refusal(wire_status{1}), 0);
+    EXPECT_EQ(delete_result(wire_status{-1}), -1);
+    EXPECT_EQ(delete_result(wire_status{-2}), -3);
+    EXPECT_EQ(delete_result(wire_status{7}), 0);
 }
 
 }  // namespace
