@@ -25,9 +25,6 @@ using platform::dataview::Control;
 
 namespace {
 
-// The key of the window's place in the user's settings.
-const QString place_key = QStringLiteral("w_quorlin");
-
 QFont arial_10()
 {
     QFont font(QStringLiteral("Arial"), 10);
@@ -165,7 +162,7 @@ void w_quorlin::open_event()
         return;
     // Where the user left it, on a screen that is still there; otherwise centred at its
     // design size.
-    if (const auto remembered = platform::remembered_place(place_key))
+    if (const auto remembered = platform::remembered_place(QString::fromLatin1(settings_key)))
         platform::restore_place(*this, *remembered);
     else
         platform::move_to_units(*this, *place);
@@ -190,6 +187,6 @@ void w_quorlin::cb_1_clicked()
 void w_quorlin::closeEvent(QCloseEvent* event)
 {
     if (placed_by_opening_)
-        platform::remember_place(place_key, platform::place_of(*this));
+        platform::remember_place(QString::fromLatin1(settings_key), platform::place_of(*this));
     QMainWindow::closeEvent(event);
 }

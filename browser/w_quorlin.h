@@ -38,6 +38,7 @@ class IdleWatch;
 class LogSink;
 class PageView;
 class Pinyin;
+class SplitHandle;
 namespace dataview {
 class Control;
 }
@@ -96,6 +97,8 @@ protected:
 
 private:
     static constexpr int width_units = 2953;
+    // The window's key in the user's own settings (its place, its splitter).
+    static constexpr const char* settings_key = "w_quorlin";
     static constexpr int height_units = 1920;
 
     // How a control follows the window beyond its design size: it moves right by a share of
@@ -116,6 +119,9 @@ private:
     void grows(QWidget* control, growth rule);
     void make_growth();
     void follow_window_size();
+    // The splitter between the lists and the pane: the user's choice, kept for the next run.
+    void make_split();
+    void drag_split(int x);
     std::vector<placed_control> placed_;
     bool placed_by_opening_ = false;  // only the opened window's place is remembered
 
@@ -210,6 +216,9 @@ private:
     std::unique_ptr<platform::PageSource> pages_;
     platform::PageView* pane_ = nullptr;
     QPushButton* cb_word_ = nullptr;
+    // The width the user gave the lists beyond their own with the splitter, as far as it fits.
+    platform::SplitHandle* split_ = nullptr;
+    int lists_extra_ = 0;
     unsigned reads_ = 0;
     unsigned pane_read_ = 0;
     platform::Text pane_file_;

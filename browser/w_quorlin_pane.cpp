@@ -99,6 +99,7 @@ void w_quorlin::make_pane()
             st_result_->setText(QStringLiteral("0   成功"));
         open_in_word_processor(file);
     });
+    make_split();
     // The pane's pages come after the record list on the way round with Tab.
     setTabOrder(dw_mr_list_->focus_widget(), pane_->focus_widget());
     // The engine starts while the user chooses a patient, not when the first record is read.

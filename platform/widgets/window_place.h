@@ -27,4 +27,9 @@ WindowPlace place_of(const QWidget& window);
 // Puts a hidden window there: its normal place, maximised when it was (applied as it is shown).
 void restore_place(QWidget& window, const WindowPlace& place);
 
+// A whole number the user left in a window beside its place (where a divider stands, say), in the
+// same settings under the window's key; nullopt when none was kept. The window checks it still fits.
+std::optional<int> remembered_number(const QString& key, const QString& name);
+void remember_number(const QString& key, const QString& name, int value);
+
 }  // namespace platform

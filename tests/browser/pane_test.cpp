@@ -1,10 +1,12 @@
 // The reading pane with a stand-in page helper on the same pipe (tests/support/fake_pages.cpp:
 // a page of one grey, the document's first byte), which can be slow, answer out of order or die:
 // only the current read's pages are ever drawn, a new read, a patient change and the lock empty
-// the pane at once, and a helper that dies hands the read to the word processor.
+// the pane at once, and a helper that dies hands the read to the word processor. The splitter
+// beside the pane stays where the user left it.
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/widgets/page_view.h"
+#include "platform/widgets/window_place.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QSettings>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
@@ -229,3 +232,106 @@ TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a
     }
 }
 
+namespace {
+
+void forget_window_settings()
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("quorlin"), QStringLiteral("quorlin"))
+        .remove(QStringLiteral("w_quorlin"));
+}
+
+// Opens the window as the program does, at `size`.
+std::unique_ptr<w_quorlin> window_of(QSize size)
+{
+    auto window = std::make_unique<w_quorlin>();
+    window->open_event();
+    window->show();
+    window->resize(size);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, 5000));
+    QTest::qWait(20);
+    return window;
+}
+
+QRect place(w_quorlin& window, const char* name)
+{
+    return window.findChild<QWidget*>(QString::fromLatin1(name))->geometry();
+}
+
+}  // namespace
+
+// The splitter between the lists and the pane: dragged, the lists share what it gives them as they
+// share a wider window; the next window of the same user has it where it was left, and a kept
+// place that does not fit the window is brought inside it.
+TEST(reading_pane, the_splitter_the_user_moves_stays_where_it_was_left_as_far_as_it_fits)
+{
+    forget_window_settings();
+    browser_test::Workstation workstation;
+    workstation.dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nwardcode=2301\r\n[reader]\r\npane=1\r\n");
+    qputenv("QUORLIN_PAGES_HELPER", QUORLIN_FAKE_PAGES);
+    test_db::use(sqlca, test_db::Database::hospital);
+    sqlca.connect();
+    const QSize size(1600, 900);
+
+    QRect designed_pane;  // with the splitter where it starts
+    QRect moved_pane;
+    int room = 0;  // how far the splitter can go: the window's width beyond its least
+    {
+        auto window = window_of(size);
+        room = size.width() - window->minimumWidth();
+        ASSERT_GT(room, 200);
+        designed_pane = place(*window, "pane");
+        const QRect patients = place(*window, "gb_1");
+        const QRect records = place(*window, "gb_2");
+        auto* split = window->findChild<QWidget*>(QStringLiteral("split"));
+        ASSERT_TRUE(split);
+        EXPECT_EQ(split->geometry().right() + 1, designed_pane.left());
+
+        const QPoint grip(split->width() / 2, split->height() / 2);
+        QTest::mousePress(split, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(split, grip + QPoint(120, 0));
+        QTest::mouseMove(split, grip + QPoint(80, 0));  // the handle has moved by 120 under the pointer
+        QTest::mouseRelease(split, Qt::LeftButton, {}, grip);
+        moved_pane = place(*window, "pane");
+        EXPECT_EQ(moved_pane.left(), designed_pane.left() + 200);
+        EXPECT_EQ(moved_pane.right(), designed_pane.right());
+        EXPECT_EQ(split->geometry().right() + 1, moved_pane.left());
+        // The lists share it in their designed proportion.
+        const int patients_grown = place(*window, "gb_1").width() - patients.width();
+        const int records_grown = place(*window, "gb_2").width() - records.width();
+        EXPECT_EQ(patients_grown + records_grown, 200);
+        EXPECT_NEAR(double(patients_grown) / 200, 1513.0 / (1513 + 1289), 0.01);
+        EXPECT_EQ(place(*window, "gb_2").left() - records.left(), patients_grown);
+
+        // Dragged beyond the window, it stops where the pane keeps its own width.
+        QTest::mousePress(split, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(split, grip + QPoint(2000, 0));
+        EXPECT_EQ(place(*window, "pane"), designed_pane.adjusted(room, 0, 0, 0));
+        QTest::mouseRelease(split, Qt::LeftButton, {}, grip - QPoint(2000, 0));
+        EXPECT_EQ(place(*window, "pane"), designed_pane) << "and to the left no further than the lists' own width";
+        QTest::mousePress(split, Qt::LeftButton, {}, grip);
+        QTest::mouseRelease(split, Qt::LeftButton, {}, grip + QPoint(200, 0));
+        EXPECT_EQ(place(*window, "pane"), moved_pane);
+        window->close();
+    }
+    {
+        auto window = window_of(size);
+        EXPECT_EQ(place(*window, "pane"), moved_pane) << "the next window has it where it was left";
+    }
+    const struct {
+        const char* what;
+        int kept;
+        int pane_moved;  // right of where it starts
+    } kept_places[] = {
+        {"from a wider screen", 100000, room},
+        {"left of the lists' own width", -300, 0},
+    };
+    for (const auto& k : kept_places) {
+        SCOPED_TRACE(k.what);
+        platform::remember_number(QStringLiteral("w_quorlin"), QStringLiteral("lists_extra"), k.kept);
+        auto window = window_of(size);
+        EXPECT_EQ(place(*window, "pane"), designed_pane.adjusted(k.pane_moved, 0, 0, 0));
+    }
+    sqlca.disconnect();
+    qunsetenv("QUORLIN_PAGES_HELPER");
+    forget_window_settings();
+}
