@@ -25,13 +25,7 @@ namespace {
 // after a failure its status tells why.
 bool connects(const platform::Transaction& profile, const Text& password, platform::Transaction& fresh)
 {
-    fresh.DBMS = profile.DBMS;
-    fresh.ServerName = profile.ServerName;
-    fresh.Database = profile.Database;
-    fresh.UserID = profile.UserID;
-    fresh.DBParm = profile.DBParm;
-    fresh.QueryTimeout = profile.QueryTimeout;
-    fresh.LogID = profile.LogID;
+    fresh.profile() = profile.profile();
     fresh.LogPass = password;
     fresh.connect();
     if (fresh.SQLCode != 0)

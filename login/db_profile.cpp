@@ -42,10 +42,9 @@ Text login_title()
 // Whole seconds; 0 waits without end. Anything else (empty, not a number) keeps the default.
 int query_timeout_of(const Text& value)
 {
-    constexpr int default_seconds = 30;
     const std::string digits = platform::trim(value).bytes();
     if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
-        return default_seconds;
+        return platform::default_query_timeout;
     return std::stoi(digits);
 }
 
@@ -133,11 +132,13 @@ std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const Te
     return group;
 }
 
-bool connect_db(platform::Transaction& trans, const Text& user, const Text& password)
+bool connect_db(platform::Transaction& trans, const Text& user, const Text& password, bool connect)
 {
     trans.LogID = user;
     trans.LogPass = password;
-    if (trans.SQLCode != 0) {
+    if (!connect)
+        return true;
+    {
         platform::BusyPointer busy;
         trans.connect();
     }
@@ -145,6 +146,11 @@ bool connect_db(platform::Transaction& trans, const Text& user, const Text& pass
         return true;
     report_connect_failure(trans);
     return false;
+}
+
+bool not_yet_connected(const platform::Transaction& trans)
+{
+    return trans.SQLCode != 0;
 }
 
 void report_connect_failure(const platform::Transaction& trans)

@@ -20,9 +20,14 @@ bool is_wrong_password(const platform::Text& dbms, long sqldbcode);
 // An unrecognised identifier has been reported when the result is dbms_group::none.
 std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const platform::Text& ini_file);
 
-// Connects with the profile as it stands and the given user name and password (both trimmed,
-// neither empty), unless already connected. Every failure has been reported when it returns false.
-bool connect_db(platform::Transaction& trans, const platform::Text& user, const platform::Text& password);
+// Sets the given user name and password (both trimmed, neither empty) and, when `connect`,
+// connects with the profile as it stands; without it the transaction counts as connected
+// already. Every failure has been reported when it returns false.
+bool connect_db(platform::Transaction& trans, const platform::Text& user, const platform::Text& password, bool connect);
+
+// Whether the login is still to connect: the status doubles as that marker, 1 from
+// load_db_profile until a connection is made, -1 after a failed one.
+bool not_yet_connected(const platform::Transaction& trans);
 
 // Reports a failed connection as the login does: "口令错误" for the database's own word for a
 // wrong password, else the error window with the database's message.

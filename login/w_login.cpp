@@ -141,7 +141,7 @@ void w_login::cb_ok_clicked()
         return;
     }
     busy.release();  // the connection attempt shows its own busy pointer while it connects
-    if (connect_db(trans_, user, password)) {
+    if (connect_db(trans_, user, password, not_yet_connected(trans_))) {
         close_with(user);
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/core/transaction.h"
 
 #include "platform/core/gbk.h"
+#include "platform/core/odbc_connect_string.h"
 #include "platform/core/odbc_state.h"
 #include "platform/core/prepared_statements.h"
 #include "platform/core/statement_thread.h"
@@ -75,137 +76,15 @@ void keep_until_process_end(QSqlDatabase db)
         keep_until_process_end(std::make_shared<QSqlDatabase>(std::move(db)));
 }
 
-std::string lower_ascii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // The Qt SQL driver behind a database interface identifier; nullopt for an unknown identifier.
 std::optional<QString> driver_for(const Text& dbms)
 {
-    const std::string id = lower_ascii(trim(dbms).bytes());
+    const std::string id = lower(trim(dbms)).bytes();
     if (id == "odbc")
         return QStringLiteral("QODBC");
     if (std::find(oracle_identifiers.begin(), oracle_identifiers.end(), id) != oracle_identifiers.end())
         return QStringLiteral("QOCI");
     return std::nullopt;
-}
-
-// The value of ConnectString='…' in a DBParm (comma-separated Name='value' pairs; a value may
-// hold commas and the other kind of quote). Empty when absent.
-std::string connect_string_of(const std::string& dbparm)
-{
-    const std::string lower = lower_ascii(dbparm);
-    static constexpr std::string_view key = "connectstring";
-    for (std::size_t at = lower.find(key); at != std::string::npos; at = lower.find(key, at + 1)) {
-        // Only a whole parameter name counts, not the tail of a longer one.
-        if (at > 0) {
-            const char before = lower[at - 1];
-            if (before != ',' && before != ' ' && before != '\t')
-                continue;
-        }
-        std::size_t i = at + key.size();
-        while (i < dbparm.size() && (dbparm[i] == ' ' || dbparm[i] == '\t'))
-            ++i;
-        if (i >= dbparm.size() || dbparm[i] != '=')
-            continue;
-        ++i;
-        while (i < dbparm.size() && (dbparm[i] == ' ' || dbparm[i] == '\t'))
-            ++i;
-        if (i >= dbparm.size())
-            return {};
-        const char quote = dbparm[i];
-        if (quote != '\'' && quote != '"') {
-            const std::size_t end = dbparm.find(',', i);
-            return dbparm.substr(i, end == std::string::npos ? std::string::npos : end - i);
-        }
-        const std::size_t end = dbparm.find(quote, i + 1);
-        return dbparm.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
-    }
-    return {};
-}
-
-// An ODBC attribute value in braces, so that ';', '=' or '}' in a typed name or password cannot
-// add or change attributes of the connection string. psqlodbc honours braces for PWD only, so a
-// plain name goes as it is and only a name that would break the string is braced (and refused).
-QString odbc_braced(const QString& value)
-{
-    QString escaped = value;
-    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + escaped + QLatin1Char('}');
-}
-
-QString odbc_user(const QString& value)
-{
-    static const QString special = QStringLiteral(";{}=");
-    const bool plain = std::none_of(value.begin(), value.end(), [](QChar c) { return special.contains(c); }) &&
-                       value.trimmed() == value;
-    return plain ? value : odbc_braced(value);
-}
-
-bool contains_ci(const QString& haystack, QLatin1String needle)
-{
-    return haystack.contains(needle, Qt::CaseInsensitive);
-}
-
-// QODBC takes a name without DRIVER=/SERVER= for a DSN and puts "DSN=" before it itself.
-QString odbc_database_name(const Text& dbparm, const Text& database, const Text& log_id, const Text& log_pass)
-{
-    QString connect = to_qstring(Text(connect_string_of(dbparm.bytes())));
-    if (connect.isEmpty())
-        connect = QStringLiteral("DSN=") + to_qstring(database);
-    while (connect.endsWith(QLatin1Char(';')))
-        connect.chop(1);
-    // The typed credentials come last, where psqlodbc prefers them to any in the ini's string.
-    if (!log_id.is_null() && !log_id.is_empty())
-        connect += QStringLiteral(";UID=") + odbc_user(to_qstring(log_id));
-    if (!log_pass.is_null() && !log_pass.is_empty())
-        connect += QStringLiteral(";PWD=") + odbc_braced(to_qstring(log_pass));
-    const bool qt_keeps_it = contains_ci(connect, QLatin1String("DRIVER=")) ||
-                             contains_ci(connect, QLatin1String("SERVER=")) ||
-                             contains_ci(connect, QLatin1String(".dsn"));
-    if (!qt_keeps_it && connect.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
-        connect.remove(0, 4);
-    return connect;
-}
-
-long native_code(const QSqlError& error)
-{
-    bool ok = false;
-    // QODBC may report several diagnostics; the first code is the database's own.
-    const QString first = error.nativeErrorCode().section(QLatin1Char(';'), 0, 0).trimmed();
-    const long code = first.toLong(&ok);
-    return ok ? code : -1;
-}
-
-QString message_of(const QSqlError& error, const Text& secret)
-{
-    QString message = error.databaseText().trimmed();
-    if (message.isEmpty())
-        message = error.driverText().trimmed();
-    if (message.isEmpty())
-        message = QStringLiteral("Unknown database error");
-    // A driver may echo parts of the connection string, so the password is masked; one of fewer
-    // than four characters is left, as it would match ordinary words and numbers of the message.
-    const QString password = to_qstring(secret);
-    if (password.size() >= 4)
-        message.replace(password, QStringLiteral("********"));
-    return message;
-}
-
-QVariant bound_value(const SqlArg& arg)
-{
-    if (const Text* text = std::get_if<Text>(&arg)) {
-        if (text->is_null())
-            return QVariant(QMetaType(QMetaType::QString));
-        return QVariant(to_qstring(*text));
-    }
-    if (const long long* whole = std::get_if<long long>(&arg))
-        return QVariant(static_cast<qlonglong>(*whole));
-    return QVariant(std::get<double>(arg));
 }
 
 Text value_text(const QVariant& value)
@@ -250,54 +129,6 @@ Dialect detect_dialect(QSqlDatabase& db, const QString& driver)
     if (probe.exec(QStringLiteral("SELECT sqlite_version()")) && probe.next())
         return Dialect::sqlite;
     return Dialect::unknown;
-}
-
-// Why a failed statement failed: the one place where a failure is told apart. SQLSTATE class
-// 08 is ODBC's "connection exception" (psqlodbc's 08S01 once the server has gone); 57P01-57P03
-// are PostgreSQL's own words for a server shutting down or starting up; Oracle's numbers name
-// the end of file on its channel, a lost contact and the listener's refusals.
-bool is_connection_lost(const StatementEnd& end)
-{
-    const std::string& state = end.sqlstate;
-    if (state.rfind("08", 0) == 0 || state == "57P01" || state == "57P02" || state == "57P03")
-        return true;
-    if (end.error.type() == QSqlError::ConnectionError)
-        return true;
-    static constexpr long oracle_lost[] = {28,    1012,  3113,  3114,  3135,  12152, 12170,
-                                           12537, 12541, 12543, 12547, 12560, 12571};
-    if (end.error.driverText().startsWith(QLatin1String("QOCI")) ||
-        end.error.databaseText().startsWith(QLatin1String("ORA-"))) {
-        const long code = native_code(end.error);
-        return std::find(std::begin(oracle_lost), std::end(oracle_lost), code) != std::end(oracle_lost);
-    }
-    return false;
-}
-
-bool failed(const StatementEnd& end)
-{
-    return end.error.isValid() && end.error.type() != QSqlError::NoError;
-}
-
-// A driver may give the failure of a statement whose connection died under it only a general
-// SQLSTATE (psqlodbc: HY000 "server closed the connection unexpectedly"). One probe then tells
-// the connection's state; it costs a round trip on such failures alone.
-StatementEnd confirmed(StatementEnd end, QSqlDatabase& db, const QString& probe)
-{
-    const std::string& state = end.sqlstate;
-    if (!failed(end) || is_connection_lost(end) || !(state.empty() || state == "HY000" || state == "S1000"))
-        return end;
-    QSqlQuery query(db);
-    if (!query.exec(probe)) {
-        const StatementEnd probed = Transaction::failure_of(query);
-        if (is_connection_lost(probed))
-            end.sqlstate = probed.sqlstate;
-    }
-    return end;
-}
-
-StatementEnd statement_error(const QString& message)
-{
-    return StatementEnd{QSqlError(QString(), message, QSqlError::StatementError), {}};
 }
 
 std::chrono::milliseconds limit_of(int seconds)
@@ -393,7 +224,7 @@ Transaction::Opened Transaction::open_connection(StatementEnd& end)
         QSqlDatabase db = QSqlDatabase::addDatabase(*driver, name);
         watch_for_process_end();
         if (*driver == QLatin1String("QODBC")) {
-            db.setDatabaseName(odbc_database_name(DBParm, Database, LogID, LogPass));
+            db.setDatabaseName(odbc_connect_string(profile(), LogPass));
             // The program only reads; drivers that honour it refuse writes as well. Connecting
             // has the statements' limit too.
             QString options = QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
@@ -544,7 +375,10 @@ bool Transaction::attempt(const Statement& statement, StatementEnd& end)
     const bool answered = thread_->run(
         [statement, db, shared_end, probe, prepared]() mutable {
             const PreparedStatements::Scope scope(*prepared);
-            *shared_end = confirmed(statement(db), db, probe);
+            *shared_end = confirmed(statement(db), [&] {
+                QSqlQuery query(db);
+                return query.exec(probe) ? StatementEnd{} : failure_of(query);
+            });
             // A failure may leave a statement half done: none is kept past one.
             if (failed(*shared_end))
                 prepared->clear();

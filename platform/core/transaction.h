@@ -3,6 +3,9 @@
 // the status of the last statement. Failures are values in SQLCode/SQLDBCode/SQLErrText, never
 // exceptions. Nothing is ever written to the database.
 
+#include "platform/core/connection_profile.h"
+#include "platform/core/sql_arg.h"
+#include "platform/core/statement_failure.h"
 #include "platform/core/text.h"
 
 #include <QSqlDatabase>
@@ -14,7 +17,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 class QObject;
 class QSqlQuery;
@@ -38,31 +40,19 @@ struct Sql {
     std::string_view text_for(Dialect dialect) const;
 };
 
-// A bound parameter: text (GBK; a NULL Text binds NULL), a whole number or a float.
-using SqlArg = std::variant<Text, long long, double>;
-
 // Why the last statement failed, where the database itself was not the reason: its connection
 // was gone (and could not be made again), or it did not answer within the time limit.
 enum class Outage { none, connection_lost, timed_out };
 
-// How one statement attempt ended on the connection's thread: NoError, or the failure with the
-// driver's SQLSTATE where it tells one (ODBC).
-struct StatementEnd {
-    QSqlError error;
-    std::string sqlstate;
-};
-
 class StatementThread;
 class PreparedStatements;
 
-class Transaction {
+// The profile's fields are the transaction's own (`sqlca.DBMS`); profile() is all of them at once.
+class Transaction : public ConnectionProfile {
 public:
-    // Profile fields, GBK text.
-    Text DBMS, ServerName, Database, UserID, DBParm, LogID, LogPass;
+    // The password (GBK), set just before connecting; it is no part of the profile.
+    Text LogPass;
     bool AutoCommit = false;
-    // Seconds the database may stay silent in a statement (before its first rows, then between
-    // row blocks) or while connecting before it fails as unanswered; 0: no limit.
-    int QueryTimeout = 30;
 
     // Status of the last statement: 0 success, 100 no row, -1 error.
     long SQLCode = 0;
@@ -76,6 +66,9 @@ public:
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+
+    ConnectionProfile& profile() { return *this; }
+    const ConnectionProfile& profile() const { return *this; }
 
     // Connects with the profile: the DBMS identifier picks the Qt SQL driver ("odbc" QODBC,
     // oracle_identifiers QOCI). SQLCode 0 on success, -1 with SQLDBCode/SQLErrText otherwise.

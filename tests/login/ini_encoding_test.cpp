@@ -45,7 +45,8 @@ TEST(login_ini_encoding, a_chinese_database_name_logs_in_from_a_utf8_and_from_a_
             report = w->findChild<QPlainTextEdit*>(QStringLiteral("mle_message"))->toPlainText();
             QTest::keyClick(w, Qt::Key_Return);
         });
-        ASSERT_TRUE(connect_db(t, Text(test_db::user()), Text(test_db::password()))) << report.toStdString();
+        ASSERT_TRUE(connect_db(t, Text(test_db::user()), Text(test_db::password()), not_yet_connected(t)))
+            << report.toStdString();
         Text name;
         EXPECT_EQ(t.select_into(platform::Sql{"SELECT current_database()"}, {}, {&name}), 0);
         EXPECT_EQ(name, test_db::gbk("病历库"));

@@ -88,10 +88,10 @@ TEST_F(login_database, after_a_success_no_second_connection_is_made)
 {
     test_db::use(t);
     t.SQLCode = 1;
-    ASSERT_TRUE(connect_db(t, Text(test_db::user()), Text(test_db::password())));
+    ASSERT_TRUE(connect_db(t, Text(test_db::user()), Text(test_db::password()), not_yet_connected(t)));
     const QString first = t.database().connectionName();
     // Not connecting again: even a wrong password succeeds, on the same connection.
-    EXPECT_TRUE(connect_db(t, Text(test_db::user()), Text("wrong")));
+    EXPECT_TRUE(connect_db(t, Text(test_db::user()), Text("wrong"), not_yet_connected(t)));
     EXPECT_EQ(t.database().connectionName(), first);
     EXPECT_TRUE(t.is_connected());
 }
@@ -102,9 +102,9 @@ TEST_F(login_database, after_a_failure_the_next_attempt_connects_afresh)
     t.SQLCode = 1;
     test_support::ModalScript script;
     script.window(QStringLiteral("w_db_error"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); });
-    EXPECT_FALSE(connect_db(t, Text(test_db::user()), Text("wrong")));
+    EXPECT_FALSE(connect_db(t, Text(test_db::user()), Text("wrong"), not_yet_connected(t)));
     EXPECT_TRUE(script.done());
     EXPECT_EQ(t.SQLCode, -1);
-    EXPECT_TRUE(connect_db(t, Text(test_db::user()), Text(test_db::password())));
+    EXPECT_TRUE(connect_db(t, Text(test_db::user()), Text(test_db::password()), not_yet_connected(t)));
     EXPECT_TRUE(t.is_connected());
 }

@@ -25,21 +25,18 @@ QDateTime parse_datetime(const QString& text)
 
 QVariant bind_value(const SqlArg& argument, ArgumentType type)
 {
-    if (type == ArgumentType::number) {
-        if (const auto* t = std::get_if<Text>(&argument)) {
-            bool ok = false;
-            const double v = t->is_null() ? 0 : from_gbk(t->bytes()).trimmed().toDouble(&ok);
-            return ok ? QVariant(v) : QVariant(QMetaType::fromType<double>());
-        }
-        if (const auto* i = std::get_if<long long>(&argument))
-            return QVariant(static_cast<qlonglong>(*i));
-        return QVariant(std::get<double>(argument));
+    const Text* text = std::get_if<Text>(&argument);
+    if (type == ArgumentType::number && text) {
+        bool ok = false;
+        const double v = text->is_null() ? 0 : from_gbk(text->bytes()).trimmed().toDouble(&ok);
+        return ok ? QVariant(v) : QVariant(QMetaType::fromType<double>());
     }
-    if (const auto* t = std::get_if<Text>(&argument))
-        return t->is_null() ? QVariant(QMetaType::fromType<QString>()) : QVariant(to_qstring(*t));
-    if (const auto* i = std::get_if<long long>(&argument))
-        return QVariant(QString::number(*i));
-    return QVariant(QString::number(std::get<double>(argument), 'g', 15));
+    if (type == ArgumentType::text && !text) {
+        if (const auto* i = std::get_if<long long>(&argument))
+            return QVariant(QString::number(*i));
+        return QVariant(QString::number(std::get<double>(argument), 'g', 15));
+    }
+    return bound_value(argument);
 }
 
 Cell to_cell(const QVariant& value, const Column& column, TextBlock& texts)

@@ -5,7 +5,7 @@
 #include "platform/core/dataview/cell.h"
 #include "platform/core/dataview/definition.h"
 #include "platform/core/dataview/text_block.h"
-#include "platform/core/transaction.h"
+#include "platform/core/sql_arg.h"
 
 #include <QVariant>
 

@@ -66,7 +66,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
             }
         }
         if (StatementThread::abandoned())
-            return StatementEnd{QSqlError(QString(), QStringLiteral("Abandoned"), QSqlError::StatementError), {}};
+            return statement_error(QStringLiteral("Abandoned"));
         QSqlQuery own;
         QSqlQuery* const prepared = prepared_query(db, statement, own);
         if (!prepared)
@@ -82,7 +82,7 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
         for (int i = 0; i < record.count(); ++i)
             names.append(record.fieldName(i));
         if (const QString mismatch = result_columns_mismatch(names, columns); !mismatch.isEmpty())
-            return StatementEnd{QSqlError(QString(), mismatch, QSqlError::StatementError), {}};
+            return statement_error(mismatch);
         const int size = query.size();
         if (size > 0)
             fetched->cells.reserve(static_cast<std::size_t>(size) * columns.size());
