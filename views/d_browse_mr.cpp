@@ -1,6 +1,7 @@
 #include "views/d_browse_mr.h"
 
 #include "views/d_dddw_user.h"
+#include "views/grid_column.h"
 
 namespace views {
 
@@ -10,39 +11,41 @@ namespace {
 
 const Font arial{QStringLiteral("Arial"), 10, false};
 
-Item header(std::string field, const char16_t* text, int x, int width, Align align, std::optional<Rgb> background)
-{
-    return Item{.name = field + "_t",
-                .kind = ItemKind::text,
+const GridLook look{
+    .heading = {.kind = ItemKind::text,
                 .band = Band::header,
-                .text = QString::fromUtf16(text),
-                .geometry = {x, 4, width, 64},
+                .geometry = {0, 4, 0, 64},
                 .font = arial,
                 .color = blue,
-                .background = background,
-                .align = align,
-                .border = Border::raised3d};
+                .background = silver,
+                .align = Align::center,
+                .border = Border::raised3d},
+    .field = {.kind = ItemKind::column,
+              .geometry = {0, 0, 0, 80},
+              .font = arial,
+              .color = blue,
+              .background = std::nullopt,
+              .align = Align::left,
+              .border = Border::none,
+              .format = QStringLiteral("[general]")},
+};
+
+// "序号" stands unshaded at the left of its box, the number centred below it.
+GridColumn number_column()
+{
+    GridColumn column = look.column("file_no", u"序号", after_previous, 110);
+    column.heading->align = Align::left;
+    column.heading->background = std::nullopt;
+    column.field.align = Align::center;
+    return designed_for(QStringLiteral("999"), std::move(column));
 }
 
-Item field(std::string column, int x, int width, Align align, std::optional<Rgb> background)
+GridColumn doctor_column()
 {
-    return Item{.name = column,
-                .kind = ItemKind::column,
-                .column = column,
-                .geometry = {x, 0, width, 80},
-                .font = arial,
-                .color = blue,
-                .background = background,
-                .align = align,
-                .border = Border::none,
-                .format = QStringLiteral("[general]")};
-}
-
-Item doctor_field()
-{
-    Item item = field("creator_id", 782, 315, Align::left, silver);
-    item.dropdown = DropDown{&d_dddw_user, "db_user", "user_name", 100};
-    return item;
+    GridColumn column = look.column("creator_id", u"医生", after_previous, 315);
+    column.field.background = silver;
+    column.field.dropdown = DropDown{&d_dddw_user, "db_user", "user_name", 100};
+    return column;
 }
 
 }  // namespace
@@ -76,15 +79,12 @@ const Definition& d_browse_mr()
                 .background = silver,
                 .header_height = 72,
                 .detail_height = 80,
-                .items =
-                    {
-                        header("file_no", u"序号", 9, 110, Align::left, std::nullopt),
-                        header("topic", u"病 历 主 题", 128, 645, Align::center, silver),
-                        header("creator_id", u"医生", 782, 315, Align::center, silver),
-                        designed_for(QStringLiteral("999"), field("file_no", 9, 110, Align::center, std::nullopt)),
-                        field("topic", 128, 645, Align::left, std::nullopt),
-                        doctor_field(),
-                    },
+                .items = grid_items(look,
+                                    {
+                                        number_column(),
+                                        look.column("topic", u"病 历 主 题", after_previous, 645),
+                                        doctor_column(),
+                                    }),
             },
     };
     return definition;

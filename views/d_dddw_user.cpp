@@ -1,22 +1,28 @@
 #include "views/d_dddw_user.h"
 
+#include "views/grid_column.h"
+
 namespace views {
 
 using namespace platform::dataview;
 
 namespace {
 
-Item field(std::string name, int x, int width)
-{
-    return Item{.name = name,
-                .kind = ItemKind::column,
-                .column = name,
-                .geometry = {x, 4, width, 76},
-                .font = {QStringLiteral("Arial"), 10, false},
+const GridLook look{
+    .heading = {.kind = ItemKind::text,
+                .band = Band::header,
+                .geometry = {0, 4, 0, 64},
+                .font = {QStringLiteral("Arial"), 12, false},
                 .color = black,
-                .align = Align::left,
-                .format = QStringLiteral("[general]")};
-}
+                .background = white,
+                .align = Align::left},
+    .field = {.kind = ItemKind::column,
+              .geometry = {0, 4, 0, 76},
+              .font = {QStringLiteral("Arial"), 10, false},
+              .color = black,
+              .align = Align::left,
+              .format = QStringLiteral("[general]")},
+};
 
 }  // namespace
 
@@ -37,20 +43,11 @@ const Definition& d_dddw_user()
                 .background = white,
                 .header_height = 72,
                 .detail_height = 84,
-                .items =
-                    {
-                        Item{.name = "db_user_t",
-                             .kind = ItemKind::text,
-                             .band = Band::header,
-                             .text = QStringLiteral("Db User"),
-                             .geometry = {402, 4, 503, 64},
-                             .font = {QStringLiteral("Arial"), 12, false},
-                             .color = black,
-                             .background = white,
-                             .align = Align::left},
-                        field("user_name", 9, 384),
-                        field("db_user", 402, 503),
-                    },
+                .items = grid_items(look,
+                                    {
+                                        look.column("user_name", {}, after_previous, 384),
+                                        look.column("db_user", u"Db User", after_previous, 503),
+                                    }),
             },
     };
     return definition;

@@ -2,6 +2,7 @@
 
 #include "platform/core/dataview/row_ref.h"
 #include "views/d_ward_vs_dept.h"
+#include "views/grid_column.h"
 
 namespace views {
 
@@ -44,56 +45,54 @@ constexpr std::string_view sqlite_sql =
 const Font song = song_ti_font(10);
 const Font arial{QStringLiteral("Arial"), 10, false};
 
-Item header(std::string field, const char16_t* text, int x, int width)
-{
-    return Item{.name = field + "_t",
-                .kind = ItemKind::text,
+const GridLook look{
+    .heading = {.kind = ItemKind::text,
                 .band = Band::header,
-                .text = QString::fromUtf16(text),
-                .geometry = {x, 8, width, 64},
+                .geometry = {0, 8, 0, 64},
                 .font = arial,
                 .color = black,
                 .background = silver,
                 .align = Align::center,
-                .border = Border::raised3d};
-}
-
-Item field(std::string column, int x, int width, Align align = Align::left)
-{
-    return Item{.name = column,
-                .kind = ItemKind::column,
-                .column = column,
-                .geometry = {x, 4, width, 64},
-                .font = song,
-                .color = blue,
-                .background = silver,
-                .align = align,
-                .border = Border::none,
-                .format = QStringLiteral("[general]")};
-}
+                .border = Border::raised3d},
+    .field = {.kind = ItemKind::column,
+              .geometry = {0, 4, 0, 64},
+              .font = song,
+              .color = blue,
+              .background = silver,
+              .align = Align::left,
+              .border = Border::none,
+              .format = QStringLiteral("[general]")},
+};
 
 // Silver (invisible on the silver line) for an empty date, blue otherwise.
-Item date_field(std::string column, int x, int width)
+GridColumn date_column(std::string name, QStringView title, std::optional<int> x, int width)
 {
-    Item item = field(column, x, width);
-    item.format = QStringLiteral("[shortdate] [time]");
-    item.edit_mask = QStringLiteral("yyyy-mm-dd");
-    item.color_rule = [column](const RowRef& row) { return row.is_null(column) ? silver : blue; };
-    return item;
+    GridColumn column = look.column(name, title, x, width);
+    column.field.format = QStringLiteral("[shortdate] [time]");
+    column.field.edit_mask = QStringLiteral("yyyy-mm-dd");
+    column.field.color_rule = [name](const RowRef& row) { return row.is_null(name) ? silver : blue; };
+    return column;
 }
 
-Item coded_field(std::string column, int x, int width, std::vector<CodeEntry> codes)
+GridColumn coded_column(std::string name, QStringView title, int width, std::vector<CodeEntry> codes)
 {
-    Item item = field(column, x, width);
-    item.code_table = std::move(codes);
-    return item;
+    GridColumn column = look.column(std::move(name), title, after_previous, width);
+    column.field.code_table = std::move(codes);
+    return column;
 }
 
-Item department_field()
+GridColumn department_column()
 {
-    Item item = field("dept_code", 9, 352);
-    item.dropdown = DropDown{&d_ward_vs_dept, "dept_vs_ward_dept_code", "dept_dict_dept_name", 100};
-    return item;
+    GridColumn column = look.column("dept_code", u"科  室", after_previous, 352);
+    column.field.dropdown = DropDown{&d_ward_vs_dept, "dept_vs_ward_dept_code", "dept_dict_dept_name", 100};
+    return column;
+}
+
+GridColumn bed_column()
+{
+    GridColumn column = look.column("bed_no", u"床号", after_previous, 133);
+    column.field.align = Align::right;
+    return designed_for(QStringLiteral("99999"), std::move(column));
 }
 
 }  // namespace
@@ -138,34 +137,32 @@ const Definition& d_pat_inward_all()
                 .header_height = 72,
                 .detail_height = 68,
                 .items =
-                    {
-                        header("dept_code", u"科  室", 9, 352),
-                        header("bed_no", u"床号", 370, 133),
-                        header("cname", u"姓名", 512, 197),
-                        header("cinp_no", u"住院号", 718, 283),
-                        header("cadmission_date_time", u"入院日期", 1010, 315),
-                        header("cadm_ward_date_time", u"入科日期", 1335, 375),
-                        header("cdoctor_in_charge", u"医生", 1719, 233),
-                        header("cpatient_condition", u"病情", 1961, 137),
-                        header("cnursing_class", u"护理", 2107, 133),
-                        department_field(),
-                        designed_for(QStringLiteral("99999"), field("bed_no", 370, 133, Align::right)),
-                        designed_for(QStringLiteral(u"王秀英"),
-                                     field("cname", 512, 197)),  // three characters, as most names
-                        designed_for(QStringLiteral("999999"), field("cinp_no", 718, 283)),
-                        date_field("cadmission_date_time", 1010, 315),
-                        date_field("cadm_ward_date_time", 1335, 375),
-                        field("cdoctor_in_charge", 1719, 233),
-                        coded_field("cpatient_condition", 1961, 137,
-                                    {{QStringLiteral(u"病危"), QStringLiteral("1")},
-                                     {QStringLiteral(u"病重"), QStringLiteral("2")},
-                                     {QStringLiteral(" "), QStringLiteral("3")}}),
-                        coded_field("cnursing_class", 2107, 133,
-                                    {{QStringLiteral(u"特护"), QStringLiteral("0")},
-                                     {QStringLiteral(u"一级"), QStringLiteral("1")},
-                                     {QStringLiteral(u"二级"), QStringLiteral("2")},
-                                     {QStringLiteral(u"三级"), QStringLiteral("3")}}),
-                    },
+                    grid_items(
+                        look,
+                        {
+                            department_column(),
+                            bed_column(),
+                            // three characters, as most names
+                            designed_for(QStringLiteral(u"王秀英"), look.column("cname", u"姓名", after_previous, 197)),
+                            designed_for(QStringLiteral("999999"),
+                                         look.column("cinp_no", u"住院号", after_previous, 283)),
+                            date_column("cadmission_date_time", u"入院日期", after_previous, 315),
+                            date_column("cadm_ward_date_time", u"入科日期", 1335, 375),
+                            look.column("cdoctor_in_charge", u"医生", after_previous, 233),
+                            coded_column(
+                                "cpatient_condition", u"病情", 137,
+                                {{QStringLiteral(u"病危"), QStringLiteral("1")},
+                                 {QStringLiteral(u"病重"), QStringLiteral("2")},
+                                 {QStringLiteral(" "), QStringLiteral("3")}}),
+                            coded_column(
+                                "cnursing_class",
+                                u"护理",
+                                133,
+                                {{QStringLiteral(u"特护"), QStringLiteral("0")},
+                                 {QStringLiteral(u"一级"), QStringLiteral("1")},
+                                 {QStringLiteral(u"二级"), QStringLiteral("2")},
+                                 {QStringLiteral(u"三级"), QStringLiteral("3")}}),
+                        }),
             },
     };
     return definition;

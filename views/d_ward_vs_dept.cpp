@@ -1,8 +1,23 @@
 #include "views/d_ward_vs_dept.h"
 
+#include "views/grid_column.h"
+
 namespace views {
 
 using namespace platform::dataview;
+
+namespace {
+
+const GridLook look{
+    .field = {.kind = ItemKind::column,
+              .geometry = {0, 0, 0, 88},
+              .font = song_ti_font(10),
+              .color = black,
+              .align = Align::left,
+              .format = QStringLiteral("[general]")},
+};
+
+}  // namespace
 
 const Definition& d_ward_vs_dept()
 {
@@ -23,17 +38,7 @@ const Definition& d_ward_vs_dept()
                 .background = white,
                 .header_height = 0,
                 .detail_height = 88,
-                .items =
-                    {
-                        Item{.name = "dept_dict_dept_name",
-                             .kind = ItemKind::column,
-                             .column = "dept_dict_dept_name",
-                             .geometry = {5, 0, 727, 88},
-                             .font = song_ti_font(10),
-                             .color = black,
-                             .align = Align::left,
-                             .format = QStringLiteral("[general]")},
-                    },
+                .items = grid_items(look, {look.column("dept_dict_dept_name", {}, 5, 727)}),
             },
     };
     return definition;
