@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "server/admission.h"
 #include "server/audit_log.h"
 #include "server/connection_state.h"
 #include "server/address_range.h"
@@ -27,15 +28,6 @@
 #include "server/wire.h"
 
 namespace vantord {
-
-// Who may hold a connection.
-struct admission {
-    int max_clients;
-    int max_per_peer;  // so one workstation (or one attacker) cannot take every slot
-    int max_waiting_per_peer;
-    int max_waiting;
-    std::vector<address_range> allowed;  // empty: every peer
-};
 
 class listener {
 public:

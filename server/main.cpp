@@ -152,10 +152,7 @@ int main(int argc, char** argv)
 
     audit_log log(stdout, is_journal_stream(1));
     served_root served{documents.store.get(), o.read_only};
-    admission admit{o.max_clients, o.max_per_peer, o.max_waiting_per_peer, o.max_waiting, o.allowed};
-    message_limits limits{std::chrono::seconds(o.idle_timeout), std::chrono::seconds(o.message_timeout),
-                          std::chrono::seconds(o.request_timeout)};
-    listener server(served, log, admit, limits);
+    listener server(served, log, admission_of(o), message_limits_of(o));
     if (std::string failed = server.bind(o.listen); !failed.empty()) {
         report_fatal("cannot listen on " + o.listen + " port " + std::to_string(vantor::TRANSFER_PORT) + ": " + failed);
         return 1;

@@ -1,5 +1,6 @@
 #include "server/options.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace vantord {
@@ -44,6 +45,39 @@ std::optional<std::string> parse_storage(std::string_view value, options& o)
     o.rados =
         rados_pool{std::string(value.substr(rados.size(), last - rados.size())), std::string(value.substr(last + 1))};
     return std::nullopt;
+}
+
+// The first form of the usage line: --root and the options that go with it, each as
+// [--name VALUE], a list value X,... as X[,X...], in lines of at most 85 columns.
+std::string synopsis(const std::vector<option>& table)
+{
+    constexpr std::size_t width = 85;
+    const std::string indent(15, ' ');
+    std::string out, line = "usage: vantord";
+    for (const option& o : table) {
+        const std::string_view name = o.name;
+        if (name == "storage" || name == "help" || name == "version")
+            continue;  // the forms of their own below
+        std::string word = "--" + std::string(name);
+        if (o.value) {
+            std::string_view value = o.value;
+            if (value.ends_with(",...")) {
+                value.remove_suffix(4);
+                word += " " + std::string(value) + "[," + std::string(value) + "...]";
+            } else {
+                word += " " + std::string(value);
+            }
+        }
+        if (name != "root")
+            word = "[" + word + "]";
+        if (line.size() + 1 + word.size() > width) {
+            out += line + "\n";
+            line = indent + word;
+        } else {
+            line += " " + word;
+        }
+    }
+    return out + line + "\n";
 }
 
 }  // namespace
@@ -124,18 +158,26 @@ std::vector<option> option_table(options& o)
 std::string usage_text()
 {
     options defaults;
-    return "usage: vantord --root DIR [--listen ADDR] [--allow CIDR[,CIDR...]] [--read-only]\n"
-           "               [--max-clients N] [--max-per-peer N] [--max-waiting-per-peer N]\n"
-           "               [--max-waiting N] [--idle-timeout SECONDS] [--message-timeout SECONDS]\n"
-           "               [--request-timeout SECONDS] [--drain-seconds SECONDS]\n"
-           "               [--settings FILE] [--no-sync]\n"
+    const std::vector<option> table = option_table(defaults);
+    return synopsis(table) +
            "       vantord --storage rados:CONF:POOL [--root STAGING] [the same options]\n"
            "       vantord --help | --version\n"
            "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR, TCP port 6234, with\n"
            "one audit line per operation on standard output (names in UTF-8). SIGINT or SIGTERM\n"
            "stops it once the transfers in progress are done; SIGHUP re-reads the settings file.\n"
            "Options take their value as --option VALUE or --option=VALUE.\n" +
-           command_line::option_lines(option_table(defaults));
+           command_line::option_lines(table);
+}
+
+admission admission_of(const options& o)
+{
+    return {o.max_clients, o.max_per_peer, o.max_waiting_per_peer, o.max_waiting, o.allowed};
+}
+
+message_limits message_limits_of(const options& o)
+{
+    using std::chrono::seconds;
+    return {seconds(o.idle_timeout), seconds(o.message_timeout), seconds(o.request_timeout)};
 }
 
 command_line::parsed parse_options(int argc, char** argv, options& o)

@@ -1,5 +1,6 @@
 // vantord's command line: every option, its default and its help text, in one table
-// (option_table) from which both the parsing and the usage text are made.
+// (option_table) from which the parsing, the usage text and what the listener is given are made.
+// A new option is a member below with its default, a row of the table, and its use.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "server/address_range.h"
+#include "server/admission.h"
+#include "server/wire.h"
 #include "tools/option_table.h"
 
 namespace vantord {
@@ -41,6 +44,10 @@ struct options {
 std::vector<command_line::option> option_table(options& o);
 
 std::string usage_text();
+
+// What the listener is given, from the options.
+admission admission_of(const options& o);
+message_limits message_limits_of(const options& o);
 
 // The command line parsed into o; a usage error also when --root is missing.
 command_line::parsed parse_options(int argc, char** argv, options& o);

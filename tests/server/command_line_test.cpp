@@ -1,10 +1,15 @@
-// vantord's command line: what each kind of slip is told, with which exit status, and that its
-// manual names every option with the default the table gives it.
+// vantord's command line: what each kind of slip is told, with which exit status, that each number
+// reaches the server as the table says, and that its manual and its service name every option
+// with the default the table gives it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "server/options.h"
@@ -90,13 +95,19 @@ TEST(server_command_line, values_after_an_equals_sign_serve_as_well)
     EXPECT_NE(text.find(" put \"W:\\2.doc\" 0 -1 read-only\n"), std::string::npos) << text;
 }
 
+// The option as a regular expression over the manual's roff ("\-\-max\-clients").
+std::string roff_pattern(const std::string& name)
+{
+    std::string roff = "\\\\-\\\\-";
+    for (char c : name)
+        roff += c == '-' ? std::string("\\\\-") : std::string(1, c);
+    return roff;
+}
+
 // The manual's paragraph of each option: from its tag line to the next .TP or section.
 std::string paragraph(const std::string& manual, const std::string& name)
 {
-    std::string roff = "\\-\\-";
-    for (char c : name)
-        roff += c == '-' ? std::string("\\-") : std::string(1, c);
-    std::regex tag("\\n\\.TP\\n\\.(B|BI) " + std::regex_replace(roff, std::regex(R"(\\)"), R"(\\)") + "( |\\n)");
+    std::regex tag("\\n\\.TP\\n\\.(B|BI) " + roff_pattern(name) + "( |\\n)");
     std::smatch m;
     if (!std::regex_search(manual, m, tag))
         return {};
@@ -120,6 +131,91 @@ TEST(server_command_line, the_manual_names_every_option_with_its_default)
             EXPECT_NE(flat.find("(default " + o.default_text), std::string::npos) << text;
         }
     }
+}
+
+// The numbers of the table, each given alone: what the server is then handed for it and for
+// every other number, from the options as main hands them on.
+struct number_case {
+    const char* name;
+    std::function<long(const vantord::options&)> served;
+};
+
+long whole_seconds(std::chrono::milliseconds limit)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+}
+
+TEST(server_command_line, each_number_reaches_the_server_as_given_or_by_its_default)
+{
+    using vantord::options;
+    const std::vector<number_case> cases = {
+        {"max-clients", [](const options& o) { return long(vantord::admission_of(o).max_clients); }},
+        {"max-per-peer", [](const options& o) { return long(vantord::admission_of(o).max_per_peer); }},
+        {"max-waiting-per-peer", [](const options& o) { return long(vantord::admission_of(o).max_waiting_per_peer); }},
+        {"max-waiting", [](const options& o) { return long(vantord::admission_of(o).max_waiting); }},
+        {"idle-timeout", [](const options& o) { return whole_seconds(vantord::message_limits_of(o).idle); }},
+        {"message-timeout", [](const options& o) { return whole_seconds(vantord::message_limits_of(o).whole); }},
+        {"request-timeout", [](const options& o) { return whole_seconds(vantord::message_limits_of(o).first); }},
+        {"drain-seconds", [](const options& o) { return long(o.drain_seconds); }},
+    };
+    // The defaults as the usage text and the manual show them; every number of the table has a case.
+    options defaults;
+    std::map<std::string, long> shown;
+    for (const command_line::option& row : vantord::option_table(defaults))
+        if (!row.default_text.empty() && row.default_text.find_first_not_of("0123456789") == std::string::npos)
+            shown[row.name] = std::stol(row.default_text);
+    std::set<std::string> named;
+    for (const number_case& c : cases)
+        named.insert(c.name);
+    std::set<std::string> numbers;
+    for (const auto& [name, value] : shown)
+        numbers.insert(name);
+    ASSERT_EQ(named, numbers);
+
+    for (const number_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> words = {"vantord", "--root", "/srv/mrdata", std::string("--") + c.name + "=4321"};
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        options given;
+        ASSERT_EQ(vantord::parse_options(static_cast<int>(words.size()), argv.data(), given).what,
+                  command_line::outcome::run);
+        for (const number_case& other : cases)
+            EXPECT_EQ(other.served(given), &other == &c ? 4321 : shown[other.name]) << other.name;
+    }
+}
+
+TEST(server_command_line, the_manual_s_synopsis_names_every_option)
+{
+    const std::string manual = read_file(VANTORD_MANUAL).value_or("");
+    const std::size_t begin = manual.find("\n.SH SYNOPSIS\n");
+    const std::size_t end = manual.find("\n.SH DESCRIPTION\n");
+    ASSERT_LT(begin, end);
+    const std::string synopsis = manual.substr(begin, end - begin) + "\n";
+    vantord::options defaults;
+    for (const command_line::option& o : vantord::option_table(defaults))
+        EXPECT_TRUE(std::regex_search(synopsis, std::regex(roff_pattern(o.name) + "[ \\n\\]]"))) << o.name;
+}
+
+// The service's own stop bound must outlast the drain, or a stop kills what the drain would finish;
+// the manual names both figures.
+TEST(server_command_line, the_service_waits_out_the_drain_its_manual_names)
+{
+    const std::string unit = read_file(VANTORD_UNIT).value_or("");
+    std::smatch stop;
+    ASSERT_TRUE(std::regex_search(unit, stop, std::regex("\nTimeoutStopSec=([0-9]+)\n"))) << unit;
+    vantord::options defaults;
+    EXPECT_GT(std::stoi(stop[1]), defaults.drain_seconds);
+
+    const std::string manual = read_file(VANTORD_MANUAL).value_or("");
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(
+        manual, named,
+        std::regex(R"(TimeoutStopSec=([0-9]+)\nabove the ([0-9]+) seconds of\n\.BR \\-\\-drain\\-seconds)")));
+    EXPECT_EQ(named[1], stop[1]);
+    EXPECT_EQ(std::stoi(named[2]), defaults.drain_seconds);
 }
 
 }  // namespace
