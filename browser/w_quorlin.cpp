@@ -157,7 +157,8 @@ void w_quorlin::make_controls()
 
 void w_quorlin::open_event()
 {
-    const auto place = platform::centred_units(QSize(width_units, height_units));
+    // Centred as it opens: with the reading pane beside the lists, the pane's width counts too.
+    const auto place = platform::centred_units(QSize(width_units + (pane_ ? pane_units : 0), height_units));
     if (!place)
         return;
     // Where the user left it, on a screen that is still there; otherwise centred at its

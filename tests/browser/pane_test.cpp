@@ -5,7 +5,9 @@
 // beside the pane stays where the user left it.
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
+#include "platform/core/units.h"
 #include "platform/widgets/page_view.h"
+#include "platform/widgets/screen.h"
 #include "platform/widgets/window_place.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_dir.h"
@@ -14,6 +16,8 @@
 #include "tests/support/workstation.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QSettings>
 #include <QPushButton>
@@ -240,16 +244,24 @@ void forget_window_settings()
         .remove(QStringLiteral("w_quorlin"));
 }
 
-// Opens the window as the program does, at `size`.
+// Opens the window as the program does, at `size`; where it opened in `opened_at`.
+QPoint opened_at;
 std::unique_ptr<w_quorlin> window_of(QSize size)
 {
     auto window = std::make_unique<w_quorlin>();
     window->open_event();
+    opened_at = window->pos();
     window->show();
     window->resize(size);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, 5000));
     QTest::qWait(20);
     return window;
+}
+
+QPoint centred(QSize screen, QSize units)
+{
+    const QPoint centre = platform::centred_units(screen, units);
+    return {platform::x_pixels(centre.x()), platform::y_pixels(centre.y())};
 }
 
 QRect place(w_quorlin& window, const char* name)
@@ -277,6 +289,8 @@ TEST(reading_pane, the_splitter_the_user_moves_stays_where_it_was_left_as_far_as
     int room = 0;  // how far the splitter can go: the window's width beyond its least
     {
         auto window = window_of(size);
+        EXPECT_EQ(opened_at, centred(QGuiApplication::primaryScreen()->size(), {2953 + 2200, 1920}))
+            << "opened centred with the pane's width";
         room = size.width() - window->minimumWidth();
         ASSERT_GT(room, 200);
         designed_pane = place(*window, "pane");

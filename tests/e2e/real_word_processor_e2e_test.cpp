@@ -3,7 +3,8 @@
 // reads of two patients: each opens a window of its own copy, and what the screen shows after
 // the second is the second patient's document (a page of text, then a page that is a dark block).
 // At the end of the run the word processor and the copies are gone. A run killed with its
-// document on screen leaves LibreOffice up; the next run under the same login ends it.
+// document on screen leaves LibreOffice up; the next run under the same login ends it. With the
+// reading pane, the pane shows each in turn, and its button opens its document in LibreOffice.
 #include "tests/e2e/e2e_fixture.h"
 #include "tests/e2e/record_server.h"
 #include "tests/support/test_database.h"
@@ -87,6 +88,10 @@ protected:
         }
         return QByteArray("(no copy ") + QByteArray::number(n) + ")";
     }
+
+    // "用文字处理器打开": at the right end of the pane's bar, top right of the window at its least
+    // width with the pane (3,000 + 2,186 units wide).
+    static constexpr int word_button_x = 1070, word_button_y = 33;
 
     e2e::RecordServer server_{server_address};
 };
@@ -233,6 +238,50 @@ TEST_F(RealWordProcessor, ThePaneShowsEachPatientsDocumentInTurnAndTheLockLeaves
     QThread::sleep(1);
     EXPECT_LT(desktop.dark_share(), dark_after_first + 0.01) << failed_step("no document pixels after the lock");
     EXPECT_EQ(pages_left(), QStringList()) << failed_step("nothing left of the helper's files");
+
+    quorlin.terminate();
+    EXPECT_EQ(quorlin.wait_for_exit(60000), 0) << failed_step("ending");
+    EXPECT_EQ(QDir(quorlin.private_folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// "用文字处理器打开" in the pane's bar opens the record the pane shows in the program's own
+// LibreOffice; closed there, the pane still has it, and the button opens it again.
+TEST_F(RealWordProcessor, ThePanesButtonOpensItsDocumentInTheWordProcessorEvenAfterItWasClosed)
+{
+    {
+        QFile ini(quorlin.run_folder() + QStringLiteral("/quorlin.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
+        QByteArray settings = ini.readAll();
+        settings.replace("pane=0", "pane=1");
+        ini.resize(0);
+        ini.write(settings);
+    }
+    start();
+    const QString main_window = log_in(QString::fromStdString(test_db::password()));
+    ASSERT_FALSE(main_window.isEmpty());
+    desktop.click(main_window, read_button_x, read_button_y);
+    QThread::sleep(4);  // drawn in the pane
+    ASSERT_TRUE(desktop.wait_for_window_matching(QStringLiteral("LibreOffice"), 1).isEmpty())
+        << failed_step("the pane shows it, no word processor yet");
+
+    for (const char* round : {"first", "after LibreOffice was closed"}) {
+        SCOPED_TRACE(round);
+        desktop.raise(main_window);
+        desktop.click(main_window, word_button_x, word_button_y);
+        const QString document = desktop.wait_for_window_matching(window_of(QStringLiteral("1床 孙强")), 180000);
+        ASSERT_FALSE(document.isEmpty()) << failed_step("用文字处理器打开: 孙强's document in LibreOffice");
+        EXPECT_EQ(copy_bytes(1), QByteArray(page_of_text)) << "the copy the pane shows";
+        // The user closes LibreOffice.
+        desktop.focus(document);
+        desktop.key(QStringLiteral("ctrl+q"));
+        QDeadlineTimer closed(60000);
+        while (!word_processor_groups().empty() && !closed.hasExpired())
+            QThread::msleep(200);
+        ASSERT_TRUE(word_processor_groups().empty()) << failed_step("LibreOffice closed by the user");
+        QThread::sleep(2);  // the program has seen it go
+        EXPECT_EQ(quorlin.copies().size(), 1) << "the pane still shows its copy";
+    }
 
     quorlin.terminate();
     EXPECT_EQ(quorlin.wait_for_exit(60000), 0) << failed_step("ending");
