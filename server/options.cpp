@@ -162,7 +162,9 @@ std::string usage_text()
     return synopsis(table) +
            "       vantord --storage rados:CONF:POOL [--root STAGING] [the same options]\n"
            "       vantord --help | --version\n"
-           "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR, TCP port 6234, with\n"
+           "Serves the documents below DIR, or in a Ceph RADOS pool, on ADDR, TCP port " +
+           std::to_string(vantor::TRANSFER_PORT) +
+           ", with\n"
            "one audit line per operation on standard output (names in UTF-8). SIGINT or SIGTERM\n"
            "stops it once the transfers in progress are done; SIGHUP re-reads the settings file.\n"
            "Options take their value as --option VALUE or --option=VALUE.\n" +

@@ -115,8 +115,6 @@ socket_handle open_stream_socket(int family)
     return s;
 }
 
-}  // namespace
-
 int connect_to_server(const char* host_addr, lookup_report report, socket_guard& sock)
 {
     // One bound for the whole connect, however many addresses the host has.
@@ -139,6 +137,15 @@ int connect_to_server(const char* host_addr, lookup_report report, socket_guard&
     }
     report_socket_failure("Connect");
     return VANTOR_ERR_CONNECT;
+}
+
+}  // namespace
+
+int server_connection::open(const char* host_addr, lookup_report report)
+{
+    if (!library_.started())
+        return VANTOR_ERR_TRANSFER;
+    return connect_to_server(host_addr, report, sock_);
 }
 
 }  // namespace vantor

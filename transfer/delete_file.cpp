@@ -11,11 +11,8 @@ extern "C" VANTOR_API int delete_file(const char* host_addr, const char* remote_
     if (host_addr == nullptr || !take_remote_name(remote_file, delete_request, name))
         return VANTOR_ERR_TRANSFER;
 
-    socket_library library;
-    if (!library.started())
-        return VANTOR_ERR_TRANSFER;
-    socket_guard sock;
-    if (int failed = connect_to_server(host_addr, lookup_report::diagnose, sock); failed != VANTOR_OK)
+    server_connection server;
+    if (int failed = server.open(host_addr, lookup_report::diagnose); failed != VANTOR_OK)
         return failed;
-    return run_delete(sock.get(), name);
+    return run_delete(server.get(), name);
 }

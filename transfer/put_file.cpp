@@ -16,11 +16,8 @@ extern "C" VANTOR_API int put_file(const char* host_addr, const char* local_file
     local_file source;
     if (!source.open_for_reading(local_file_name))
         return VANTOR_ERR_LOCAL_FILE;
-    socket_library library;
-    if (!library.started())
-        return VANTOR_ERR_TRANSFER;
-    socket_guard sock;
-    if (int failed = connect_to_server(host_addr, lookup_report::diagnose, sock); failed != VANTOR_OK)
+    server_connection server;
+    if (int failed = server.open(host_addr, lookup_report::diagnose); failed != VANTOR_OK)
         return failed;
-    return run_store(sock.get(), name, option, source);
+    return run_store(server.get(), name, option, source);
 }
