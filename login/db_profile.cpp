@@ -19,8 +19,10 @@ using platform::Text;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> group_a = {"sybase", "mdidb2", "oracle", "or7", "o71", "o72", "o73", "xdb"};
-constexpr std::array<std::string_view, 4> group_b = {"gupta", "odbc", "hpallbase", "informix"};
+// The identifiers of each family of database interface, by the field the login shows.
+constexpr std::array<std::string_view, 8> log_id_dbms = {"sybase", "mdidb2", "oracle", "or7",
+                                                         "o71",    "o72",    "o73",    "xdb"};
+constexpr std::array<std::string_view, 4> user_id_dbms = {"gupta", "odbc", "hpallbase", "informix"};
 
 template <std::size_t N>
 bool is_one_of(const Text& value, const std::array<std::string_view, N>& names)
@@ -86,10 +88,10 @@ Text refusals_told(const Text& ini_file)
 
 dbms_group dbms_group_of(const Text& dbms)
 {
-    if (is_one_of(dbms, group_a))
-        return dbms_group::a;
-    if (is_one_of(dbms, group_b))
-        return dbms_group::b;
+    if (is_one_of(dbms, log_id_dbms))
+        return dbms_group::shows_log_id;
+    if (is_one_of(dbms, user_id_dbms))
+        return dbms_group::shows_user_id;
     return dbms_group::none;
 }
 

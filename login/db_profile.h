@@ -7,8 +7,9 @@
 
 #include <optional>
 
-// Which profile field the login dialog shows as the user name.
-enum class dbms_group { a /* LogID */, b /* UserID */, none /* unrecognised identifier */ };
+// Which profile field the login dialog shows as the user name, by the family of database
+// interface the identifier names; none: an identifier not known.
+enum class dbms_group { shows_log_id, shows_user_id, none };
 
 dbms_group dbms_group_of(const platform::Text& dbms);
 

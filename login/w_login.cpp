@@ -80,10 +80,10 @@ w_login::w_login(platform::Transaction& trans, Text appini, QWidget* parent)
     sle_username_ = edit("sle_username", platform::unit_rect(471, 88, 416, 84));
     sle_username_->setText(QStringLiteral("  "));
     st_password_ = label("st_password", QStringLiteral("口  令"), platform::unit_rect(137, 252, 251, 84));
+    // The password box scrolls: stopping input at its right edge would drop the end of a longer
+    // password without a word, and that password could then never be typed.
     sle_password_ = edit("sle_password", platform::unit_rect(466, 252, 416, 84));
     sle_password_->setEchoMode(QLineEdit::Password);
-    // The box scrolls: stopping input at its right edge would drop the end of a longer
-    // password without a word, and that password could then never be typed.
     cb_ok_ = button("cb_ok", QStringLiteral("确定"), platform::unit_rect(229, 424, 247, 108));
     cb_ok_->setDefault(true);
     cb_cancel_ = button("cb_cancel", QStringLiteral("取消"), platform::unit_rect(777, 424, 247, 108));
@@ -106,9 +106,9 @@ bool w_login::open_event()
     const auto group = load_db_profile(trans_, appini_);
     if (!group)
         return false;
-    if (*group == dbms_group::a)
+    if (*group == dbms_group::shows_log_id)
         sle_username_->setText(platform::from_gbk(trans_.LogID.bytes()));
-    else if (*group == dbms_group::b)
+    else if (*group == dbms_group::shows_user_id)
         sle_username_->setText(platform::from_gbk(trans_.UserID.bytes()));
 
     if (!platform::trim(platform::to_text(sle_username_->text())).is_empty())

@@ -55,11 +55,13 @@ TEST(load_db_profile, fills_the_profile_key_by_key)
         const char* dbms;
         const char* server;
     } cases[] = {
-        {"no dbms key", "[DataBase]\nservername=db1\n", dbms_group::a, "oracle", "db1"},
-        {"upper case", "[DataBase]\nservername=db1\ndbms=O73\n", dbms_group::a, "o73", "db1"},
-        {"two words", "[DataBase]\nservername=db1\ndbms=ODBC PostgreSQL test\n", dbms_group::b, "odbc", "db1"},
-        {"leading blanks", "[DataBase]\nservername=db1\ndbms=  informix\n", dbms_group::b, "informix", "db1"},
-        {"empty servername", "[database]\nSERVERNAME=\ndbms=odbc\n", dbms_group::b, "odbc", ""},
+        {"no dbms key", "[DataBase]\nservername=db1\n", dbms_group::shows_log_id, "oracle", "db1"},
+        {"upper case", "[DataBase]\nservername=db1\ndbms=O73\n", dbms_group::shows_log_id, "o73", "db1"},
+        {"two words", "[DataBase]\nservername=db1\ndbms=ODBC PostgreSQL test\n", dbms_group::shows_user_id, "odbc",
+         "db1"},
+        {"leading blanks", "[DataBase]\nservername=db1\ndbms=  informix\n", dbms_group::shows_user_id, "informix",
+         "db1"},
+        {"empty servername", "[database]\nSERVERNAME=\ndbms=odbc\n", dbms_group::shows_user_id, "odbc", ""},
     };
     for (const auto& c : cases) {
         test_support::WorkDir dir;
@@ -81,7 +83,7 @@ TEST(load_db_profile, keeps_every_other_value_byte_for_byte)
               "[DataBase]\nservername=srv\ndbms=odbc\ndatabase=hosp\nuserid=u1\ndbparm=" + dbparm + "\nlogid=" + logid +
                   "\n");
     platform::Transaction t;
-    ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::b);
+    ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::shows_user_id);
     EXPECT_EQ(t.Database, Text("hosp"));
     EXPECT_EQ(t.UserID, Text("u1"));
     EXPECT_EQ(t.DBParm, Text(dbparm));
@@ -103,7 +105,7 @@ TEST(load_db_profile, takes_the_statements_time_limit_in_seconds)
                   std::string("[DataBase]\nservername=db1\ndbms=odbc\n") + (c.line ? c.line : "") + "\n");
         platform::Transaction t;
         t.QueryTimeout = -1;
-        ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::b);
+        ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::shows_user_id);
         EXPECT_EQ(t.QueryTimeout, c.seconds) << (c.line ? c.line : "no key");
     }
 }

@@ -39,9 +39,9 @@ TEST(f_destr, finds_the_next_word)
 TEST(dbms_identifiers, groups)
 {
     for (const char* a : {"sybase", "mdidb2", "oracle", "or7", "o71", "o72", "o73", "xdb"})
-        EXPECT_EQ(dbms_group_of(a), dbms_group::a) << a;
+        EXPECT_EQ(dbms_group_of(a), dbms_group::shows_log_id) << a;
     for (const char* b : {"gupta", "odbc", "hpallbase", "informix"})
-        EXPECT_EQ(dbms_group_of(b), dbms_group::b) << b;
+        EXPECT_EQ(dbms_group_of(b), dbms_group::shows_user_id) << b;
     for (const char* none : {"", "ODBC", "o74", "oracle8", "odbc "})
         EXPECT_EQ(dbms_group_of(none), dbms_group::none) << none;
 }

@@ -35,7 +35,7 @@ TEST(login_ini_encoding, a_chinese_database_name_logs_in_from_a_utf8_and_from_a_
         dir.write(QStringLiteral("quorlin.ini"), utf8 ? ini.toUtf8().toStdString() : platform::to_gbk(ini));
 
         platform::Transaction t;
-        ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::b);
+        ASSERT_EQ(load_db_profile(t, "quorlin.ini"), dbms_group::shows_user_id);
         EXPECT_EQ(t.Database, test_db::gbk("病历库"));
         EXPECT_EQ(platform::profile_string("quorlin.ini", "dept", "wardcode", ""), test_db::gbk("病区1"));
         // A failure's report is read and closed, so that it fails the test instead of waiting.
