@@ -10,16 +10,16 @@
 
 namespace {
 
-enum class Answer { help, version };
+enum class question { help, version };
 
-struct Entry {
-    CommandLineOption option;
-    Answer answer;
+struct option_entry {
+    command_line_option option;
+    question asks;
 };
 
-constexpr std::array<Entry, 2> table{{
-    {{"h", "help", "show this text"}, Answer::help},
-    {{nullptr, "version", "show the version"}, Answer::version},
+constexpr std::array<option_entry, 2> table{{
+    {{"h", "help", "show this text"}, question::help},
+    {{nullptr, "version", "show the version"}, question::version},
 }};
 
 constexpr const char* about =
@@ -36,7 +36,7 @@ constexpr const char* about =
     "when it is valid UTF-8, else as GBK.\n";
 #endif
 
-std::string spelling(const CommandLineOption& o)
+std::string spelling(const command_line_option& o)
 {
     std::string s = o.short_name ? std::string("-") + o.short_name + ", " : std::string("    ");
     return s + "--" + o.long_name;
@@ -46,7 +46,7 @@ std::string usage_line()
 {
     std::string line = "usage: quorlin [";
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const CommandLineOption& o = table[i].option;
+        const command_line_option& o = table[i].option;
         if (i > 0)
             line += " | ";
         if (o.short_name)
@@ -59,7 +59,7 @@ std::string usage_line()
 std::string help_text()
 {
     std::string text = usage_line() + about;
-    for (const Entry& e : table) {
+    for (const option_entry& e : table) {
         std::string name = "  " + spelling(e.option);
         name.resize(20, ' ');
         text += name + e.option.description + "\n";
@@ -90,10 +90,10 @@ int refuse(std::FILE* err, const QString& why)
 
 }  // namespace
 
-std::span<const CommandLineOption> command_line_options()
+std::span<const command_line_option> command_line_options()
 {
     static const auto options = [] {
-        std::array<CommandLineOption, table.size()> o{};
+        std::array<command_line_option, table.size()> o{};
         for (std::size_t i = 0; i < table.size(); ++i)
             o[i] = table[i].option;
         return o;
@@ -113,7 +113,7 @@ std::optional<int> answer_command_line(int argc, char** argv, std::FILE* out, st
     // Long names take one dash too (-help), so "-style" is one unknown option, not five letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     std::vector<QCommandLineOption> declared;
-    for (const Entry& e : table) {
+    for (const option_entry& e : table) {
         QStringList names;
         if (e.option.short_name)
             names << QString::fromLatin1(e.option.short_name);
@@ -130,11 +130,11 @@ std::optional<int> answer_command_line(int argc, char** argv, std::FILE* out, st
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (!parser.isSet(declared[i]))
             continue;
-        switch (table[i].answer) {
-        case Answer::help:
+        switch (table[i].asks) {
+        case question::help:
             std::fputs(help_text().c_str(), out);
             return 0;
-        case Answer::version:
+        case question::version:
             std::fputs("quorlin " QUORLIN_VERSION "\n", out);
             return 0;
         }

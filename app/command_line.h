@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-struct CommandLineOption {
+struct command_line_option {
     const char* short_name;  // one letter, or nullptr
     const char* long_name;
     const char* description;
@@ -16,7 +16,7 @@ struct CommandLineOption {
 
 // The options quorlin knows, in the order its usage lists them; parsing and usage both come
 // from it.
-std::span<const CommandLineOption> command_line_options();
+std::span<const command_line_option> command_line_options();
 
 // The exit status when argv asked a question or was refused (the answer written to out, the
 // refusal to err); nothing when the program is to start.

@@ -72,9 +72,9 @@ void w_quorlin::make_pane()
                     return;
                 if (pane_->empty())
                     pane_->begin(pages);
-                const bool fit = pane_->current_zoom() == platform::PageView::zoom::fit_width;
+                const bool fit = pane_->current_zoom() == platform::PageView::Zoom::fit_width;
                 pane_->set_page(page, pages, image, fit ? image.width() : 0,
-                                pane_->current_zoom() == platform::PageView::zoom::large ? 1500 : 1000);
+                                pane_->current_zoom() == platform::PageView::Zoom::large ? 1500 : 1000);
             });
     connect(pane_, &platform::PageView::first_page_painted, this, [this] {
         if (pane_read_ != 0 && !pane_reported_) {

@@ -24,7 +24,7 @@ int main()
 {
     using platform::Dialect;
     QJsonArray statements;
-    for (const views::NamedStatement& s : views::every_statement()) {
+    for (const views::named_statement& s : views::every_statement()) {
         statements.append(QJsonObject{
             {QStringLiteral("name"), QString::fromUtf8(s.name.data(), static_cast<qsizetype>(s.name.size()))},
             {QStringLiteral("oracle"), text_of(s.sql, Dialect::oracle)},

@@ -11,7 +11,7 @@ namespace {
 
 const Font arial{QStringLiteral("Arial"), 10, false};
 
-const GridLook look{
+const grid_look look{
     .heading = {.kind = ItemKind::text,
                 .band = Band::header,
                 .geometry = {0, 4, 0, 64},
@@ -31,18 +31,18 @@ const GridLook look{
 };
 
 // "序号" stands unshaded at the left of its box, the number centred below it.
-GridColumn number_column()
+grid_column number_column()
 {
-    GridColumn column = look.column("file_no", u"序号", after_previous, 110);
+    grid_column column = look.column("file_no", u"序号", after_previous, 110);
     column.heading->align = Align::left;
     column.heading->background = std::nullopt;
     column.field.align = Align::center;
     return designed_for(QStringLiteral("999"), std::move(column));
 }
 
-GridColumn doctor_column()
+grid_column doctor_column()
 {
-    GridColumn column = look.column("creator_id", u"医生", after_previous, 315);
+    grid_column column = look.column("creator_id", u"医生", after_previous, 315);
     column.field.background = silver;
     column.field.dropdown = DropDown{&d_dddw_user, "db_user", "user_name", 100};
     return column;

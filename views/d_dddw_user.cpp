@@ -8,7 +8,7 @@ using namespace platform::dataview;
 
 namespace {
 
-const GridLook look{
+const grid_look look{
     .heading = {.kind = ItemKind::text,
                 .band = Band::header,
                 .geometry = {0, 4, 0, 64},

@@ -45,7 +45,7 @@ constexpr std::string_view sqlite_sql =
 const Font song = song_ti_font(10);
 const Font arial{QStringLiteral("Arial"), 10, false};
 
-const GridLook look{
+const grid_look look{
     .heading = {.kind = ItemKind::text,
                 .band = Band::header,
                 .geometry = {0, 8, 0, 64},
@@ -65,32 +65,32 @@ const GridLook look{
 };
 
 // Silver (invisible on the silver line) for an empty date, blue otherwise.
-GridColumn date_column(std::string name, QStringView title, std::optional<int> x, int width)
+grid_column date_column(std::string name, QStringView title, std::optional<int> x, int width)
 {
-    GridColumn column = look.column(name, title, x, width);
+    grid_column column = look.column(name, title, x, width);
     column.field.format = QStringLiteral("[shortdate] [time]");
     column.field.edit_mask = QStringLiteral("yyyy-mm-dd");
     column.field.color_rule = [name](const RowRef& row) { return row.is_null(name) ? silver : blue; };
     return column;
 }
 
-GridColumn coded_column(std::string name, QStringView title, int width, std::vector<CodeEntry> codes)
+grid_column coded_column(std::string name, QStringView title, int width, std::vector<CodeEntry> codes)
 {
-    GridColumn column = look.column(std::move(name), title, after_previous, width);
+    grid_column column = look.column(std::move(name), title, after_previous, width);
     column.field.code_table = std::move(codes);
     return column;
 }
 
-GridColumn department_column()
+grid_column department_column()
 {
-    GridColumn column = look.column("dept_code", u"科  室", after_previous, 352);
+    grid_column column = look.column("dept_code", u"科  室", after_previous, 352);
     column.field.dropdown = DropDown{&d_ward_vs_dept, "dept_vs_ward_dept_code", "dept_dict_dept_name", 100};
     return column;
 }
 
-GridColumn bed_column()
+grid_column bed_column()
 {
-    GridColumn column = look.column("bed_no", u"床号", after_previous, 133);
+    grid_column column = look.column("bed_no", u"床号", after_previous, 133);
     column.field.align = Align::right;
     return designed_for(QStringLiteral("99999"), std::move(column));
 }

@@ -8,7 +8,7 @@ using namespace platform::dataview;
 
 namespace {
 
-const GridLook look{
+const grid_look look{
     .field = {.kind = ItemKind::column,
               .geometry = {0, 0, 0, 88},
               .font = song_ti_font(10),

@@ -4,9 +4,9 @@ namespace views {
 
 using platform::dataview::Item;
 
-GridColumn GridLook::column(std::string name, QStringView title, std::optional<int> x, int width) const
+grid_column grid_look::column(std::string name, QStringView title, std::optional<int> x, int width) const
 {
-    GridColumn column{.heading = std::nullopt, .field = field, .x = x};
+    grid_column column{.heading = std::nullopt, .field = field, .x = x};
     column.field.name = name;
     column.field.column = name;
     column.field.geometry.width = width;
@@ -19,16 +19,16 @@ GridColumn GridLook::column(std::string name, QStringView title, std::optional<i
     return column;
 }
 
-GridColumn designed_for(QString widest, GridColumn column)
+grid_column designed_for(QString widest, grid_column column)
 {
     column.field.widest = std::move(widest);
     return column;
 }
 
-std::vector<Item> grid_items(const GridLook& look, std::vector<GridColumn> columns)
+std::vector<Item> grid_items(const grid_look& look, std::vector<grid_column> columns)
 {
     int right = 0;
-    for (GridColumn& column : columns) {
+    for (grid_column& column : columns) {
         const int x = column.x.value_or(right + look.gap);
         column.field.geometry.x = x;
         if (column.heading)
@@ -36,10 +36,10 @@ std::vector<Item> grid_items(const GridLook& look, std::vector<GridColumn> colum
         right = x + column.field.geometry.width;
     }
     std::vector<Item> items;
-    for (GridColumn& column : columns)
+    for (grid_column& column : columns)
         if (column.heading)
             items.push_back(std::move(*column.heading));
-    for (GridColumn& column : columns)
+    for (grid_column& column : columns)
         items.push_back(std::move(column.field));
     return items;
 }

@@ -20,14 +20,14 @@ const platform::Sql age_months_statement{
 };
 
 // A view's query under the view's own name (the definitions live as long as the program).
-NamedStatement query_of(const platform::dataview::Definition& view)
+named_statement query_of(const platform::dataview::Definition& view)
 {
     return {view.name, view.query};
 }
 
 }  // namespace
 
-std::vector<NamedStatement> every_statement()
+std::vector<named_statement> every_statement()
 {
     return {
         {"user_statement", user_statement},

@@ -11,11 +11,11 @@
 
 namespace views {
 
-struct NamedStatement {
+struct named_statement {
     std::string_view name;
     const platform::Sql& sql;
 };
 
-std::vector<NamedStatement> every_statement();
+std::vector<named_statement> every_statement();
 
 }  // namespace views

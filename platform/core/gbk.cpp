@@ -39,17 +39,17 @@ std::string encode_ascii_only(QStringView text)
 // '?' beforehand, as every other character GBK lacks does.
 bool is_ignorable(char32_t c)
 {
-    struct range {
+    struct Range {
         char32_t first;
         char32_t last;
     };
-    static constexpr range ranges[] = {
+    static constexpr Range ranges[] = {
         {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C}, {0x115F, 0x1160}, {0x17B4, 0x17B5},
         {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E}, {0x2060, 0x206F}, {0x3164, 0x3164},
         {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
         {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
     };
-    for (const range& r : ranges) {
+    for (const Range& r : ranges) {
         if (c >= r.first && c <= r.last)
             return true;
     }

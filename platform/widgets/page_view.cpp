@@ -49,7 +49,7 @@ PageView::PageView(QWidget* parent) : QWidget(parent)
     scroll_->installEventFilter(this);
     scroll_->viewport()->installEventFilter(this);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ask_for_visible(); });
-    connect(zoom_box_, &QComboBox::currentIndexChanged, this, [this](int index) { set_zoom(zoom(index)); });
+    connect(zoom_box_, &QComboBox::currentIndexChanged, this, [this](int index) { set_zoom(Zoom(index)); });
     show_count();
 }
 
@@ -60,12 +60,12 @@ QWidget* PageView::focus_widget() const
 
 int PageView::width_px() const
 {
-    return zoom_ == zoom::fit_width ? std::max(64, scroll_->viewport()->width() - 2 * margin) : 0;
+    return zoom_ == Zoom::fit_width ? std::max(64, scroll_->viewport()->width() - 2 * margin) : 0;
 }
 
 int PageView::zoom_permille() const
 {
-    return zoom_ == zoom::large ? 1500 : 1000;
+    return zoom_ == Zoom::large ? 1500 : 1000;
 }
 
 void PageView::show_count()
@@ -75,7 +75,7 @@ void PageView::show_count()
 
 void PageView::clear()
 {
-    for (page_slot& slot : pages_)
+    for (PageSlot& slot : pages_)
         delete slot.label;
     pages_.clear();
     page_size_ = QSize();
@@ -99,7 +99,7 @@ void PageView::set_count(int pages)
         pages_.pop_back();
     }
     while (int(pages_.size()) < std::max(pages, 1)) {
-        page_slot slot;
+        PageSlot slot;
         slot.label = new QLabel(column_);
         slot.label->setObjectName(QStringLiteral("page_%1").arg(pages_.size() + 1));
         slot.label->setAutoFillBackground(true);
@@ -128,7 +128,7 @@ void PageView::set_page(int page, int pages, const QImage& image, int width_px, 
         set_count(pages);
     if (page >= this->pages())
         return;
-    page_slot& slot = pages_[std::size_t(page)];
+    PageSlot& slot = pages_[std::size_t(page)];
     slot.label->setPixmap(QPixmap::fromImage(image));
     slot.label->setFixedSize(image.size());
     slot.drawn = true;
@@ -146,18 +146,18 @@ void PageView::lay_out_pages()
     const QSize size = page_size_.isValid()
                            ? page_size_
                            : QSize(width_px() ? width_px() : 794, width_px() ? width_px() * 297 / 210 : 1123);
-    for (page_slot& slot : pages_)
+    for (PageSlot& slot : pages_)
         if (!slot.drawn)
             slot.label->setFixedSize(size);
 }
 
-void PageView::set_zoom(zoom z)
+void PageView::set_zoom(Zoom z)
 {
     zoom_ = z;
     fitted_width_ = width_px();
     if (zoom_box_->currentIndex() != int(z))
         zoom_box_->setCurrentIndex(int(z));
-    for (page_slot& slot : pages_) {
+    for (PageSlot& slot : pages_) {
         slot.drawn = false;
         slot.asked = false;
     }
@@ -172,7 +172,7 @@ void PageView::ask_for_visible()
         return;
     const QRect seen(QPoint(0, scroll_->verticalScrollBar()->value()), scroll_->viewport()->size());
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        page_slot& slot = pages_[i];
+        PageSlot& slot = pages_[i];
         // The first page always: the others take its size once it has come.
         const bool wanted = i == 0 || (page_size_.isValid() && slot.label->geometry().intersects(seen));
         if (wanted && !slot.asked) {
@@ -189,14 +189,14 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
         painted_ = true;
         QMetaObject::invokeMethod(this, &PageView::first_page_painted, Qt::QueuedConnection);
     }
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoom_ == zoom::fit_width &&
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoom_ == Zoom::fit_width &&
         !pages_.empty() && width_px() != fitted_width_)
-        set_zoom(zoom::fit_width);
+        set_zoom(Zoom::fit_width);
     if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int step = wheel->angleDelta().y() > 0 ? 1 : -1;
-            set_zoom(zoom(std::clamp(int(zoom_) + step, 0, 2)));
+            set_zoom(Zoom(std::clamp(int(zoom_) + step, 0, 2)));
             return true;
         }
     }

@@ -35,9 +35,9 @@ public:
     int pages() const { return int(pages_.size()); }
     bool drawn(int page) const;
 
-    enum class zoom { fit_width, actual, large };
-    void set_zoom(zoom z);
-    zoom current_zoom() const { return zoom_; }
+    enum class Zoom { fit_width, actual, large };
+    void set_zoom(Zoom z);
+    Zoom current_zoom() const { return zoom_; }
 
 signals:
     // `width_px` 0: at `zoom_permille` of its size.
@@ -49,7 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct page_slot {
+    struct PageSlot {
         QLabel* label = nullptr;
         bool drawn = false;
         bool asked = false;
@@ -66,8 +66,8 @@ private:
     QComboBox* zoom_box_;
     QScrollArea* scroll_;
     QWidget* column_;
-    std::vector<page_slot> pages_;
-    zoom zoom_ = zoom::fit_width;
+    std::vector<PageSlot> pages_;
+    Zoom zoom_ = Zoom::fit_width;
     QSize page_size_;  // of the first page at the current zoom, for the pages not drawn yet
     bool painted_ = false;
     int fitted_width_ = 0;  // the width the pages were asked for

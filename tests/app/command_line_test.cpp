@@ -87,7 +87,7 @@ TEST(CommandLine, AnswersRefusesOrStarts)
 TEST(CommandLine, HelpListsEveryOptionOnceWithItsDescription)
 {
     const std::string help = answer({"--help"}).out;
-    for (const CommandLineOption& o : command_line_options()) {
+    for (const command_line_option& o : command_line_options()) {
         SCOPED_TRACE(o.long_name);
         const std::string line_part = std::string("--") + o.long_name;
         const auto at =
@@ -106,7 +106,7 @@ TEST(CommandLine, TheManPageNamesEveryOption)
     std::ostringstream page;
     page << in.rdbuf();
     // roff writes a dash as \-; an option's entry is a .B or .BI line of its own.
-    for (const CommandLineOption& o : command_line_options()) {
+    for (const command_line_option& o : command_line_options()) {
         SCOPED_TRACE(o.long_name);
         std::string long_name;
         for (const char* p = o.long_name; *p; ++p)
