@@ -1,6 +1,6 @@
-// w_quorlin: what a busy ward adds to the window. Type-to-find in the patient list, reading and
-// refilling from the keyboard, the idle lock and the access trail. A user who uses none of them
-// sees the window as it is without them.
+// w_quorlin: the helpers of a busy ward: type-to-find in the patient list, reading and refilling
+// from the keyboard, the idle lock and the access trail. None of them changes what a user who
+// does not use it sees.
 #include "browser/w_quorlin.h"
 
 #include "browser/access_trail.h"

@@ -2,8 +2,8 @@
 // click and no key, progress grows, Esc abandons the read (nothing shown, nothing replayed) and
 // the next read waits for an abandoned fetch still waiting on its server, then works against
 // the real vantord; an abandoned large fetch is cut at once and waits for nothing; a window
-// closed during a read shows nothing and leaves no copy. Every failed fetch shows the code as
-// the status line always did, with its meaning and a message beside it.
+// closed during a read shows nothing and leaves no copy. Every failed fetch shows the library's
+// code in the status line ("-2   失败"), its meaning and a message beside it.
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"

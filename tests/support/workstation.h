@@ -44,11 +44,11 @@ public:
     QString received() const { return records_.filePath(QStringLiteral("received")); }
     QString received(int n) const { return records_.filePath(QStringLiteral("received-%1").arg(n)); }
     QString invocations() const { return records_.filePath(QStringLiteral("invocations")); }
-    // Waits (bounded) until the stand-in has run `count` times in all.
     // Whether the stand-in's instance is running (not yet ended and reaped).
     bool word_processor_running() const;
     // Ends the stand-in's instance as a user closing its last window does.
     void end_word_processor() const;
+    // Waits (bounded) until the stand-in has run `count` times in all.
     bool wait_for_invocations(int count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
     // The program's private folder, the folder of its (one) run in it ("" when there is none),
