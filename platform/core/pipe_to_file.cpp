@@ -6,6 +6,7 @@
 #include "platform/core/open_retrying.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -27,7 +28,7 @@ void close_if_open(int& fd)
 
 }  // namespace
 
-PipeToFile::PipeToFile(const QByteArray& fifo, const QByteArray& file)
+PipeToFile::PipeToFile(const QByteArray& fifo, const QByteArray& file) : fifo_(fifo)
 {
     // Non-blocking: the read end opens at once, and so, with it open, does a write end of our own,
     // which keeps the pipe from reading as ended before the writer has even opened it.
@@ -53,6 +54,7 @@ PipeToFile::PipeToFile(const QByteArray& fifo, const QByteArray& file)
 PipeToFile::~PipeToFile()
 {
     cut();
+    writer_done();
     finish();
     close_if_open(own_write_end_);
     close_if_open(file_);
@@ -85,6 +87,22 @@ void PipeToFile::copy()
     }
     // Nobody reads any more: the writer's next write fails.
     close_if_open(read_end_);
+    if (!whole_)
+        let_writers_fail();
+}
+
+// A writer that opens the pipe only now (cut before it came) would wait in its open for a reader
+// for ever, and with it every later fetch: until it is done, a reader comes and goes now and then,
+// which lets its open through, so that its first write fails as any after a cut.
+void PipeToFile::let_writers_fail()
+{
+    std::unique_lock<std::mutex> lock(writer_lock_);
+    while (!writer_done_) {
+        const int reader = open_retrying(fifo_, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (reader >= 0)
+            ::close(reader);
+        writer_left_.wait_for(lock, std::chrono::milliseconds(20), [this] { return writer_done_; });
+    }
 }
 
 void PipeToFile::cut()
@@ -97,6 +115,11 @@ void PipeToFile::cut()
 
 void PipeToFile::writer_done()
 {
+    {
+        const std::lock_guard<std::mutex> lock(writer_lock_);
+        writer_done_ = true;
+    }
+    writer_left_.notify_all();
     close_if_open(own_write_end_);
 }
 

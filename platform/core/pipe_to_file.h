@@ -17,6 +17,8 @@
 
 #include <QByteArray>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -35,20 +37,27 @@ public:
     qint64 copied() const { return copied_; }
     // Stops reading: the writer's next write fails. Safe from any thread, more than once.
     void cut();
-    // The writer has let go of the pipe: what is left in it is copied, then the copying ends.
+    // The writer has let go of the pipe (or never took it): what is left in it is copied, then
+    // the copying ends.
     void writer_done();
-    // Waits for the copying to end; true when every byte written to the pipe is in the file.
+    // Waits for the copying to end, which is after writer_done(); true when every byte written
+    // to the pipe is in the file.
     bool finish();
 
 private:
     void copy();
+    void let_writers_fail();
 
+    QByteArray fifo_;
     int read_end_ = -1;
     int own_write_end_ = -1;  // holds the pipe open until the writer is done
     int file_ = -1;
     int wake_[2] = {-1, -1};  // cut() writes to [1]
     std::atomic<qint64> copied_{0};
     std::atomic<bool> whole_{false};
+    std::mutex writer_lock_;
+    std::condition_variable writer_left_;
+    bool writer_done_ = false;
     std::thread thread_;
 };
 
