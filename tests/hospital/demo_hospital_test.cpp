@@ -1,6 +1,6 @@
 // The demo hospital as scripts/demo makes it: the generator's --demo data in an SQLite file, and
 // its documents stored on a real vantord by quorlin-demo-documents, under the names the program
-// will ask for. vantord listens on 127.61.11.1, an address no other test uses.
+// will ask for. vantord listens on 127.61.14.1, an address no other test uses.
 #include "tests/support/vantord_process.h"
 #include "transfer/vantor.h"
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* address = "127.61.11.1";
+constexpr const char* address = "127.61.14.1";
 
 struct Finished {
     int exit_code = -1;
@@ -63,7 +63,7 @@ TEST(DemoHospital, EveryDocumentLiesWhereTheProgramLooks)
                                 {QStringLiteral("DRIVER=SQLite3;Database=") + database + QStringLiteral(";NoCreat=1"),
                                  QString::fromLatin1(address), dir.path()});
     EXPECT_EQ(loaded.exit_code, 0) << loaded.output.toStdString();
-    EXPECT_EQ(loaded.output, QByteArray("35 documents stored on 127.61.11.1\n"));
+    EXPECT_EQ(loaded.output, QByteArray("35 documents stored on 127.61.14.1\n"));
 
     // Three of them, fetched back by name as the program would.
     struct Case {

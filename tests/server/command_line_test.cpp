@@ -21,8 +21,8 @@ using namespace vantor_test;
 
 namespace {
 
-// vantord tests own 127.61.2.x.
-const std::string host = "127.61.2.5";
+// Its vantord listens on an address of this test's own block.
+const std::string host = "127.61.4.1";
 
 struct command_case {
     std::vector<std::string> args;

@@ -53,7 +53,7 @@ protected:
     }
     static std::string root() { return scratch->file("root"); }
 
-    static inline const std::string host = "127.61.23.10";
+    static inline const std::string host = "127.61.24.1";
     static temp_dir* scratch;
     static vantord_process* server;
     temp_dir local;
@@ -196,7 +196,7 @@ TEST(vantord_start, removes_the_temporary_files_no_store_holds)
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     fs::create_directory_symlink(root / "D", root / "E" / "link");
 
-    vantord_process server("127.61.23.12", root.string(), scratch.file("log"));
+    vantord_process server("127.61.24.2", root.string(), scratch.file("log"));
     ASSERT_TRUE(server.listening()) << server.log();
     ASSERT_TRUE(server.wait_for_log("3 stale stores removed")) << server.log();
     for (std::size_t i = 0; i < 3; ++i)

@@ -53,7 +53,7 @@ std::string data_request()
 
 TEST(server_vantord_signals, a_fetch_in_progress_at_sigterm_completes_whole_and_then_the_server_ends)
 {
-    const std::string host = "127.61.2.8";
+    const std::string host = "127.61.6.1";
     temp_dir scratch, local;
     fs::create_directories(scratch.path() / "root" / "B");
     const std::string big = pattern(300u << 20, 27);
@@ -89,7 +89,7 @@ TEST(server_vantord_signals, a_fetch_in_progress_at_sigterm_completes_whole_and_
 
 TEST(server_vantord_signals, a_transfer_still_running_at_the_drain_bound_is_cut_and_logged)
 {
-    const std::string host = "127.61.2.9";
+    const std::string host = "127.61.6.2";
     temp_dir scratch;
     fs::create_directories(scratch.path() / "root" / "B");
     write_file(scratch.file("root/B/slow.bin"), pattern(4u << 20, 5));
@@ -123,14 +123,14 @@ TEST(server_vantord_signals, a_transfer_still_running_at_the_drain_bound_is_cut_
 
 TEST(server_vantord_signals, sighup_takes_a_changed_allow_list_and_keeps_serving)
 {
-    const std::string host = "127.61.2.10";
+    const std::string host = "127.61.6.3";
     temp_dir scratch, local;
     fs::create_directories(scratch.path() / "root" / "B");
     write_file(scratch.file("root/B/1.doc"), "note");
     const std::string settings = scratch.file("vantord.default");
-    write_file(settings, "# as the package has it\nVANTORD_OPTIONS=--allow 127.61.3.0/24 --read-only\n");
+    write_file(settings, "# as the package has it\nVANTORD_OPTIONS=--allow 127.61.6.0/24 --read-only\n");
     vantord_process server(host, scratch.file("root"), scratch.file("log"),
-                           {"--settings", settings, "--allow", "127.61.3.0/24", "--read-only"});
+                           {"--settings", settings, "--allow", "127.61.6.0/24", "--read-only"});
     ASSERT_TRUE(server.listening()) << server.log();
     const std::string back = local.file("back");
 
@@ -201,7 +201,7 @@ private:
 #if defined(VANTORD_WITH_SYSTEMD)
 TEST(server_vantord_signals, systemd_hears_ready_once_every_address_listens_and_never_when_one_cannot)
 {
-    const std::string host = "127.61.2.11";
+    const std::string host = "127.61.6.4";
     temp_dir scratch;
     fs::create_directory(scratch.path() / "root");
     notify_socket systemd(scratch.file("notify"));
@@ -240,7 +240,7 @@ std::string journal_stream(const std::string& file)
 
 TEST(server_vantord_signals, into_the_journal_lines_carry_priorities_and_no_time)
 {
-    const std::string host = "127.61.2.12";
+    const std::string host = "127.61.6.5";
     temp_dir scratch, local;
     fs::create_directory(scratch.path() / "root");
     const std::string log = scratch.file("log");

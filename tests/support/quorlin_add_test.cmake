@@ -8,6 +8,8 @@
 #   OUTAGE_DATABASE  the same databases on a cluster of the test's own, which it may stop,
 #             restart and freeze (the fixture outage_database)
 #   WRAPPER   a command that runs the test program (given as its last arguments)
+# A test that listens on loopback addresses takes a block of them in
+# tests/support/loopback_blocks.cmake.
 function(quorlin_add_test)
   cmake_parse_arguments(T "QT;DATABASE;OUTAGE_DATABASE" "NAME;TIMEOUT" "SOURCES;LIBS;WRAPPER" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -60,4 +62,5 @@ function(quorlin_add_test)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     set_property(TEST ${T_NAME} APPEND PROPERTY FIXTURES_REQUIRED emulator)
   endif()
+  quorlin_loopback_test(${T_NAME} SOURCES ${T_SOURCES} ${T_WRAPPER})
 endfunction()

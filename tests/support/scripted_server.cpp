@@ -1,5 +1,7 @@
 #include "tests/support/scripted_server.h"
 
+#include "tests/support/loopback_blocks.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -196,6 +198,8 @@ scripted_server::scripted_server(const std::string& address, std::vector<step> s
 
 test_socket listen_on_record_port(const std::string& address)
 {
+    if (const std::string refusal = loopback_refusal(address); !refusal.empty())
+        throw std::runtime_error("fake server: " + refusal);
 #if defined(_WIN32)
     const test_socket fd = ::socket(AF_INET, SOCK_STREAM, 0);
 #else

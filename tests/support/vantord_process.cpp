@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/support/loopback_blocks.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -103,6 +104,10 @@ vantord_process::vantord_process(const std::string& address, const std::string& 
                                  std::vector<std::string> extra, std::uint64_t file_size_limit)
     : log_file_(log_file)
 {
+    if (const std::string refusal = loopback_refusal(address); !refusal.empty()) {
+        write_file(log_file, "not started: " + refusal + "\n");
+        return;
+    }
     // A root of the form rados:CONF:POOL serves that pool in place of a folder.
     std::vector<std::string> argv = {VANTORD_PATH, root.starts_with("rados:") ? "--storage" : "--root", root,
                                      "--listen", address};

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string host = "127.61.2.6";
+const std::string host = "127.61.5.1";
 const std::string hint = " (vantor-cli --help lists the commands)\n";
 
 struct command_case {
@@ -90,7 +90,7 @@ TEST(tools_command_line, a_failed_get_removes_only_the_file_it_created)
     EXPECT_EQ(run_to_end({VANTOR_CLI_PATH, "get", host, "A:\\missing.doc", existing}, local.path().string()).status, 1);
     EXPECT_TRUE(fs::exists(existing));
     // Nothing to fetch from: the connection fails before any byte.
-    EXPECT_EQ(run_to_end({VANTOR_CLI_PATH, "get", "127.61.2.7", "A:\\1.doc", fresh}, local.path().string()).status, 1);
+    EXPECT_EQ(run_to_end({VANTOR_CLI_PATH, "get", "127.61.5.2", "A:\\1.doc", fresh}, local.path().string()).status, 1);
     EXPECT_FALSE(fs::exists(fresh));
 }
 
