@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -104,8 +105,11 @@ struct outage : ::testing::Test {
         long threads = 0;
         long rss_kb = 0;
     };
+    // Qt's own pool of worker threads (image conversions while painting, say) grows and shrinks by
+    // its own clock: it is emptied before each count, which is then of the program's own threads.
     static Usage usage()
     {
+        QThreadPool::globalInstance()->waitForDone(5000);
         Usage u;
         std::ifstream status("/proc/self/status");
         std::string key;
