@@ -32,6 +32,7 @@ class access_trail;
 class lock_panel;
 class m_main;
 class patient_search;
+struct patient_keys;
 
 namespace platform {
 class IdleWatch;
@@ -134,8 +135,7 @@ private:
     void forget_current_document(no_document why = no_document::none_chosen);
     void show_no_documents(no_document why);
     void show_no_patient();
-    void keep_details_to_patient(const QString& patient_id, const std::optional<platform::Text>& carried,
-                                 const platform::SqlArg& bed_no, const platform::Text& ward_code);
+    void keep_details_to_patient(const patient_keys& keys, const platform::Text& ward_code);
     void make_read_controls();
     void begin_read();
     void end_read();

@@ -1,12 +1,11 @@
 // w_quorlin: the patient list and the patient shown beside it.
 #include "browser/w_quorlin.h"
 
+#include "browser/patient_change.h"
 #include "browser/patient_search.h"
 #include "globals/mr.h"
 #include "platform/core/profile.h"
-#include "platform/core/whole_number.h"
 #include "platform/widgets/dataview/control.h"
-#include "recordpath/carried_patient_id.h"
 #include "recordpath/f_select_current_row.h"
 #include "views/catalogue.h"
 
@@ -14,20 +13,7 @@
 #include <QScopedValueRollback>
 #include <optional>
 
-using platform::SqlArg;
 using platform::Text;
-
-namespace {
-
-// A 16-bit key bound as a number; absent (or refused) binds NULL.
-SqlArg bound(std::optional<short> number)
-{
-    if (!number)
-        return Text::null();
-    return static_cast<long long>(*number);
-}
-
-}  // namespace
 
 void w_quorlin::cb_retrieve_clicked()
 {
@@ -75,29 +61,19 @@ void w_quorlin::dw_patinward_rowfocuschanged(long currentrow)
     clear_pane();
     gb_3_->setTitle(QStringLiteral("病人信息"));
     // The keys go on exactly as the database gave them, or not at all.
-    const std::optional<Text> p_id = recordpath::carried_patient_id(*dw_patinward_, currentrow, "p_id");
-    const std::optional<double> visit = dw_patinward_->getitemnumber(currentrow, "v_id");
-    const std::optional<short> v_id = platform::whole_number<short>(visit);
-    const Text dept_code = dw_patinward_->getitemstring(currentrow, "dept_code");
-    const SqlArg bed_no = bound(platform::whole_number<short>(dw_patinward_->getitemnumber(currentrow, "bed_no")));
+    const patient_keys keys = row_patient(dw_patinward_->store(), currentrow);
+    // What follows asks the database what the plan has just asked it, at one hand-over.
+    const platform::Transaction::Answers answers = sqlca.run_ahead(patient_change_plan(keys));
 
-    Text ward_code("");
-    if (sqlca.select_into(views::wards_of_department_statement, {dept_code}, {&ward_code}) != 0 && p_id &&
-        !p_id->is_null()) {
-        // A department of several wards: the one whose bed of this number holds the row's
-        // patient. An empty bed's ward cannot be told; it shows no details, as any empty bed.
-        sqlca.select_into(views::ward_of_patients_bed_statement, {dept_code, *p_id, bed_no}, {&ward_code});
-    }
-    if (!p_id)
-        show_no_documents(no_document::patient_id_not_carried);
-    else if (visit && !v_id)
-        show_no_documents(no_document::visit_out_of_range);
+    const Text ward_code = ward_of_row(sqlca, keys);
+    const auto listed = row_records(keys);
+    if (const auto* why = std::get_if<no_document>(&listed))
+        show_no_documents(*why);
     else
-        fill_record_list(*p_id, bound(v_id));
+        fill_record_list(std::get<record_list_keys>(listed).patient_id, std::get<record_list_keys>(listed).visit_id);
     dw_patinfo_->settransobject(sqlca);
-    dw_patinfo_->retrieve({ward_code, bed_no});
-    keep_details_to_patient(platform::dataview::cell_text(dw_patinward_->store().value(currentrow, "p_id")), p_id,
-                            bed_no, ward_code);
+    dw_patinfo_->retrieve({ward_code, keys.bed_no});
+    keep_details_to_patient(keys, ward_code);
 }
 
 // The details may show the row's patient or nobody, never another: a bed lent to another
@@ -105,20 +81,14 @@ void w_quorlin::dw_patinward_rowfocuschanged(long currentrow)
 // beside this patient's documents. What is said is what is true: a patient who lies in this
 // bed of another ward (the bed is lent) belongs there, and refilling the list changes nothing;
 // a patient no longer in this bed, or a bed taken since, means the list is out of date.
-void w_quorlin::keep_details_to_patient(const QString& p_id, const std::optional<Text>& carried, const SqlArg& bed_no,
-                                        const Text& ward_code)
+void w_quorlin::keep_details_to_patient(const patient_keys& keys, const Text& ward_code)
 {
-    const bool shown = dw_patinfo_->rowcount() > 0;
-    // Compared as the database gave both: two ids GBK cannot tell apart are two patients.
-    if (shown && platform::dataview::cell_text(dw_patinfo_->store().value(1, "pats_in_hospital_patient_id")) == p_id &&
-        !p_id.isNull())
-        return;
-    if (!shown && p_id.isNull())
+    if (details_show_row(dw_patinfo_->store(), keys.listed_id))
         return;
     dw_patinfo_->reset();
-    if (carried && !carried->is_null()) {
+    if (keys.p_id && !keys.p_id->is_null()) {
         Text lies_in("");
-        const long found = sqlca.select_into(views::ward_of_patient_in_bed_statement, {*carried, bed_no}, {&lies_in});
+        const long found = ward_patient_lies_in(sqlca, *keys.p_id, keys.bed_no, lies_in);
         if (found == 0 && lies_in != ward_code)
             gb_3_->setTitle(QStringLiteral("病人信息（本床病人属于其他病区或科室）"));
         // In this very bed and ward, yet without details (no master record), nothing changed; a

@@ -3,6 +3,7 @@
 
 #include "browser/access_trail.h"
 #include "browser/document_fetch.h"
+#include "browser/document_keys.h"
 #include "browser/document_title.h"
 #include "browser/read_words.h"
 #include "globals/mr.h"
@@ -81,19 +82,13 @@ void w_quorlin::dw_mr_list_rowfocuschanged(long currentrow)
     dw_mr_list_->setrowfocusindicator(platform::dataview::RowFocusIndicator::hand);
     if (currentrow < 1)
         return;
-    // The row's own keys, exactly as the database gave them. The numbers travel in 16 bits: one
-    // beyond them (or with a fraction) names no document, and must not become another's number.
-    const std::optional<Text> patient_id = recordpath::carried_patient_id(*dw_mr_list_, currentrow, "patient_id");
-    const auto visit_id = platform::whole_number<short>(dw_mr_list_->getitemnumber(currentrow, "visit_id"));
-    const auto file_no = platform::whole_number<short>(dw_mr_list_->getitemnumber(currentrow, "file_no"));
-    if (!patient_id || patient_id->is_null())
-        return forget_current_document(no_document::patient_id_not_carried);
-    if (!visit_id)
-        return forget_current_document(no_document::visit_out_of_range);
-    if (!file_no)
-        return forget_current_document(no_document::file_no_out_of_range);
-    gs_remote_file = f_get_remote_file_name(*patient_id, *visit_id, *file_no);
-    trail_->document(*patient_id, *visit_id, *file_no);
+    // The row's own keys, exactly as the database gave them, or why they name no document.
+    const auto named = row_document(dw_mr_list_->store(), currentrow);
+    if (const auto* why = std::get_if<no_document>(&named))
+        return forget_current_document(*why);
+    const auto& [patient_id, visit_id, file_no] = std::get<document_keys>(named);
+    gs_remote_file = f_get_remote_file_name(patient_id, visit_id, file_no);
+    trail_->document(patient_id, visit_id, file_no);
     st_path_->setText(platform::to_qstring(gs_remote_file));
     unreadable_.reset();
     gb_2_->setTitle(QStringLiteral("病历列表"));

@@ -8,3 +8,12 @@
 #include "platform/core/text.h"
 
 platform::Text f_get_remote_file_name(const platform::Text& patient_id, short visit_id, short file_no);
+
+namespace recordpath {
+
+// The same, asked of `database`: sqlca (a platform::Transaction), or a plan that asks it ahead of
+// the call (a platform::StatementsAhead), whose answer the call then takes.
+template <class Database>
+platform::Text remote_file_name(Database& database, const platform::Text& patient_id, short visit_id, short file_no);
+
+}  // namespace recordpath

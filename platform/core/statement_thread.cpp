@@ -30,6 +30,7 @@ struct StatementThread::State {
 namespace {
 
 std::atomic<int> abandoned_count{0};
+std::atomic<long> handed_over_count{0};
 
 }  // namespace
 
@@ -87,6 +88,7 @@ StatementThread::~StatementThread()
 
 bool StatementThread::run(std::function<void()> job, std::chrono::milliseconds limit)
 {
+    ++handed_over_count;
     std::unique_lock lock(state_->mutex);
     state_->job = std::move(job);
     state_->busy = true;
@@ -129,6 +131,11 @@ void StatementThread::abandon(std::unique_ptr<StatementThread> thread, std::func
 int StatementThread::abandoned_running()
 {
     return abandoned_count.load();
+}
+
+long StatementThread::handed_over()
+{
+    return handed_over_count.load();
 }
 
 void StatementThread::heard()

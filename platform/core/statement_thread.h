@@ -32,6 +32,8 @@ public:
 
     // Threads abandoned in this process whose job has not ended yet.
     static int abandoned_running();
+    // Jobs handed to statement threads in this process so far: each one a wait of its caller's.
+    static long handed_over();
 
     // Within a job: the database has answered part of it (a row block); the silence counts anew.
     static void heard();

@@ -3,7 +3,10 @@
 #include "platform/core/gbk.h"
 #include "platform/core/odbc_connect_string.h"
 #include "platform/core/odbc_state.h"
+#include "platform/core/answers_ahead.h"
 #include "platform/core/prepared_statements.h"
+#include "platform/core/row_lookup.h"
+#include "platform/core/statements_ahead.h"
 #include "platform/core/statement_thread.h"
 #include "platform/core/waiting.h"
 
@@ -87,29 +90,6 @@ std::optional<QString> driver_for(const Text& dbms)
     return std::nullopt;
 }
 
-Text value_text(const QVariant& value)
-{
-    if (value.isNull())
-        return Text::null();
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        return to_text(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    case QMetaType::QDate:
-        return to_text(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
-    case QMetaType::QTime:
-        return to_text(value.toTime().toString(QStringLiteral("hh:mm:ss")));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return to_text(QString::number(value.toDouble(), 'g', 15));
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return Text(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    }
-    default:
-        return to_text(value.toString());
-    }
-}
-
 Dialect detect_dialect(QSqlDatabase& db, const QString& driver)
 {
     if (driver == QLatin1String("QOCI"))
@@ -129,6 +109,12 @@ Dialect detect_dialect(QSqlDatabase& db, const QString& driver)
     if (probe.exec(QStringLiteral("SELECT sqlite_version()")) && probe.next())
         return Dialect::sqlite;
     return Dialect::unknown;
+}
+
+// A statement that any connection of the dialect answers at once.
+QString probe_for(Dialect dialect)
+{
+    return dialect == Dialect::oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
 }
 
 std::chrono::milliseconds limit_of(int seconds)
@@ -365,33 +351,44 @@ void Transaction::set_error(const QSqlError& error)
     set_error(native_code(error), to_text(message_of(error, LogPass)));
 }
 
-bool Transaction::attempt(const Statement& statement, StatementEnd& end)
+StatementEnd Transaction::attempt_on_thread(const Statement& statement, QSqlDatabase& db, const QString& probe,
+                                            PreparedStatements& prepared)
 {
-    auto shared_end = std::make_shared<StatementEnd>();
+    const PreparedStatements::Scope scope(prepared);
+    StatementEnd end = confirmed(statement(db), [&] {
+        QSqlQuery query(db);
+        return query.exec(probe) ? StatementEnd{} : failure_of(query);
+    });
+    // A failure may leave a statement half done: none is kept past one.
+    if (failed(end))
+        prepared.clear();
+    return end;
+}
+
+bool Transaction::hand_over(const Job& job)
+{
     QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connection_name_), false);
-    const QString probe =
-        dialect_ == Dialect::oracle ? QStringLiteral("SELECT 1 FROM DUAL") : QStringLiteral("SELECT 1");
-    const std::shared_ptr<PreparedStatements> prepared = prepared_;
     const bool answered = thread_->run(
-        [statement, db, shared_end, probe, prepared]() mutable {
-            const PreparedStatements::Scope scope(*prepared);
-            *shared_end = confirmed(statement(db), [&] {
-                QSqlQuery query(db);
-                return query.exec(probe) ? StatementEnd{} : failure_of(query);
-            });
-            // A failure may leave a statement half done: none is kept past one.
-            if (failed(*shared_end))
-                prepared->clear();
-        },
+        [job, db, probe = probe_for(dialect_), prepared = prepared_]() mutable { job(db, probe, prepared); },
         limit_of(QueryTimeout));
     if (!answered) {
         db = QSqlDatabase();
         drop_connection(true);
         lost_ = true;
-        return false;
     }
-    end = *shared_end;
-    return true;
+    return answered;
+}
+
+bool Transaction::attempt(const Statement& statement, StatementEnd& end)
+{
+    auto shared_end = std::make_shared<StatementEnd>();
+    const bool answered = hand_over([statement, shared_end](QSqlDatabase& db, const QString& probe,
+                                                            const std::shared_ptr<PreparedStatements>& prepared) {
+        *shared_end = attempt_on_thread(statement, db, probe, *prepared);
+    });
+    if (answered)
+        end = *shared_end;
+    return answered;
 }
 
 bool Transaction::run(const Statement& statement)
@@ -400,6 +397,11 @@ bool Transaction::run(const Statement& statement)
         set_error(-1, Text(not_connected_text));
         outage_ = Outage::none;
         return false;
+    }
+    if (ahead_timed_out_) {
+        // The plan ahead waited for this statement's answer as long as it may.
+        ahead_timed_out_ = false;
+        return record(StatementEnd{}, Outage::timed_out);
     }
     if (held_down_)
         return record(StatementEnd{}, outage_ == Outage::none ? Outage::connection_lost : outage_);
@@ -488,61 +490,58 @@ void Transaction::tell_of_outage(Outage outage)
 
 long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args, std::initializer_list<Text*> into)
 {
-    std::vector<QVariant> values;
-    for (const SqlArg& arg : args)
-        values.push_back(bound_value(arg));
-    const std::string_view text = sql.text_for(dialect_);
-    const QString statement = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const std::size_t targets = into.size();
-    struct Found {
-        bool row = false;
-        std::vector<Text> values;
-    };
-    auto found = std::make_shared<Found>();
-
-    const bool ok = run([statement, values, targets, found](QSqlDatabase& db) {
-        *found = Found{};
-        QSqlQuery own;
-        QSqlQuery* const query = prepared_query(db, statement, own);
-        if (!query)
-            return failure_of(own);
-        const StatementThread::Cancellable cancellable(odbc_canceller(query->result()->handle()));
-        for (std::size_t i = 0; i < values.size(); ++i)
-            query->bindValue(static_cast<int>(i), values[i]);
-        if (!query->exec())
-            return failure_of(*query);
-        if (!query->next()) {
-            if (failed(StatementEnd{query->lastError(), {}}))
-                return failure_of(*query);
-            query->finish();
-            return StatementEnd{};
-        }
-        const int columns = query->record().count();
-        if (columns < static_cast<int>(targets))
-            return statement_error(
-                QStringLiteral("The statement gives %1 columns for %2 targets").arg(columns).arg(targets));
-        found->values.reserve(targets);
-        for (int i = 0; i < static_cast<int>(targets); ++i)
-            found->values.push_back(value_text(query->value(i)));
-        if (query->next())
-            return statement_error(QStringLiteral("The statement found more than one row where it expects one"));
-        query->finish();
-        found->row = true;
-        return StatementEnd{};
-    });
+    const AnswerKey key = lookup_key(sql, dialect_, args, into.size());
+    auto found = std::make_shared<FoundRow>();
+    std::shared_ptr<void> answer = found;
+    const bool ok = run(key, answer, typeid(FoundRow), lookup_statement(key, found));
     if (!ok)
         return SQLCode;
-    if (!found->row) {
+    if (!deliver(*std::static_pointer_cast<FoundRow>(answer), into))
         SQLCode = 100;
-        return SQLCode;
-    }
-    std::size_t i = 0;
-    for (Text* target : into) {
-        if (target != nullptr)
-            *target = std::move(found->values[i]);
-        ++i;
-    }
     return SQLCode;
+}
+
+bool Transaction::run(const AnswerKey& key, std::shared_ptr<void>& answer, std::type_index type,
+                      const Statement& statement)
+{
+    if (connected_ && ahead_) {
+        if (std::optional<KeptAnswer> kept = ahead_->take(key, type)) {
+            answer = std::move(kept->answer);
+            return record(kept->end, Outage::none);
+        }
+    }
+    return run(statement);
+}
+
+Transaction::Answers Transaction::run_ahead(std::function<void(StatementsAhead&)> plan)
+{
+    ahead_.reset();
+    ahead_timed_out_ = false;
+    // A connection to be made again is made by the first statement that asks, as ever.
+    if (!connected_ || lost_ || held_down_ || !thread_)
+        return Answers(this);
+    auto answers = std::make_shared<AnswersAhead>();
+    const Waiting waiting;
+    const bool answered =
+        hand_over([plan = std::move(plan), answers, dialect = dialect_](
+                      QSqlDatabase& db, const QString& probe, const std::shared_ptr<PreparedStatements>& prepared) {
+            StatementsAhead ahead(db, probe, prepared, answers, dialect);
+            plan(ahead);
+        });
+    answers->close();
+    ahead_ = std::move(answers);
+    ahead_timed_out_ = !answered;
+    return Answers(this);
+}
+
+Transaction::Answers::~Answers()
+{
+    transaction_->ahead_.reset();
+    // Told even where no statement asked after the plan was given up.
+    if (transaction_->ahead_timed_out_) {
+        transaction_->ahead_timed_out_ = false;
+        transaction_->record(StatementEnd{}, Outage::timed_out);
+    }
 }
 
 }  // namespace platform

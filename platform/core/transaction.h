@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 
 class QObject;
 class QSqlQuery;
@@ -46,6 +47,9 @@ enum class Outage { none, connection_lost, timed_out };
 
 class StatementThread;
 class PreparedStatements;
+class StatementsAhead;
+class AnswersAhead;
+struct AnswerKey;
 
 // The profile's fields are the transaction's own (`sqlca.DBMS`); profile() is all of them at once.
 class Transaction : public ConnectionProfile {
@@ -95,6 +99,33 @@ public:
     using Statement = std::function<StatementEnd(QSqlDatabase&)>;
     bool run(const Statement& statement);
 
+    // Several statements of one user action as one job: `plan` runs them on the connection's
+    // thread at one hand-over (StatementsAhead), with the busy pointer up, the database allowed
+    // QueryTimeout seconds of silence at a time as in run(). While the returned object stands,
+    // each statement of the action that asks what the plan asked (select_into, a store's
+    // retrieval: run() with an AnswerKey) takes the plan's answer, status and all, in turn; the
+    // rest run as ever. A connection the plan found gone, or a plan given up at the limit, is met
+    // by the statement that asks next, as run() meets it: made again, or told once. The plan may
+    // run on after the limit: it holds copies of whatever it reads. Nothing runs ahead on a
+    // connection not made (again) yet or while an outage holds the statements down.
+    class Answers {
+    public:
+        ~Answers();
+        Answers(const Answers&) = delete;
+        Answers& operator=(const Answers&) = delete;
+
+    private:
+        friend class Transaction;
+        explicit Answers(Transaction* transaction) : transaction_(transaction) {}
+        Transaction* transaction_;
+    };
+    [[nodiscard]] Answers run_ahead(std::function<void(StatementsAhead&)> plan);
+
+    // The road of a statement a plan ahead may have answered: its kept answer of `type` into
+    // `answer` where there is one (its status recorded as run() records one), else run(statement),
+    // which fills the caller's own answer.
+    bool run(const AnswerKey& key, std::shared_ptr<void>& answer, std::type_index type, const Statement& statement);
+
     // Why the last statement failed: Outage::none for success and for the database's own errors.
     Outage outage() const { return outage_; }
     // Told of statements failed by an outage once per user action: queued, so it runs once the
@@ -120,6 +151,12 @@ public:
     void set_error(const QSqlError& error);
 
 private:
+    friend class StatementsAhead;
+    // One attempt of a statement on the connection's thread, within the connection's prepared
+    // statements (none kept past a failure); a failure that may hide a lost connection probed.
+    static StatementEnd attempt_on_thread(const Statement& statement, QSqlDatabase& db, const QString& probe,
+                                          PreparedStatements& prepared);
+
     // The one place a connection is made, by connect() and again after it was lost.
     enum class Opened { yes, no, unanswered };
     Opened open_connection(StatementEnd& end);
@@ -129,6 +166,10 @@ private:
     void set_unanswered();
     // Drops the connection; one whose thread is still held by the driver is left to end there.
     void drop_connection(bool abandoned);
+    // Runs a job on the connection's thread within the limit; false when the limit passed (the
+    // connection abandoned).
+    using Job = std::function<void(QSqlDatabase&, const QString& probe, const std::shared_ptr<PreparedStatements>&)>;
+    bool hand_over(const Job& job);
     // Runs one attempt within the limit; false when the limit passed (the connection abandoned).
     bool attempt(const Statement& statement, StatementEnd& end);
     // Records the end of a statement in the status fields.
@@ -149,6 +190,8 @@ private:
     Outage outage_ = Outage::none;
     Outage untold_ = Outage::none;
     std::unique_ptr<QObject> notices_;  // context of the queued notice
+    std::shared_ptr<AnswersAhead> ahead_;  // the answers of the plan ahead, while its action lasts
+    bool ahead_timed_out_ = false;  // the plan was given up: the next statement fails at once
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "tests/support/workstation.h"
 #include "globals/mr.h"
 #include "tests/support/test_database.h"
+#include "platform/core/statement_thread.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -97,7 +98,10 @@ TEST(details, ShowTheHighlightedRowsOwnPatientOrNobody)
             ASSERT_NE(row, 0) << "no row " << c.row_name << " bed " << c.row_bed;
             // Away and back, so the change is the row's own even where it is current already.
             patients.setrow(row == 1 ? 2 : 1);
+            const long handed_over = platform::StatementThread::handed_over();
             patients.setrow(row);
+            // Whichever of its lookups the row needs, the change waits for the database once.
+            EXPECT_EQ(platform::StatementThread::handed_over() - handed_over, 1);
             EXPECT_EQ(details.rowcount() == 0 ? "" : cell(details, 1, "pat_master_index_name"), c.details);
             EXPECT_EQ(list.title(), c.marked ? out_of_date : list_title);
             EXPECT_EQ(window.findChild<QGroupBox*>(QStringLiteral("gb_3"))->title(), c.lent ? lent : details_title);

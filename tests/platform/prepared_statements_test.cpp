@@ -1,10 +1,12 @@
 // Statements kept prepared on their connection: a retrieval and a singleton select run twice are
 // prepared once and executed twice on the server (PostgreSQL's pg_prepared_statements of the same
 // session shows it), and a connection dropped under them is made again, where they are prepared
-// anew and give the same rows.
+// anew and give the same rows. A plan run ahead answers the same questions at one hand-over.
 #include "platform/core/dataview/store.h"
 
 #include "platform/core/gbk.h"
+#include "platform/core/statement_thread.h"
+#include "platform/core/statements_ahead.h"
 #include "tests/support/test_database.h"
 
 #include <QElapsedTimer>
@@ -141,5 +143,65 @@ INSTANTIATE_TEST_SUITE_P(, PreparedStatements, ::testing::Values(FetchRoad::fast
                          [](const ::testing::TestParamInfo<FetchRoad>& info) {
                              return std::string(info.param == FetchRoad::fastest ? "odbc_block_fetch" : "qt_sql");
                          });
+
+}  // namespace
+
+namespace {
+
+// A plan run ahead answers what is then asked exactly as it asked it, status and all, without
+// another hand-over to the connection's thread; anything asked otherwise (a NULL is not an
+// empty text) takes its usual road.
+TEST(AnswersAhead, ServeTheSameQuestionAndNoOther)
+{
+    Transaction sqlca;
+    test_db::use(sqlca);
+    sqlca.connect();
+    ASSERT_EQ(sqlca.SQLCode, 0) << utf8(sqlca.SQLErrText);
+    Store plain(documents());
+    ASSERT_EQ(plain.retrieve(sqlca, {Text("12345678")}), 6);
+
+    const struct {
+        const char* what;
+        Text planned;  // the department the plan asks for
+        Text asked;  // the department then asked for
+        long code;
+        const char* ward;
+        long hand_overs;  // beyond the plan's one
+    } cases[] = {
+        {"one ward", Text("23"), Text("23"), 0, "2301", 0},
+        {"no ward", Text("40"), Text("40"), 100, "", 0},
+        {"two wards: the error itself", Text("12"), Text("12"), -1, "", 0},
+        {"a NULL planned, an empty text asked", Text::null(), Text(""), 100, "", 1},
+        {"another department asked", Text("23"), Text("35"), 0, "3501", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long before = platform::StatementThread::handed_over();
+        {
+            const Transaction::Answers answers =
+                sqlca.run_ahead([planned = c.planned](platform::StatementsAhead& ahead) {
+                    Text ward;
+                    ahead.select_into(ward_of_department, {planned}, {&ward});
+                    Store::retrieve_ahead(ahead, documents(), {Text("12345678")});
+                });
+            Text ward("");
+            EXPECT_EQ(sqlca.select_into(ward_of_department, {c.asked}, {&ward}), c.code);
+            EXPECT_EQ(utf8(ward), c.ward);
+            EXPECT_EQ(sqlca.SQLCode, c.code);
+            if (c.code == -1) {
+                EXPECT_EQ(utf8(sqlca.SQLErrText), "The statement found more than one row where it expects one");
+            }
+            Store store(documents());
+            EXPECT_EQ(store.retrieve(sqlca, {Text("12345678")}), 6);
+            EXPECT_EQ(rows_of(store), rows_of(plain));
+            EXPECT_EQ(sqlca.SQLCode, 0);
+        }
+        EXPECT_EQ(platform::StatementThread::handed_over() - before, 1 + c.hand_overs);
+        // Once the action is over, what was asked ahead is asked of the database again.
+        Store again(documents());
+        EXPECT_EQ(again.retrieve(sqlca, {Text("12345678")}), 6);
+        EXPECT_EQ(platform::StatementThread::handed_over() - before, 2 + c.hand_overs);
+    }
+}
 
 }  // namespace

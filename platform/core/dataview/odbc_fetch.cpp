@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace platform::dataview {
@@ -20,6 +22,8 @@ namespace {
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "ODBC wide characters are UTF-16 here");
 
 constexpr SQLULEN block_rows = 256;
+// A singleton lookup reads two rows at most: enough to tell one row from more than one.
+constexpr SQLULEN lookup_rows = 2;
 constexpr SQLULEN longest_text = 8190;  // characters; a longer column goes through Qt SQL
 constexpr SQLLEN ascii_width = 64;  // bytes for a decimal, with its terminator
 
@@ -102,6 +106,7 @@ struct Binding {
 // size, which sets a text column's buffer.
 struct Described {
     QString name;
+    SQLSMALLINT type = 0;
     SQLULEN size = 0;
 };
 
@@ -111,9 +116,9 @@ std::optional<std::vector<Described>> describe_columns(const OdbcCalls& odbc, SQ
     std::vector<Described> described(count);
     for (std::size_t c = 0; c < count; ++c) {
         SQLWCHAR name[256] = {};
-        SQLSMALLINT name_length = 0, data_type = 0, digits = 0, nullable = 0;
+        SQLSMALLINT name_length = 0, digits = 0, nullable = 0;
         if (!SQL_SUCCEEDED(odbc.describe_col(statement, static_cast<SQLUSMALLINT>(c + 1), name, 256, &name_length,
-                                             &data_type, &described[c].size, &digits, &nullable)))
+                                             &described[c].type, &described[c].size, &digits, &nullable)))
             return std::nullopt;
         described[c].name =
             QString::fromUtf16(reinterpret_cast<const char16_t*>(name), std::min<qsizetype>(name_length, 255));
@@ -130,7 +135,8 @@ bool result_columns_match(const std::vector<Described>& described, const std::ve
 }
 
 bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<Column>& columns,
-                  const std::vector<Described>& described, bool utf8_text, std::vector<Binding>& bindings)
+                  const std::vector<Described>& described, bool utf8_text, SQLULEN block,
+                  std::vector<Binding>& bindings)
 {
     bindings.resize(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -166,8 +172,8 @@ bool bind_columns(const OdbcCalls& odbc, SQLHSTMT statement, const std::vector<C
             break;
         }
         }
-        b.values.assign(static_cast<std::size_t>(b.width) * block_rows, 0);
-        b.indicators.assign(block_rows, 0);
+        b.values.assign(static_cast<std::size_t>(b.width) * block, 0);
+        b.indicators.assign(block, 0);
         if (!SQL_SUCCEEDED(odbc.bind_col(statement, number, b.c_type, b.values.data(), b.width, b.indicators.data())))
             return false;
     }
@@ -224,18 +230,25 @@ std::optional<Cell> read_cell(const Binding& b, SQLULEN row, const Column& colum
 // A statement handle with what stays bound to it: the targets of its row-array attributes, its
 // parameters' storage and its columns' buffers (bound once its first execution described them).
 struct Fetch final : PreparedStatements::Kept {
-    Fetch(const OdbcCalls& odbc, SQLHDBC connection)
-        : statement(odbc, connection), row_status(block_rows, SQL_ROW_SUCCESS)
+    Fetch(const OdbcCalls& odbc, SQLHDBC connection, SQLULEN rows)
+        : statement(odbc, connection), block(rows), row_status(rows, SQL_ROW_SUCCESS)
     {
     }
     Statement statement;
+    SQLULEN block;
     SQLULEN fetched = 0;
     std::vector<SQLUSMALLINT> row_status;
     std::vector<Parameter> parameters;
     std::vector<Binding> bindings;
 };
 
+// What a connection keeps, by statement text: a retrieval's handle, a lookup's, and the lookups
+// whose columns this road does not read (they go through Qt SQL from then on).
 constexpr const char* kept_kind = "block fetch";
+constexpr const char* lookup_kind = "row lookup";
+constexpr const char* lookup_declined_kind = "row lookup declined";
+
+struct Declined final : PreparedStatements::Kept {};
 
 // Whether this connection's driver hands text read as SQL_C_CHAR over as UTF-8, whole: what a
 // driver gives as narrow text depends on it, its settings and the process's locale, so it is
@@ -281,117 +294,254 @@ bool text_arrives_as_utf8(const OdbcCalls& odbc, SQLHDBC connection, PreparedSta
     return utf8;
 }
 
+// The columns a lookup reads: its first `count`, each a character column (whose text is the
+// same on either road); nullopt for any other.
+std::optional<std::vector<Column>> lookup_columns(const std::vector<Described>& described, std::size_t count)
+{
+    std::vector<Column> columns(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        switch (described[c].type) {
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_LONGVARCHAR:
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+            columns[c].type = ColumnType::char_n;
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return columns;
+}
+
+// One execution of a statement on this road: its handle kept by the connection (or made for
+// this call outside a statement of the transaction), its parameters bound, executed, its columns
+// bound at the first execution; then fetched a block at a time. Whatever fails, a kept handle is
+// let go with it and the next call prepares anew.
+class BlockRun {
+public:
+    BlockRun(const QSqlDatabase& database, const QString& sql, const char* kind, SQLULEN block)
+        : sql_(sql), kind_(kind), kept_(PreparedStatements::current())
+    {
+        if (!database.isValid() || !database.driver() || database.driverName() != QLatin1String("QODBC"))
+            return;
+        const QVariant handle = database.driver()->handle();
+        if (!handle.isValid() || handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+            return;
+        connection_ = *static_cast<const SQLHDBC*>(handle.constData());
+        odbc_ = odbc_calls();
+        if (!connection_ || !odbc_)
+            return;
+        fetch_ = kept_ ? dynamic_cast<Fetch*>(kept_->kept(kind_, sql_)) : nullptr;
+        if (fetch_)
+            return;
+        made_ = std::make_unique<Fetch>(*odbc_, connection_, block);
+        const SQLHSTMT s = made_->statement.get();
+        if (s == SQL_NULL_HSTMT ||
+            !SQL_SUCCEEDED(odbc_->set_stmt_attr(s, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block), 0)) ||
+            !SQL_SUCCEEDED(odbc_->set_stmt_attr(s, SQL_ATTR_ROWS_FETCHED_PTR, &made_->fetched, 0)) ||
+            !SQL_SUCCEEDED(odbc_->set_stmt_attr(s, SQL_ATTR_ROW_STATUS_PTR, made_->row_status.data(), 0)))
+            return;
+        if (kept_ && !SQL_SUCCEEDED(odbc_->prepare(s, wide(sql_), static_cast<SQLINTEGER>(sql_.size()))))
+            return;
+        fetch_ = made_.get();
+    }
+    BlockRun(const BlockRun&) = delete;
+    BlockRun& operator=(const BlockRun&) = delete;
+
+    bool usable() const { return fetch_ != nullptr; }
+    PreparedStatements* kept() const { return kept_; }
+
+    // Executes and binds the columns `bound_columns` gives for what the driver describes
+    // (nullopt: not this road's). False: declined.
+    bool execute(const std::vector<QVariant>& parameters,
+                 const std::function<std::optional<std::vector<Column>>(const std::vector<Described>&)>& bound_columns,
+                 std::size_t count)
+    {
+        const SQLHSTMT statement = fetch_->statement.get();
+        if (!bind_parameters(*odbc_, statement, parameters, fetch_->parameters))
+            return decline();
+        const SQLHANDLE running = statement;
+        cancellable_.emplace(odbc_canceller(QVariant(QMetaType::fromType<SQLHANDLE>(), &running)));
+        const SQLRETURN executed =
+            kept_ ? odbc_->execute(statement)
+                  : odbc_->exec_direct(statement, wide(sql_), static_cast<SQLINTEGER>(sql_.size()));
+        if (!SQL_SUCCEEDED(executed))
+            return decline();
+        if (!fetch_->bindings.empty())
+            return true;
+        SQLSMALLINT result_columns = 0;
+        if (!SQL_SUCCEEDED(odbc_->num_result_cols(statement, &result_columns)) ||
+            result_columns < static_cast<SQLSMALLINT>(count))
+            return decline();
+        const auto described = describe_columns(*odbc_, statement, count);
+        if (!described)
+            return decline();
+        const auto columns = bound_columns(*described);
+        if (!columns)
+            return decline();
+        if (!bind_columns(*odbc_, statement, *columns, *described, text_arrives_as_utf8(*odbc_, connection_, kept_),
+                          fetch_->block, fetch_->bindings)) {
+            fetch_->bindings.clear();
+            return decline();
+        }
+        return true;
+    }
+
+    // The next block: false at the end, nullopt when declined.
+    std::optional<bool> next_block()
+    {
+        const SQLRETURN r = odbc_->fetch(fetch_->statement.get());
+        if (r == SQL_NO_DATA)
+            return false;
+        // A block that arrived is the database answering; after the limit nobody reads on.
+        StatementThread::heard();
+        if (!SQL_SUCCEEDED(r) || StatementThread::abandoned()) {
+            decline();
+            return std::nullopt;
+        }
+        return true;
+    }
+    const Fetch& fetch() const { return *fetch_; }
+
+    // The cursor closed; the statement stays prepared with its buffers for the next time.
+    void done()
+    {
+        odbc_->free_stmt(fetch_->statement.get(), SQL_CLOSE);
+        if (made_ && kept_)
+            kept_->keep(kind_, sql_, std::move(made_));
+    }
+    bool decline()
+    {
+        if (!made_ && kept_)
+            kept_->forget(kind_, sql_);
+        return false;
+    }
+
+private:
+    static SQLWCHAR* wide(const QString& text)
+    {
+        return const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(text.utf16()));
+    }
+
+    const QString& sql_;
+    const char* kind_;
+    PreparedStatements* kept_;
+    const OdbcCalls* odbc_ = nullptr;
+    SQLHDBC connection_ = nullptr;
+    Fetch* fetch_ = nullptr;
+    std::unique_ptr<Fetch> made_;
+    std::optional<StatementThread::Cancellable> cancellable_;
+};
+
 }  // namespace
 
 std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QString& sql,
                                       const std::vector<QVariant>& parameters, const std::vector<Column>& columns,
                                       std::vector<Cell>& cells, TextBlock& texts)
 {
-    if (!database.isValid() || !database.driver() || columns.empty())
+    if (columns.empty())
         return std::nullopt;
-    const QVariant handle = database.driver()->handle();
-    if (database.driverName() != QLatin1String("QODBC") || !handle.isValid() ||
-        handle.metaType() != QMetaType::fromType<SQLHANDLE>())
+    BlockRun run(database, sql, kept_kind, block_rows);
+    if (!run.usable())
         return std::nullopt;
-    const SQLHDBC connection = *static_cast<const SQLHDBC*>(handle.constData());
-    if (!connection)
-        return std::nullopt;
-
-    const OdbcCalls* calls = odbc_calls();
-    if (!calls)
-        return std::nullopt;
-    const OdbcCalls& odbc = *calls;
-
-    // Within a statement of the transaction the connection keeps the statement prepared, with its
-    // buffers bound; elsewhere it is executed once and let go.
-    PreparedStatements* const kept = PreparedStatements::current();
-    Fetch* fetch = kept ? dynamic_cast<Fetch*>(kept->kept(kept_kind, sql)) : nullptr;
-    std::unique_ptr<Fetch> made;
-    if (!fetch) {
-        made = std::make_unique<Fetch>(odbc, connection);
-        fetch = made.get();
-        const SQLHSTMT s = fetch->statement.get();
-        if (s == SQL_NULL_HSTMT ||
-            !SQL_SUCCEEDED(
-                odbc.set_stmt_attr(s, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(block_rows), 0)) ||
-            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROWS_FETCHED_PTR, &fetch->fetched, 0)) ||
-            !SQL_SUCCEEDED(odbc.set_stmt_attr(s, SQL_ATTR_ROW_STATUS_PTR, fetch->row_status.data(), 0)))
-            return std::nullopt;
-        if (kept &&
-            !SQL_SUCCEEDED(odbc.prepare(s, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
-                                        static_cast<SQLINTEGER>(sql.size()))))
-            return std::nullopt;
-    }
-    // Whatever fails, a kept statement is let go with it and the next retrieval prepares anew.
-    auto decline = [&]() -> std::optional<std::size_t> {
-        if (!made)
-            kept->forget(kept_kind, sql);
-        return std::nullopt;
+    const auto named = [&](const std::vector<Described>& described) -> std::optional<std::vector<Column>> {
+        if (!result_columns_match(described, columns))
+            return std::nullopt;  // Qt SQL's road reports the difference
+        return columns;
     };
-    const SQLHSTMT statement = fetch->statement.get();
-    if (!bind_parameters(odbc, statement, parameters, fetch->parameters))
-        return decline();
-    const SQLHANDLE running = statement;
-    const StatementThread::Cancellable cancellable(
-        odbc_canceller(QVariant(QMetaType::fromType<SQLHANDLE>(), &running)));
-    const SQLRETURN executed =
-        kept ? odbc.execute(statement)
-             : odbc.exec_direct(statement, const_cast<SQLWCHAR*>(reinterpret_cast<const SQLWCHAR*>(sql.utf16())),
-                                static_cast<SQLINTEGER>(sql.size()));
-    if (!SQL_SUCCEEDED(executed))
-        return decline();
-    if (fetch->bindings.empty()) {
-        SQLSMALLINT result_columns = 0;
-        if (!SQL_SUCCEEDED(odbc.num_result_cols(statement, &result_columns)) ||
-            result_columns < static_cast<SQLSMALLINT>(columns.size()))
-            return decline();
-        const auto described = describe_columns(odbc, statement, columns.size());
-        if (!described || !result_columns_match(*described, columns))
-            return decline();  // Qt SQL's road reports the difference
-        if (!bind_columns(odbc, statement, columns, *described, text_arrives_as_utf8(odbc, connection, kept),
-                          fetch->bindings)) {
-            fetch->bindings.clear();
-            return decline();
-        }
-    }
+    if (!run.execute(parameters, named, columns.size()))
+        return std::nullopt;
 
+    const Fetch& fetch = run.fetch();
     const std::size_t first = cells.size();
     std::size_t rows = 0;
     for (;;) {
-        const SQLRETURN r = odbc.fetch(statement);
-        if (r == SQL_NO_DATA)
-            break;
-        // A block that arrived is the database answering; after the limit nobody reads on.
-        StatementThread::heard();
-        if (!SQL_SUCCEEDED(r) || StatementThread::abandoned()) {
+        const std::optional<bool> block = run.next_block();
+        if (!block) {
             cells.resize(first);
-            return decline();
+            return std::nullopt;
         }
+        if (!*block)
+            break;
         // Room for the block by doubling: reserving just enough at every block would move every
         // cell read so far each time, quadratic in the rows.
-        const std::size_t needed = cells.size() + fetch->fetched * columns.size();
+        const std::size_t needed = cells.size() + fetch.fetched * columns.size();
         if (needed > cells.capacity())
             cells.reserve(std::max(needed, 2 * cells.capacity()));
-        for (SQLULEN row = 0; row < fetch->fetched; ++row) {
-            if (fetch->row_status[row] == SQL_ROW_ERROR) {
+        for (SQLULEN row = 0; row < fetch.fetched; ++row) {
+            if (fetch.row_status[row] == SQL_ROW_ERROR) {
                 cells.resize(first);
-                return decline();
+                run.decline();
+                return std::nullopt;
             }
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                auto value = read_cell(fetch->bindings[c], row, columns[c], texts);
+                auto value = read_cell(fetch.bindings[c], row, columns[c], texts);
                 if (!value) {
                     cells.resize(first);
-                    return decline();
+                    run.decline();
+                    return std::nullopt;
                 }
                 cells.push_back(std::move(*value));
             }
             ++rows;
         }
     }
-    // The cursor is closed; the statement stays prepared with its buffers for the next time.
-    odbc.free_stmt(statement, SQL_CLOSE);
-    if (made && kept)
-        kept->keep(kept_kind, sql, std::move(made));
+    run.done();
+    return rows;
+}
+
+std::optional<std::size_t> odbc_look_up(const QSqlDatabase& database, const QString& sql,
+                                        const std::vector<QVariant>& parameters, std::size_t count,
+                                        std::vector<QString>& values)
+{
+    PreparedStatements* const kept = PreparedStatements::current();
+    if (count == 0 || (kept && kept->kept(lookup_declined_kind, sql)))
+        return std::nullopt;
+    BlockRun run(database, sql, lookup_kind, lookup_rows);
+    if (!run.usable())
+        return std::nullopt;
+    bool other_columns = false;
+    const auto characters = [&](const std::vector<Described>& described) {
+        auto columns = lookup_columns(described, count);
+        other_columns = !columns;
+        return columns;
+    };
+    if (!run.execute(parameters, characters, count)) {
+        // Columns of another type are read by Qt SQL, as they always are, without asking here again.
+        if (other_columns && kept)
+            kept->keep(lookup_declined_kind, sql, std::make_unique<Declined>());
+        return std::nullopt;
+    }
+    const std::optional<bool> block = run.next_block();
+    if (!block)
+        return std::nullopt;
+    const Fetch& fetch = run.fetch();
+    const std::size_t rows = *block ? fetch.fetched : 0;
+    std::vector<QString> read;
+    if (rows == 1) {
+        if (fetch.row_status[0] == SQL_ROW_ERROR)
+            return run.decline(), std::nullopt;
+        TextBlock texts;
+        const Column text_column{};
+        for (std::size_t c = 0; c < count; ++c) {
+            const auto value = read_cell(fetch.bindings[c], 0, text_column, texts);
+            if (!value)
+                return run.decline(), std::nullopt;
+            if (is_null(*value)) {
+                read.push_back(QString());
+                continue;
+            }
+            QString text = std::get<CellText>(*value).view().toString();
+            if (text.isNull())
+                text = QLatin1String("");  // empty, not NULL
+            read.push_back(std::move(text));
+        }
+    }
+    run.done();
+    values = std::move(read);
     return rows;
 }
 

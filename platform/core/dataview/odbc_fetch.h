@@ -22,4 +22,13 @@ std::optional<std::size_t> odbc_fetch(const QSqlDatabase& database, const QStrin
                                       const std::vector<QVariant>& parameters, const std::vector<Column>& columns,
                                       std::vector<Cell>& cells, TextBlock& texts);
 
+// A singleton lookup on the same road: the number of rows the statement gives (0, 1, or 2 for
+// more than one; only two are ever read) and, for one row, its first `count` values (a NULL
+// value as a null string). Declined (nullopt, values unchanged) where a column of those is not
+// a character column, whose text is the same on both roads: a connection then reads that
+// statement through Qt SQL without asking here again.
+std::optional<std::size_t> odbc_look_up(const QSqlDatabase& database, const QString& sql,
+                                        const std::vector<QVariant>& parameters, std::size_t count,
+                                        std::vector<QString>& values);
+
 }  // namespace platform::dataview

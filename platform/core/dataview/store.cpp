@@ -8,7 +8,9 @@
 #include "platform/core/odbc_state.h"
 #include "platform/core/prepared_statements.h"
 #include "platform/core/statement_thread.h"
+#include "platform/core/statements_ahead.h"
 
+#include <cstdint>
 #include <memory>
 
 #include <QSqlError>
@@ -36,32 +38,32 @@ void Store::reset()
     shown_.clear();
 }
 
-long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& arguments)
+AnswerKey Store::question(Dialect dialect, const std::vector<SqlArg>& arguments) const
 {
-    reset();
-    const std::string_view sql = definition_->query.text_for(transaction.dialect());
-    std::vector<QVariant> parameters;
+    AnswerKey key;
+    const std::string_view sql = definition_->query.text_for(dialect);
+    key.sql = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const ArgumentType type =
             i < definition_->arguments.size() ? definition_->arguments[i].type : ArgumentType::text;
-        parameters.push_back(bind_value(arguments[i], type));
+        key.values.push_back(bind_value(arguments[i], type));
     }
-    const QString statement = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
-    // The statement runs on the connection's thread and may outlive this call: it fills rows of
-    // its own, taken over once it has ended in time.
-    struct Fetched {
-        std::vector<Cell> cells;
-        TextBlock texts;  // moved with the cells: their texts stay where they are
-        std::size_t rows = 0;
-    };
-    auto fetched = std::make_shared<Fetched>();
-    const std::vector<Column> columns = definition_->columns;
-    const FetchRoad road = road_;
-    const bool ok = transaction.run([statement, parameters, columns, road, fetched](QSqlDatabase& db) {
-        *fetched = Fetched{};
+    // The road is how the rows come, not which: either gives the same cells.
+    key.form = reinterpret_cast<std::uintptr_t>(definition_);
+    return key;
+}
+
+// Fills `into`, a store of its own, on the connection's thread: the statement may outlive the
+// caller's wait, and its rows are taken over only once it has ended in time.
+Transaction::Statement Store::fetch_statement(std::shared_ptr<Store> into, const AnswerKey& key, FetchRoad road)
+{
+    return [into = std::move(into), statement = key.sql, parameters = key.values, road](QSqlDatabase& db) {
+        Store& fetched = *into;
+        fetched.reset();
+        const std::vector<Column>& columns = fetched.definition_->columns;
         if (road == FetchRoad::fastest) {
-            if (const auto rows = odbc_fetch(db, statement, parameters, columns, fetched->cells, fetched->texts)) {
-                fetched->rows = *rows;
+            if (const auto rows = odbc_fetch(db, statement, parameters, columns, fetched.cells_, fetched.texts_)) {
+                fetched.rows_count_ = *rows;
                 return StatementEnd{};
             }
         }
@@ -85,12 +87,12 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
             return statement_error(mismatch);
         const int size = query.size();
         if (size > 0)
-            fetched->cells.reserve(static_cast<std::size_t>(size) * columns.size());
+            fetched.cells_.reserve(static_cast<std::size_t>(size) * columns.size());
         while (query.next()) {
             for (std::size_t c = 0; c < columns.size(); ++c)
-                fetched->cells.push_back(to_cell(query.value(static_cast<int>(c)), columns[c], fetched->texts));
+                fetched.cells_.push_back(to_cell(query.value(static_cast<int>(c)), columns[c], fetched.texts_));
             // Rows that arrive are the database answering; after the limit nobody reads on.
-            if (++fetched->rows % 256 == 0) {
+            if (++fetched.rows_count_ % 256 == 0) {
                 StatementThread::heard();
                 if (StatementThread::abandoned())
                     break;
@@ -98,19 +100,56 @@ long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& argume
         }
         if (query.lastError().isValid() && query.lastError().type() != QSqlError::NoError) {
             StatementEnd end = Transaction::failure_of(query);
-            *fetched = Fetched{};
+            fetched.reset();
             return end;
         }
         query.finish();
         return StatementEnd{};
-    });
-    if (!ok)
+    };
+}
+
+long Store::retrieve(Transaction& transaction, const std::vector<SqlArg>& arguments)
+{
+    reset();
+    const AnswerKey key = question(transaction.dialect(), arguments);
+    auto fetched = std::make_shared<Store>(*definition_);
+    std::shared_ptr<void> answer = fetched;
+    if (!transaction.run(key, answer, typeid(Store), fetch_statement(fetched, key, road_)))
         return -1;
-    cells_ = std::move(fetched->cells);
-    texts_ = std::move(fetched->texts);
-    rows_count_ = fetched->rows;
+    Store& rows = *std::static_pointer_cast<Store>(answer);
+    cells_ = std::move(rows.cells_);
+    texts_ = std::move(rows.texts_);
+    rows_count_ = rows.rows_count_;
     filter();
     return rowcount();
+}
+
+std::shared_ptr<const Store> Store::retrieve_ahead(StatementsAhead& ahead, const Definition& definition,
+                                                   const std::vector<SqlArg>& arguments)
+{
+    auto read = std::make_shared<Store>(definition);
+    auto kept = std::make_shared<Store>(definition);
+    const AnswerKey key = read->question(ahead.dialect(), arguments);
+    // The plan reads rows of its own: the kept ones may be taken over while it still runs (after
+    // the limit), so they are a copy made before they are kept.
+    const Transaction::Statement fetch = fetch_statement(read, key, FetchRoad::fastest);
+    const bool fetched = ahead.run(key, kept, typeid(Store), [fetch, read, kept](QSqlDatabase& db) {
+        const StatementEnd end = fetch(db);
+        kept->reset();
+        kept->cells_.reserve(read->cells_.size());
+        for (const Cell& cell : read->cells_) {
+            if (const auto* text = std::get_if<CellText>(&cell))
+                kept->cells_.push_back(kept->texts_.add(text->view()));
+            else
+                kept->cells_.push_back(cell);
+        }
+        kept->rows_count_ = read->rows_count_;
+        return end;
+    });
+    if (!fetched)
+        read->reset();
+    read->filter();
+    return read;
 }
 
 long Store::fill(const std::vector<std::vector<QVariant>>& rows)

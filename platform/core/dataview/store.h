@@ -8,14 +8,20 @@
 #include "platform/core/dataview/definition.h"
 #include "platform/core/dataview/filter.h"
 #include "platform/core/dataview/text_block.h"
+#include "platform/core/answers_ahead.h"
 #include "platform/core/text.h"
 #include "platform/core/transaction.h"
 
 #include <QVariant>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+namespace platform {
+class StatementsAhead;
+}
 
 namespace platform::dataview {
 
@@ -35,7 +41,13 @@ public:
     // declared argument types; a NULL text binds NULL). Replaces the rows, applies the filter in
     // force and returns the number of rows kept, or -1 on a database error, which is recorded in
     // the transaction's SQLCode/SQLDBCode/SQLErrText and leaves no rows.
+    // A retrieval a plan ahead made with the same arguments (Transaction::run_ahead) is taken over.
     long retrieve(Transaction& transaction, const std::vector<SqlArg>& arguments = {});
+    // Within a plan ahead, on the connection's thread: the rows of `definition` for the arguments,
+    // held for the retrieval that will ask the same, readable by the plan meanwhile (no filter,
+    // unchanged once the plan has run). No rows where the retrieval failed or did not run.
+    static std::shared_ptr<const Store> retrieve_ahead(StatementsAhead& ahead, const Definition& definition,
+                                                       const std::vector<SqlArg>& arguments);
     // Replaces the rows with rows held in memory, a value per column in the definition's order
     // (missing values are NULL), typed as a retrieval types what it fetches. Applies the filter
     // in force and returns the number of rows kept.
@@ -67,6 +79,9 @@ public:
     std::size_t source_row(long row) const;
 
 private:
+    AnswerKey question(Dialect dialect, const std::vector<SqlArg>& arguments) const;
+    static Transaction::Statement fetch_statement(std::shared_ptr<Store> into, const AnswerKey& key, FetchRoad road);
+
     const Definition* definition_;
     std::size_t columns_;
     std::vector<Cell> cells_;  // every retrieved row, row-major, in retrieval order
