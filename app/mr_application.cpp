@@ -4,9 +4,9 @@
 
 #include "platform/core/gbk.h"
 #include "platform/core/gbk_literal.h"
+#include "platform/widgets/lazy_icon.h"
 #include "platform/widgets/message_box.h"
 
-#include <QIcon>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -21,10 +21,10 @@ mr_application::mr_application(int& argc, char** argv) : QApplication(argc, argv
 {
     // The record sheet of the desktop entry on every window (Windows takes it from the .exe).
     register_app_resources();
-    QIcon icon;
+    std::vector<std::pair<QString, QSize>> files;
     for (int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/app/quorlin-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+        files.emplace_back(QStringLiteral(":/app/quorlin-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(platform::lazy_icon(std::move(files)));
 }
 
 bool mr_application::notify(QObject* receiver, QEvent* event)
