@@ -1,6 +1,7 @@
 #include "app/w_cover.h"
 
 #include "platform/core/gbk.h"
+#include "platform/core/private_folder.h"
 #include "platform/core/units.h"
 #include "platform/widgets/colours.h"
 #include "platform/widgets/fonts.h"
@@ -79,7 +80,10 @@ QPixmap app_symbol()
 
 }  // namespace
 
-w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+w_cover::w_cover(const appinfo_struct& appinfo)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      kept_paint_(platform::program_cache_folder(), QStringLiteral("w_cover.pictures"),
+                  QStringLiteral("quorlin " QUORLIN_VERSION))
 {
     register_app_resources();
     setObjectName(QStringLiteral("w_cover"));
@@ -105,6 +109,7 @@ w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | 
         label->setPalette(p);
         label->setFocusPolicy(Qt::NoFocus);
         label->setTextInteractionFlags(Qt::NoTextInteraction);
+        kept_paint_.watch(label);
         return label;
     };
 
@@ -135,6 +140,11 @@ w_cover::w_cover(const appinfo_struct& appinfo) : QWidget(nullptr, Qt::Window | 
 
     if (const auto place = platform::centred_units(QSize(width_units, height_units)))
         platform::move_to_units(*this, *place);
+}
+
+w_cover::~w_cover()
+{
+    kept_paint_.keep();
 }
 
 void w_cover::paintEvent(QPaintEvent*)

@@ -19,7 +19,7 @@ const QString copy_prefix = QStringLiteral("mr_view");
 // runtime folder.
 QString cache_folder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quorlin");
+    return platform::program_cache_folder();
 }
 
 // The word processor of a run that was killed still shows its documents.

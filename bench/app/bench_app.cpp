@@ -12,7 +12,9 @@
 // rotating every round, so that a slow spell of the machine falls on all of them alike.
 // quorlin runs in a temporary working folder holding a quorlin.ini: the login dialog shows before
 // any connection is tried, so no database is needed. The probe closes the dialog, and quorlin
-// ends as after a cancelled login.
+// ends as after a cancelled login. Its cache folder is one of the run's own: an ordinary start
+// finds what the runs before it kept (the splash's pictures); "first start" gets an empty one
+// every time, as after an installation or an upgrade.
 
 #include "probe.h"
 
@@ -92,7 +94,22 @@ struct program {
     fs::path file;
     const char* dialog;  // object name of the dialog its start-up ends with ("" for none)
     std::vector<startup_probe::record> runs;  // moments relative to the spawn
+    bool empty_cache = false;  // started with nothing kept from an earlier run
 };
+
+// The environment of a start with an empty cache folder of its own.
+std::vector<std::string> empty_cache_environment(const fs::path& cache)
+{
+    std::error_code ignored;
+    fs::remove_all(cache, ignored);
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v) {
+        if (std::strncmp(*v, "XDG_CACHE_HOME=", 15) != 0)
+            variables.emplace_back(*v);
+    }
+    variables.push_back("XDG_CACHE_HOME=" + cache.string());
+    return variables;
+}
 
 // A pipe whose write end the child gets as descriptor 3; both ends above 3 here, so that the
 // dup2 of the spawn always makes a fresh descriptor without close-on-exec.
@@ -127,9 +144,18 @@ std::optional<startup_probe::record> run_once(const program& p, const fs::path& 
 
     std::string name = p.file.filename().string();
     char* argv[] = {name.data(), nullptr};
+    std::vector<std::string> variables;
+    std::vector<char*> environment;
+    if (p.empty_cache) {
+        variables = empty_cache_environment(fs::current_path() / "empty-cache");
+        for (std::string& v : variables)
+            environment.push_back(v.data());
+        environment.push_back(nullptr);
+    }
     pid_t pid = 0;
     const std::int64_t start = startup_probe::now_ns();
-    const int spawned = ::posix_spawn(&pid, p.file.c_str(), &actions, nullptr, argv, environ);
+    const int spawned =
+        ::posix_spawn(&pid, p.file.c_str(), &actions, nullptr, argv, p.empty_cache ? environment.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     pipe->second.reset();
     if (spawned != 0) {
@@ -227,6 +253,7 @@ int main(int argc, char** argv)
         {"dialog + label (Latin)", here / "bench_app_label_dialog", "", {}},
         {"dialog + label (Chinese)", here / "bench_app_chinese_label_dialog", "", {}},
         {"quorlin to w_login", here / "bench_app_quorlin", "w_login", {}},
+        {"quorlin, first start", here / "bench_app_quorlin", "w_login", {}, true},
     };
     for (int i = 2; i < argc; ++i)
         programs.push_back({argv[i], fs::absolute(argv[i]), "w_login", {}});
@@ -236,7 +263,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const fs::path log = folder.path() / "children.log";
-    if (::chdir(folder.path().c_str()) != 0 || ::setenv("QT_QPA_PLATFORM", "offscreen", 1) != 0) {
+    if (::chdir(folder.path().c_str()) != 0 || ::setenv("QT_QPA_PLATFORM", "offscreen", 1) != 0 ||
+        ::setenv("XDG_CACHE_HOME", (folder.path() / "cache").c_str(), 1) != 0) {
         std::fprintf(stderr, "bench_app: cannot enter %s\n", folder.path().c_str());
         return 1;
     }

@@ -2,8 +2,14 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace platform {
+
+QString program_cache_folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quorlin");
+}
 
 QStringList PrivateFolder::names_starting(const QString& prefix) const
 {

@@ -54,4 +54,8 @@ private:
     QString refusal_;
 };
 
+// The program's folder in the user's cache ("quorlin" in the system's cache location), for
+// files that may be lost at any time and are made again.
+QString program_cache_folder();
+
 }  // namespace platform

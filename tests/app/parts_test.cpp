@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,58 @@ TEST(w_cover, version_label_and_date_sit_on_the_silver_button_face)
     // of their text.
     EXPECT_EQ(image.pixelColor(platform::x_pixels(933 + 200), platform::y_pixels(588 + 60)), QColor(192, 192, 192));
     EXPECT_EQ(image.pixelColor(platform::x_pixels(1065 + 470), platform::y_pixels(1080 + 70)), QColor(192, 192, 192));
+}
+
+namespace {
+
+// The user's cache folder, one of the test's own while it lasts.
+class Cache {
+public:
+    Cache() : old_(qgetenv("XDG_CACHE_HOME")) { qputenv("XDG_CACHE_HOME", folder_.path().toUtf8()); }
+    ~Cache() { qputenv("XDG_CACHE_HOME", old_); }
+
+private:
+    QTemporaryDir folder_;
+    QByteArray old_;
+};
+
+const char* const cover_texts[] = {"st_1", "st_prog", "st_2", "st_version", "st_4", "st_3"};
+
+int texts_from_pictures(const w_cover& cover)
+{
+    int n = 0;
+    for (const char* name : cover_texts)
+        n += cover.kept_paint().painted_from_picture(cover.findChild<QLabel*>(QString::fromLatin1(name)));
+    return n;
+}
+
+}  // namespace
+
+TEST(w_cover, paints_its_texts_from_the_pictures_the_start_before_kept)
+{
+    const appinfo_struct appinfo{platform::gbk_text(u"病历阅读"), Text(QUORLIN_VERSION)};
+    const appinfo_struct next_version{platform::gbk_text(u"病历阅读"), Text("9.9.9")};
+    QImage own, own_next;
+    {
+        Cache nothing_kept;
+        own_next = w_cover(next_version).grab().toImage();
+    }
+    Cache cache;
+    {
+        w_cover first(appinfo);
+        own = first.grab().toImage();
+        EXPECT_EQ(texts_from_pictures(first), 0);
+    }
+    {
+        w_cover second(appinfo);
+        EXPECT_EQ(second.grab().toImage(), own) << "the same texts, colours and places";
+        EXPECT_EQ(texts_from_pictures(second), 6);
+    }
+    // Another version's splash draws its own version, the other texts from their pictures.
+    w_cover next(next_version);
+    EXPECT_EQ(next.grab().toImage(), own_next);
+    EXPECT_FALSE(next.kept_paint().painted_from_picture(label(next, "st_version")));
+    EXPECT_EQ(texts_from_pictures(next), 5);
 }
 
 TEST(appsymb, is_an_84_by_85_sixteen_colour_bitmap)

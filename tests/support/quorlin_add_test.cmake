@@ -42,9 +42,10 @@ function(quorlin_add_test)
   else()
     set(detect_leaks 1)
   endif()
-  # The user's own settings (where a window remembers its place): a folder of the test's own in the
-  # build tree, never the developer's.
+  # The user's own settings (where a window remembers its place) and cache (the splash's kept
+  # pictures): folders of the test's own in the build tree, never the developer's.
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8" "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.config"
+          "XDG_CACHE_HOME=${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}.cache"
           "ASAN_OPTIONS=detect_leaks=${detect_leaks}:abort_on_error=1"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
           ${QUORLIN_EMULATOR_ENVIRONMENT})
