@@ -17,11 +17,13 @@
 // a key finding another.
 // Run through bench/ward/run, which makes the hospital and starts the databases.
 //   bench_ward PORT DATABASE USER PSQL SQLITE_FILE SQLITE3 WARDCODE [ROUNDS]
+//   (ROUNDS 0: the resident memory alone)
 //   (password in QUORLIN_BENCH_PASSWORD; QUORLIN_BENCH_ODBC_EXTRA, e.g. ";UseServerSidePrepare=0", is
 //   appended to the PostgreSQL connection string, to see what a driver setting changes)
 #include "floor_process.h"
 #include "change_floor.h"
 #include "floors.h"
+#include "resident_memory.h"
 
 #include "app/mr_application.h"
 #include "app/mr_events.h"
@@ -109,16 +111,6 @@ double until_painted(const QElapsedTimer& clock, qint64 from_ns)
         }
     }
     return last;
-}
-
-long resident_kib()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
 }
 
 Control& control(w_quorlin& w, const char* name)
@@ -317,7 +309,7 @@ int rss_of_empty_window(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     until_painted(clock, 0);
-    std::printf("%ld\n", resident_kib());
+    std::printf("%ld\n%s\n", resident_kib(), resident_breakdown().c_str());
     return 0;
 }
 
@@ -328,7 +320,8 @@ int rss_of_program(mr_application& app, const QByteArray& password)
     std::unique_ptr<w_quorlin> window = log_in(password, nullptr);
     if (!window)
         return 1;
-    std::printf("%ld %ld\n", resident_kib(), control(*window, "dw_patinward").rowcount());
+    std::printf("%ld %ld\n%s\n", resident_kib(), control(*window, "dw_patinward").rowcount(),
+                resident_breakdown().c_str());
     window->close();
     mr_close();
     return 0;
@@ -395,7 +388,7 @@ int main(int argc, char** argv)
         QStringLiteral("DRIVER=SQLite3;Database=") + sqlite_file + QStringLiteral(";NoCreat=1"),
     };
 
-    for (std::size_t b = 0; b < backends.size(); ++b) {
+    for (std::size_t b = 0; b < backends.size() && rounds > 0; ++b) {
         const Backend& backend = backends[b];
         const QString folder = scratch.filePath(QStringLiteral("ward-") + QString::number(b));
         write_ini(folder, dbparms[b], user, wardcode);
@@ -613,19 +606,33 @@ int main(int argc, char** argv)
                     median(parts.read_handler), median(parts.fetch), median(parts.word));
     }
 
-    // Resident memory: every bed listed (ward code 0000) on PostgreSQL, beside an empty window.
-    const QString all = scratch.filePath(QStringLiteral("all-wards"));
-    write_ini(all, dbparms[0], user, QStringLiteral("0000"));
+    // Resident memory: every bed listed (ward code 0000) on each database, beside an empty window;
+    // each with what holds it (KiB).
     QProcess probe;
-    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--rss-program"), all});
-    probe.waitForFinished(-1);
-    const QStringList program_rss = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char(' '));
-    probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--rss-empty")});
-    probe.waitForFinished(-1);
-    const long empty_rss = QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toLong();
-    if (program_rss.size() == 2)
-        std::printf("resident memory: quorlin with %ld beds listed %ld KiB; an empty Qt Widgets window %ld KiB\n",
-                    program_rss[1].trimmed().toLong(), program_rss[0].toLong(), empty_rss);
+    const auto probed = [&probe](const QStringList& arguments) {
+        probe.start(QCoreApplication::applicationFilePath(), arguments);
+        probe.waitForFinished(-1);
+        return QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'));
+    };
+    for (std::size_t b = 0; b < backends.size(); ++b) {
+        const QString listed_all = scratch.filePath(QStringLiteral("all-wards-") + QString::number(b));
+        write_ini(listed_all, dbparms[b], user, QStringLiteral("0000"));
+        const QStringList lines = probed({QStringLiteral("--rss-program"), listed_all});
+        const QStringList figures = lines.value(0).split(QLatin1Char(' '));
+        if (figures.size() == 2)
+            std::printf("resident memory, %s: quorlin with %ld beds listed %ld KiB\n    %s\n",
+                        qPrintable(backends[b].name), figures[1].trimmed().toLong(), figures[0].toLong(),
+                        qPrintable(lines.value(1)));
+    }
+    const QStringList empty = probed({QStringLiteral("--rss-empty")});
+    std::printf("resident memory: an empty Qt Widgets window %ld KiB\n    %s\n", empty.value(0).trimmed().toLong(),
+                qPrintable(empty.value(1)));
+    if (rounds == 0) {
+        server.terminate();
+        server.waitForFinished(5000);
+        return 0;
+    }
+    const QString all = scratch.filePath(QStringLiteral("all-wards-0"));
 
     // Type-to-find on every bed listed, PostgreSQL: the first key right after the window opened
     // (it waits for the index of the fill), a key that finds no bed (every row scanned), and one

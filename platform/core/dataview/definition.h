@@ -44,7 +44,7 @@ using platform::silver;
 using platform::white;
 
 struct Font {
-    QString family = QStringLiteral("Arial");
+    QString family = platform::latin_family();
     int points = 10;
     bool gb2312_charset = false;  // the Chinese character set, for "宋体"
 };
