@@ -1,6 +1,6 @@
 // vantord's command line: what each kind of slip is told, with which exit status, that each number
-// reaches the server as the table says, and that its manual and its service name every option
-// with the default the table gives it.
+// reaches the server as the table says, and that its manual, its service and the README name
+// every option with the default the table gives it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -197,6 +197,30 @@ TEST(server_command_line, the_manual_s_synopsis_names_every_option)
     vantord::options defaults;
     for (const command_line::option& o : vantord::option_table(defaults))
         EXPECT_TRUE(std::regex_search(synopsis, std::regex(roff_pattern(o.name) + "[ \\n\\]]"))) << o.name;
+}
+
+// The README gives several numbers with their defaults: the first figure after an option's name,
+// before the next name, is the table's.
+TEST(server_command_line, the_readme_gives_each_number_the_table_s_default)
+{
+    const std::string readme = read_file(VANTORD_README).value_or("");
+    ASSERT_FALSE(readme.empty());
+    vantord::options defaults;
+    int checked = 0;
+    for (const command_line::option& o : vantord::option_table(defaults)) {
+        if (o.default_text.empty() || o.default_text.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string name = std::string("`--") + o.name + "`";
+        for (std::size_t at = readme.find(name); at != std::string::npos; at = readme.find(name, at + 1)) {
+            const std::string after = readme.substr(at + name.size(), 40);
+            std::smatch figure;
+            if (std::regex_search(after, figure, std::regex("^[^`0-9]*?([0-9]+)"))) {
+                EXPECT_EQ(figure[1], o.default_text) << name << after;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // The service's own stop bound must outlast the drain, or a stop kills what the drain would finish;
