@@ -4,6 +4,7 @@
 #include "browser/m_main.h"
 #include "browser/outage_notice.h"
 #include "browser/patient_search.h"
+#include "browser/read_session.h"
 #include "globals/mr.h"
 #include "platform/core/idle_watch.h"
 #include "platform/core/pinyin.h"

@@ -6,13 +6,11 @@
 // Each handler is a public method of its own, run by its control's event and callable as the
 // event would run it (the menu runs cb_1_clicked, a double-click cb_read_clicked).
 
-#include "browser/document_fetch.h"
 #include "browser/mr_view_copies.h"
 #include "browser/read_words.h"
 #include "platform/core/idle_watch.h"
 #include "platform/core/text.h"
 #include "platform/core/transaction.h"
-#include "platform/widgets/input_gate.h"
 #include "platform/widgets/page_source.h"
 #include "platform/widgets/word_processor.h"
 
@@ -26,8 +24,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QShortcut;
-class QTimer;
+class ReadSession;
 class access_trail;
 class lock_panel;
 class m_main;
@@ -73,7 +70,7 @@ public:
     // "取消": the read under way is abandoned; its document is never shown.
     void cb_cancel_clicked();
     // A read is under way (from the click until the fetch has returned or was abandoned).
-    bool reading() const { return reading_; }
+    bool reading() const;
     // "关闭" (and "退出" of the menu): closes the window.
     void cb_1_clicked();
 
@@ -137,11 +134,8 @@ private:
     void show_no_patient();
     void keep_details_to_patient(const patient_keys& keys, const platform::Text& ward_code);
     void make_read_controls();
-    void begin_read();
-    void end_read();
-    void offer_cancel();
-    void show_read_progress();
-    void read_returned(short code);
+    void read_returned(short code, std::shared_ptr<mr_view_copy> copy);
+    void read_cancelled();
     bool report_fetch(const platform::Text& remote_file, short code, const QString& refusal);
     void show_read_meaning(const QString& meaning);
     // The word processor died before it showed the document it was given: not 病历已打开.
@@ -184,7 +178,6 @@ private:
     std::vector<QPointer<QWidget>> hidden_;  // the controls the lock hides
     QPointer<QWidget> focus_before_lock_;
     bool locked_ = false;
-    bool reading_ = false;
 
     // The local copy of every read (removes what an earlier run left behind when the window is made),
     // and the program's own word processor that shows them. Declared in this order, so that the
@@ -192,20 +185,11 @@ private:
     mr_view_copies copies_;
     platform::WordProcessorInstance word_processor_;
 
-    // The read under way (w_quorlin_reading.cpp): its fetch, the idle lock held off meanwhile,
-    // where the focus goes back to, what it reads and its copy (shared with the fetch, which
-    // holds it until the library has returned); progress and outcome in words in st_read.
+    // The read under way (w_quorlin_reading.cpp), with its "取消" and its progress and outcome in
+    // words in st_read.
     QPushButton* cb_cancel_;
     QLabel* st_read_;
-    QShortcut* cancel_key_ = nullptr;
-    QTimer* read_progress_ = nullptr;
-    std::unique_ptr<platform::InputGate> read_gate_;
-    std::unique_ptr<document_fetch> fetch_;
-    std::optional<platform::IdleWatch::Hold> read_hold_;
-    QPointer<QWidget> focus_before_read_;
-    platform::Text read_remote_;
-    QString read_title_;  // whose record it is, for the word processor's title bar
-    std::shared_ptr<mr_view_copy> read_copy_;
+    std::unique_ptr<ReadSession> read_;
     // st_end and st_result as the last read left them, put back when a read goes no further
     // than the library's binding.
     QString end_before_read_;

@@ -8,6 +8,7 @@
 // helper that dies or stops answering hands the read to the word processor, and the user is told.
 #include "browser/w_quorlin.h"
 
+#include "browser/read_session.h"
 #include "browser/read_words.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
@@ -148,11 +149,11 @@ void w_quorlin::open_in_word_processor(const platform::Text& file)
     bool shown = false;
     if (ole_word.connect() >= 0) {
         ole_word.set_visible(true);
-        shown = ole_word.open(file, false, read_title_);
+        shown = ole_word.open(file, false, read_->title());
     }
     // "成功" is the fetch's; the words beside it say whether the document is on the screen.
     show_read_meaning(shown ? shown_words() : not_shown_words());
-    read_hold_.reset();
+    read_->release_idle_lock();
     if (!shown)
         platform::message_box(platform::gbk_text(u"系统错误"), platform::gbk_text(u"打开WORD出错,请检查WORD!"),
                               platform::MessageIcon::information);

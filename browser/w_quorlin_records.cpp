@@ -2,9 +2,9 @@
 #include "browser/w_quorlin.h"
 
 #include "browser/access_trail.h"
-#include "browser/document_fetch.h"
 #include "browser/document_keys.h"
 #include "browser/document_title.h"
+#include "browser/read_session.h"
 #include "browser/read_words.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
@@ -98,7 +98,7 @@ void w_quorlin::cb_read_clicked()
 {
     // One read at a time. While it runs nothing that starts another takes input; a call made
     // anyway (a double-click that was on its way) does nothing.
-    if (reading_)
+    if (reading())
         return;
     // Nothing is sent for a document nobody chose, or one whose keys cannot be carried.
     if (unreadable_) {
@@ -118,47 +118,19 @@ void w_quorlin::cb_read_clicked()
         report_fetch(gs_remote_file, VANTOR_ERR_LOCAL_FILE, copy->refusal());
         return;
     }
-    read_remote_ = gs_remote_file;
-    read_title_ = document_title(*dw_patinward_, *dw_mr_list_);
-    read_copy_ = copy;
     // Until the fetch returns, the last read's end and outcome must not pass for this one's.
     end_before_read_ = st_end_->text();
     result_before_read_ = st_result_->text();
     st_end_->setText(QString());
     st_result_->setText(QStringLiteral("读取中"));
     st_result_->setToolTip(QString());
-    begin_read();
-    fetch_ = std::make_unique<document_fetch>(gu_filesystem.ip, read_remote_, copy->file(), copy->pipe(), copy);
-    connect(fetch_.get(), &document_fetch::returned, this, &w_quorlin::read_returned);
-    show_read_progress();
+    read_->begin(gu_filesystem.ip, gs_remote_file, document_title(*dw_patinward_, *dw_mr_list_), std::move(copy),
+                 *idle_);
 }
 
-void w_quorlin::read_returned(short code)
+void w_quorlin::read_returned(short code, std::shared_ptr<mr_view_copy> copy)
 {
-    // Deleted once this signal is over.
-    document_fetch* fetch = fetch_.release();
-    fetch->deleteLater();
-    fetch->release_target();
-    // The read's copy: kept for the word processor when the fetch succeeded, else removed here,
-    // before anything is said about the failure.
-    std::shared_ptr<mr_view_copy> copy = std::move(read_copy_);
-    if (code != VANTOR_OK)
-        copy.reset();
-    // The idle lock waits until the read is over, the word processor's start included, but not
-    // for an answer to its messages (report_fetch, below).
-    struct release_at_end {
-        std::optional<platform::IdleWatch::Hold>& hold;
-        ~release_at_end() { hold.reset(); }
-    } idle_hold{read_hold_};
-    end_read();
-    // The library could not be bound: the system-error handling takes over, st_end and
-    // st_result keep the last read's texts.
-    if (fetch->failed()) {
-        st_end_->setText(end_before_read_);
-        st_result_->setText(result_before_read_);
-        fetch->rethrow_failure();
-    }
-    if (!report_fetch(read_remote_, code, QString()))
+    if (!report_fetch(read_->remote(), code, QString()))
         return;
 
     // From here on the copy is the pane's or the word processor's (and stays when none can be
@@ -167,7 +139,7 @@ void w_quorlin::read_returned(short code)
                                          pane_ ? mr_view_copies::viewer::pane : mr_view_copies::viewer::word_processor);
     if (show_in_pane(file)) {
         st_result_->setText(QStringLiteral("0"));
-        read_hold_.reset();
+        read_->release_idle_lock();
         return;
     }
     open_in_word_processor(file);
@@ -193,7 +165,7 @@ bool w_quorlin::report_fetch(const Text& remote_file, short code, const QString&
     const read_words words = fetch_words(code);
     show_read_meaning(words.meaning);
     // A message left open must not hold the idle lock off: the lock closes it.
-    read_hold_.reset();
+    read_->release_idle_lock();
     if (!refusal.isEmpty())
         platform::message_box(platform::gbk_text(u"病历阅读"), platform::to_text(refusal), platform::MessageIcon::stop);
     else
@@ -202,16 +174,8 @@ bool w_quorlin::report_fetch(const Text& remote_file, short code, const QString&
     return false;
 }
 
-void w_quorlin::cb_cancel_clicked()
+void w_quorlin::read_cancelled()
 {
-    if (!reading_)
-        return;
-    // The thread goes on until the library returns; what it fetched is never shown, and its copy
-    // goes once the library has let it go.
-    fetch_.reset();
-    read_copy_.reset();
-    end_read();
-    read_hold_.reset();
     st_end_->setText(QStringLiteral("结束时间:") + time_of_day());
     st_result_->setText(QStringLiteral("已取消"));
     show_read_meaning(abandoned_words());

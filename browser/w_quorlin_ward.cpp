@@ -7,6 +7,7 @@
 #include "browser/idle_lock_setting.h"
 #include "browser/lock_panel.h"
 #include "browser/patient_search.h"
+#include "browser/read_session.h"
 #include "globals/mr.h"
 #include "platform/core/idle_watch.h"
 #include "platform/core/pinyin.h"
@@ -59,7 +60,7 @@ bool w_quorlin::locked() const
 
 void w_quorlin::lock()
 {
-    if (locked_ || reading_)
+    if (locked_ || reading())
         return;
     // The documents on screen go first: a patient's record must not stay open beside the lock.
     // Only the word processor shows them: a copy kept after a read it could not open was never
