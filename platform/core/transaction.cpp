@@ -312,6 +312,9 @@ void Transaction::disconnect()
     connected_ = false;
     lost_ = false;
     dialect_ = Dialect::unknown;
+    // What was asked ahead was asked of the connection that went.
+    ahead_.reset();
+    ahead_timed_out_ = false;
     clear_status();
 }
 
