@@ -8,14 +8,12 @@
 
 #include "browser/mr_view_copies.h"
 #include "browser/read_words.h"
-#include "platform/core/idle_watch.h"
 #include "platform/core/text.h"
 #include "platform/core/transaction.h"
 #include "platform/widgets/page_source.h"
 #include "platform/widgets/word_processor.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QRect>
 #include <memory>
 #include <optional>
@@ -25,14 +23,13 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class ReadSession;
+class WindowLock;
 class access_trail;
-class lock_panel;
 class m_main;
 class patient_search;
 struct patient_keys;
 
 namespace platform {
-class IdleWatch;
 class LogSink;
 class PageView;
 class Pinyin;
@@ -124,7 +121,6 @@ private:
     bool placed_by_opening_ = false;  // only the opened window's place is remembered
 
     void make_ward_helpers();
-    void unlock();
     void make_controls();
     void fill_patient_list();
     void show_current_patient();
@@ -173,11 +169,7 @@ private:
     std::unique_ptr<platform::Pinyin> pinyin_;
     std::unique_ptr<patient_search> patient_search_;
     std::unique_ptr<access_trail> trail_;
-    std::unique_ptr<platform::IdleWatch> idle_;
-    lock_panel* lock_panel_ = nullptr;  // over the controls; made at the first lock
-    std::vector<QPointer<QWidget>> hidden_;  // the controls the lock hides
-    QPointer<QWidget> focus_before_lock_;
-    bool locked_ = false;
+    std::unique_ptr<WindowLock> lock_;
 
     // The local copy of every read (removes what an earlier run left behind when the window is made),
     // and the program's own word processor that shows them. Declared in this order, so that the

@@ -6,6 +6,7 @@
 #include "browser/document_title.h"
 #include "browser/read_session.h"
 #include "browser/read_words.h"
+#include "browser/window_lock.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
 #include "platform/core/gbk_literal.h"
@@ -125,7 +126,7 @@ void w_quorlin::cb_read_clicked()
     st_result_->setText(QStringLiteral("读取中"));
     st_result_->setToolTip(QString());
     read_->begin(gu_filesystem.ip, gs_remote_file, document_title(*dw_patinward_, *dw_mr_list_), std::move(copy),
-                 *idle_);
+                 lock_->idle_watch());
 }
 
 void w_quorlin::read_returned(short code, std::shared_ptr<mr_view_copy> copy)

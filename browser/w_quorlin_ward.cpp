@@ -5,9 +5,9 @@
 
 #include "browser/access_trail.h"
 #include "browser/idle_lock_setting.h"
-#include "browser/lock_panel.h"
 #include "browser/patient_search.h"
 #include "browser/read_session.h"
+#include "browser/window_lock.h"
 #include "globals/mr.h"
 #include "platform/core/idle_watch.h"
 #include "platform/core/pinyin.h"
@@ -16,7 +16,6 @@
 #include "platform/widgets/dataview/control.h"
 #include "platform/widgets/message_box.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
 
@@ -38,9 +37,17 @@ void w_quorlin::make_ward_helpers()
             cb_retrieve_clicked();
     });
 
-    centralWidget()->installEventFilter(this);  // the lock panel follows its size
-    idle_ = std::make_unique<platform::IdleWatch>(idle_lock_setting(gs_ini_file));
-    connect(idle_.get(), &platform::IdleWatch::idle, this, &w_quorlin::lock);
+    lock_ = std::make_unique<WindowLock>(*centralWidget(), *dw_patinward_, idle_lock_setting(gs_ini_file), sqlca,
+                                         g_db_user, g_operator);
+    connect(&lock_->idle_watch(), &platform::IdleWatch::idle, this, &w_quorlin::lock);
+    // The helper starts again while the user finds the next patient.
+    connect(lock_.get(), &WindowLock::unlocked, this, [this] {
+        if (pages_)
+            pages_->start();
+    });
+    // Three wrong passwords end the program, as three failed logins do.
+    connect(lock_.get(), &WindowLock::given_up, this, &w_quorlin::close, Qt::QueuedConnection);
+    centralWidget()->installEventFilter(this);  // the controls follow its size
 }
 
 void w_quorlin::set_access_trail(std::unique_ptr<platform::LogSink> sink)
@@ -50,17 +57,17 @@ void w_quorlin::set_access_trail(std::unique_ptr<platform::LogSink> sink)
 
 bool w_quorlin::idle_lock_on() const
 {
-    return idle_->enabled();
+    return lock_->on();
 }
 
 bool w_quorlin::locked() const
 {
-    return locked_;
+    return lock_->locked();
 }
 
 void w_quorlin::lock()
 {
-    if (locked_ || reading())
+    if (locked() || reading())
         return;
     // The documents on screen go first: a patient's record must not stay open beside the lock.
     // Only the word processor shows them: a copy kept after a read it could not open was never
@@ -73,56 +80,13 @@ void w_quorlin::lock()
     // stays on the screen beside it: it goes as if dismissed, and its handler ends as after that.
     platform::close_modal_boxes();
     patient_search_->keys().finish();
-    QWidget* area = centralWidget();
-    QWidget* focus = QApplication::focusWidget();
-    focus_before_lock_ = focus && area->isAncestorOf(focus) ? focus : nullptr;
-    if (!lock_panel_) {
-        lock_panel_ = new lock_panel(sqlca, g_db_user, g_operator, area);
-        connect(lock_panel_, &lock_panel::unlocked, this, &w_quorlin::unlock);
-        // Three wrong passwords end the program, as three failed logins do.
-        connect(lock_panel_, &lock_panel::given_up, this, &w_quorlin::close, Qt::QueuedConnection);
-    }
-    // Every list, the details, the buttons and the status line go; the panel alone stays.
-    hidden_.clear();
-    for (QWidget* child : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child != lock_panel_ && child->isVisibleTo(area)) {
-            hidden_.emplace_back(child);
-            child->hide();
-        }
-    }
-    locked_ = true;
-    lock_panel_->setGeometry(area->rect());
-    lock_panel_->show();
-    lock_panel_->raise();
-    lock_panel_->begin(documents_open);
-}
-
-void w_quorlin::unlock()
-{
-    locked_ = false;
-    lock_panel_->hide();
-    for (const QPointer<QWidget>& child : hidden_) {
-        if (child)
-            child->show();
-    }
-    hidden_.clear();
-    // The helper starts again while the user finds the next patient.
-    if (pages_)
-        pages_->start();
-    if (focus_before_lock_)
-        focus_before_lock_->setFocus();
-    else
-        dw_patinward_->setfocus();
-    idle_->restart();
+    lock_->lock(documents_open);
 }
 
 bool w_quorlin::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == centralWidget()) {
+    if (event->type() == QEvent::Resize && watched == centralWidget())
         follow_window_size();
-        if (lock_panel_)
-            lock_panel_->setGeometry(centralWidget()->rect());
-    }
     if (event->type() == QEvent::KeyPress && (watched == dw_mr_list_ || watched == &dw_mr_list_->presenter())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
