@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #if !defined(_WIN32)
 #include <poll.h>
 #endif
@@ -212,8 +213,14 @@ test_socket listen_on_record_port(const std::string& address)
     a.sin_port = htons(6234);
     ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+#if defined(_WIN32)
+        const std::string reason = "error " + std::to_string(::WSAGetLastError());
+#else
+        // Taken already: by another listener in this network namespace, or one on every address.
+        const std::string reason = std::strerror(errno);
+#endif
         close_socket(fd);
-        throw std::runtime_error("fake server cannot listen on " + address + ":6234");
+        throw std::runtime_error("fake server cannot listen on " + address + ":6234: " + reason);
     }
     return fd;
 }
