@@ -10,6 +10,7 @@
 #include "tests/support/stderr_capture.h"
 #include "tests/support/test_database.h"
 
+#include <QLibrary>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,7 @@ using browser_test::label;
 
 TEST(no_library, the_first_read_names_the_failure_and_ends_the_program)
 {
+    ASSERT_FALSE(QLibrary(QStringLiteral("vantor"), 1).load()) << "a libvantor is installed on this machine";
     browser_test::Workstation workstation;
     workstation.install_word_processor();
     workstation.ini_for_ward("2301");
