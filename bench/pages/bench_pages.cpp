@@ -3,6 +3,8 @@
 // turn, a one-page record in Chinese and a 30-page one with tables, each timed from the request of
 // its first page to the page's pixels in the program (fitted to 800 px), and the helper's resident
 // memory at the end. Build Release for figures: the helper's own drawing is what is measured.
+#include "documents.h"
+
 #include "platform/widgets/page_source.h"
 
 #include <QCoreApplication>
@@ -17,25 +19,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray one_page()
-{
-    return "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0\\fs24 "
-           "\\u20837?\\u38498?\\u35760?\\u24405? 23000001\\par \\u35786?\\u26029?: \\u30133?\\u27668?\\par}";
-}
-
-QByteArray thirty_pages()
-{
-    QByteArray rtf = "{\\rtf1\\ansi ";
-    for (int page = 1; page <= 30; ++page) {
-        rtf += "Page " + QByteArray::number(page) + ". ";
-        for (int row = 0; row < 10; ++row)
-            rtf += "\\trowd\\cellx3000\\cellx6000\\cellx9000\\intbl r" + QByteArray::number(row) +
-                   "\\cell b\\cell c\\cell\\row";
-        rtf += page < 30 ? "\\pard\\page " : "\\pard}";
-    }
-    return rtf;
-}
 
 double median(std::vector<double> v)
 {
@@ -80,7 +63,8 @@ int main(int argc, char** argv)
         file.write(bytes);
         return QFile::encodeName(file.fileName());
     };
-    const QByteArray documents[] = {write("one", one_page()), write("thirty", thirty_pages())};
+    const QByteArray documents[] = {write("one", pages_bench::one_page()),
+                                    write("thirty", pages_bench::thirty_pages())};
 
     bool answered = false;
     QEventLoop loop;

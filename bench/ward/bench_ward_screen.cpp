@@ -12,6 +12,7 @@
 //   bench_ward_screen PORT DATABASE USER SQLITE_FILE WARDCODE [ROUNDS]   (password in QUORLIN_BENCH_PASSWORD)
 #include "change_floor.h"
 #include "floors.h"
+#include "x_desktop.h"
 
 #include "globals/mr.h"
 #include "platform/core/dataview/store.h"
@@ -24,284 +25,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QRect>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
-#include <poll.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
-
-// XTest, declared here as libXtst declares it: only its run-time library need be installed.
-extern "C" {
-int XTestFakeButtonEvent(Display* display, unsigned int button, Bool is_press, unsigned long delay);
-int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
-int XTestFakeKeyEvent(Display* display, unsigned int keycode, Bool is_press, unsigned long delay);
-}
 
 using namespace ward_bench;
 using platform::Text;
 using platform::dataview::Store;
 
 namespace {
-
-constexpr int quiet_ms = 300;  // no damage for this long: the wait is over
-constexpr int limit_ms = 20000;
-
-std::int64_t now_ns()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-// A private X server, its display number read from -displayfd.
-class Xvfb {
-public:
-    Xvfb()
-    {
-        process_.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        QByteArray out;
-        while (!out.contains('\n') && process_.waitForReadyRead(20000))
-            out += process_.readAllStandardOutput();
-        if (out.contains('\n'))
-            name_ = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
-    }
-    ~Xvfb()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-        process_.waitForFinished(5000);
-    }
-    Xvfb(const Xvfb&) = delete;
-    Xvfb& operator=(const Xvfb&) = delete;
-    const QString& name() const { return name_; }
-
-private:
-    QProcess process_;
-    QString name_;
-};
-
-// The bench's own connection to the display: finds windows by title, watches one window's
-// damage, and moves, clicks and types through XTest.
-class Desktop {
-public:
-    explicit Desktop(const QString& name) : display_(XOpenDisplay(name.toLatin1().constData()))
-    {
-        if (!display_)
-            return;
-        int error = 0;
-        if (!XDamageQueryExtension(display_, &damage_event_, &error)) {
-            XCloseDisplay(display_);
-            display_ = nullptr;
-        }
-    }
-    ~Desktop()
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-    Desktop(const Desktop&) = delete;
-    Desktop& operator=(const Desktop&) = delete;
-    bool open() const { return display_ != nullptr; }
-
-    // A viewable top-level window titled `title` (0 when none), waited for up to `ms`.
-    Window wait_for_window(const QString& title, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (const Window w = find_window(title))
-                return w;
-            QThread::msleep(20);
-        }
-        return 0;
-    }
-
-    // Damage of `window` is watched from now on; it takes the keyboard focus.
-    void watch(Window window)
-    {
-        // A damage object goes with its window (the login dialog's when the dialog closes).
-        window_ = window;
-        XDamageCreate(display_, window, XDamageReportRawRectangles);
-        XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-        XSync(display_, False);
-    }
-
-    // Waits until the window has had no damage for quiet_ms; the ms from `from` to its last
-    // damage (0 when nothing was drawn), or nullopt at the limit.
-    std::optional<double> last_damage_after(std::int64_t from)
-    {
-        std::int64_t last = 0;
-        const std::int64_t end = from + std::int64_t(limit_ms) * 1'000'000;
-        for (;;) {
-            while (XPending(display_)) {
-                XEvent e;
-                XNextEvent(display_, &e);
-                if (e.type == damage_event_ + XDamageNotify)
-                    last = now_ns();
-            }
-            const std::int64_t now = now_ns();
-            const std::int64_t since = now - std::max(last, from);
-            if (since >= std::int64_t(quiet_ms) * 1'000'000)
-                return last ? double(last - from) / 1e6 : 0.0;
-            if (now > end)
-                return std::nullopt;
-            pollfd p{ConnectionNumber(display_), POLLIN, 0};
-            ::poll(&p, 1, static_cast<int>((std::int64_t(quiet_ms) * 1'000'000 - since) / 1'000'000) + 1);
-        }
-    }
-    void settle() { last_damage_after(now_ns()); }
-
-    // Pointer to x, y of the watched window, and the drawing it causes over.
-    void move_to(int x, int y)
-    {
-        int rx = 0, ry = 0;
-        Window child = 0;
-        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
-        XTestFakeMotionEvent(display_, DefaultScreen(display_), rx, ry, CurrentTime);
-        XSync(display_, False);
-        settle();
-    }
-    // Left-button clicks (2: a double-click) where the pointer is; the moment the first press left.
-    std::int64_t click(int count = 1)
-    {
-        const std::int64_t at = now_ns();
-        for (int i = 0; i < count; ++i) {
-            XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-            XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        }
-        XFlush(display_);
-        return at;
-    }
-    std::int64_t key(KeySym symbol)
-    {
-        const KeyCode code = XKeysymToKeycode(display_, symbol);
-        const std::int64_t at = now_ns();
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XFlush(display_);
-        return at;
-    }
-    // Letters and digits, as typed.
-    void type(const QString& text)
-    {
-        const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
-        for (const QChar c : text) {
-            const bool upper = c.isUpper();
-            const KeySym symbol = XStringToKeysym(QString(c.toLower()).toLatin1().constData());
-            if (upper)
-                XTestFakeKeyEvent(display_, shift, True, CurrentTime);
-            const KeyCode code = XKeysymToKeycode(display_, symbol);
-            XTestFakeKeyEvent(display_, code, True, CurrentTime);
-            XTestFakeKeyEvent(display_, code, False, CurrentTime);
-            if (upper)
-                XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-        }
-        XSync(display_, False);
-    }
-
-    // Where the watched window shows the row highlight (`colour`, 0xRRGGBB) between x `left`
-    // and `right`: the bounding box of those pixels.
-    std::optional<QRect> highlight(unsigned long colour, int left, int right)
-    {
-        XWindowAttributes a;
-        XGetWindowAttributes(display_, window_, &a);
-        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(a.width),
-                                  static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-        if (!image)
-            return std::nullopt;
-        int x0 = a.width, y0 = a.height, x1 = -1, y1 = -1;
-        for (int y = 0; y < a.height; ++y)
-            for (int x = std::max(0, left); x < std::min(a.width, right); ++x)
-                if ((XGetPixel(image, x, y) & 0xffffff) == colour) {
-                    x0 = std::min(x0, x);
-                    y0 = std::min(y0, y);
-                    x1 = std::max(x1, x);
-                    y1 = std::max(y1, y);
-                }
-        XDestroyImage(image);
-        if (x1 < 0)
-            return std::nullopt;
-        return QRect(QPoint(x0, y0), QPoint(x1, y1));
-    }
-    // The watched window as a PPM picture (to see what the bench sees).
-    void dump(const QString& file)
-    {
-        XWindowAttributes a;
-        XGetWindowAttributes(display_, window_, &a);
-        XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(a.width),
-                                  static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-        if (!image)
-            return;
-        QByteArray ppm = "P6\n" + QByteArray::number(a.width) + ' ' + QByteArray::number(a.height) + "\n255\n";
-        for (int y = 0; y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                ppm += char((p >> 16) & 0xff);
-                ppm += char((p >> 8) & 0xff);
-                ppm += char(p & 0xff);
-            }
-        XDestroyImage(image);
-        write_file(file, ppm);
-    }
-    int width()
-    {
-        XWindowAttributes a;
-        XGetWindowAttributes(display_, window_, &a);
-        return a.width;
-    }
-
-private:
-    Window find_window(const QString& title)
-    {
-        const Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-            return 0;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
-                continue;
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display_, children[i], name, 0, 256, False, utf8, &type, &format, &items, &after,
-                                   &data) == Success &&
-                data) {
-                if (QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(items)) == title)
-                    found = children[i];
-                XFree(data);
-            }
-        }
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    Display* display_;
-    int damage_event_ = 0;
-    Window window_ = 0;
-};
 
 struct Figures {
     std::vector<double> program, floor;
@@ -318,20 +55,6 @@ QString sql_text(const platform::Sql& q, platform::Dialect dialect)
 {
     const std::string_view t = q.text_for(dialect);
     return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-}
-
-// The remote name of the document a patient change makes current: the last of the visit's list.
-QString current_document(const ChangeArguments& a)
-{
-    Store records(views::d_browse_mr());
-    const auto v_id = platform::whole_number<long long>(a.v_id);
-    if (records.retrieve(sqlca, {a.p_id, v_id ? platform::SqlArg(*v_id) : platform::SqlArg(Text::null())}) < 1)
-        return {};
-    const long last = records.rowcount();
-    const Text name = f_get_remote_file_name(records.getitemstring(last, "patient_id"),
-                                             static_cast<short>(records.getitemnumber(last, "visit_id").value_or(0)),
-                                             static_cast<short>(records.getitemnumber(last, "file_no").value_or(0)));
-    return platform::to_qstring(name);
 }
 
 }  // namespace
@@ -454,7 +177,7 @@ int main(int argc, char** argv)
         quorlin.setWorkingDirectory(folder);
         quorlin.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         quorlin.start(bin + QStringLiteral("/quorlin"), {});
-        const Window login = screen.wait_for_window(QStringLiteral("用户登录"), limit_ms);
+        const XWindow login = screen.wait_for_window(QStringLiteral("用户登录"), limit_ms);
         if (!login) {
             std::fprintf(stderr, "bench_ward_screen: no login dialog\n");
             return 1;
@@ -463,7 +186,7 @@ int main(int argc, char** argv)
         screen.settle();
         screen.type(QString::fromUtf8(password));
         screen.key(XK_Return);
-        const Window main_window = screen.wait_for_window(QStringLiteral("病历阅读"), limit_ms);
+        const XWindow main_window = screen.wait_for_window(QStringLiteral("病历阅读"), limit_ms);
         if (!main_window) {
             std::fprintf(stderr, "bench_ward_screen: no main window\n");
             return 1;

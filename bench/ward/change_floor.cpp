@@ -3,6 +3,7 @@
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
 #include "platform/core/whole_number.h"
+#include "recordpath/f_get_remote_file_name.h"
 #include "views/catalogue.h"
 #include "views/d_browse_mr.h"
 #include "views/d_pat_info.h"
@@ -23,6 +24,19 @@ ChangeArguments change_arguments(const platform::dataview::Store& list, long row
     if (sqlca.select_into(views::wards_of_department_statement, {a.dept}, {&ward}) == 0)
         a.ward = ward;
     return a;
+}
+
+QString current_document(const ChangeArguments& a)
+{
+    platform::dataview::Store records(views::d_browse_mr());
+    const auto v_id = platform::whole_number<long long>(a.v_id);
+    if (records.retrieve(sqlca, {a.p_id, v_id ? platform::SqlArg(*v_id) : platform::SqlArg(Text::null())}) < 1)
+        return {};
+    const long last = records.rowcount();
+    const Text name = f_get_remote_file_name(records.getitemstring(last, "patient_id"),
+                                             static_cast<short>(records.getitemnumber(last, "visit_id").value_or(0)),
+                                             static_cast<short>(records.getitemnumber(last, "file_no").value_or(0)));
+    return platform::to_qstring(name);
 }
 
 bool PreparedChange::start(const QString& program, const QStringList& arguments, const QProcessEnvironment& env,

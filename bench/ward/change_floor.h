@@ -27,6 +27,9 @@ struct ChangeArguments {
 // The arguments of the patient list's row (a store of the patient list), the ward looked up on sqlca.
 ChangeArguments change_arguments(const platform::dataview::Store& list, long row);
 
+// The remote name of the document the change makes current: the last of the visit's list (read on sqlca).
+QString current_document(const ChangeArguments& a);
+
 // The four statements prepared once in a floor client; run() executes them with a change's
 // arguments and gives their summed time as the client measures it.
 struct PreparedChange {
