@@ -5,11 +5,15 @@
 #include "platform/pages/page_protocol.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -101,6 +105,24 @@ void PageSource::launch()
     process_->start(helper, arguments);
 }
 
+long PageSource::resident_kb() const
+{
+#ifdef __linux__
+    if (!running())
+        return -1;
+    // statm: sizes in pages; the second is the resident set.
+    QFile statm(QStringLiteral("/proc/%1/statm").arg(process_->processId()));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    bool number = false;
+    const long pages = fields.size() > 1 ? fields.at(1).toLong(&number) : 0;
+    return number ? pages * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
+#else
+    return -1;
+#endif
+}
+
 void PageSource::stop()
 {
     watchdog_->stop();
@@ -124,7 +146,7 @@ void PageSource::stop()
 
 void PageSource::request(unsigned read, const QByteArray& file, int page, int width_px, int zoom_permille)
 {
-    if (file != file_ && documents_ >= settings_.recycle_after)
+    if (file != file_ && (documents_ >= settings_.recycle_after || resident_kb() > settings_.recycle_above_kb))
         stop();
     start();
     if (!running()) {

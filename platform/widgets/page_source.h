@@ -5,8 +5,9 @@
 // The helper keeps its engine profile and its temporary files (TMPDIR) in `folder`, inside the
 // run's owner-only folder (a memory file system where the session has one): the folder is wiped
 // whenever a helper starts, stops or dies, so nothing of a document outlives its helper. It is
-// started ahead of the first read (start()), recycled after `recycle_after` documents, and ended
-// by stop() (the lock, the end of the run). A helper that draws nothing for `watchdog_ms` after
+// started ahead of the first read (start()), recycled after `recycle_after` documents or once it
+// has grown beyond `recycle_above_kb` of resident memory, and ended by stop() (the lock, the end
+// of the run). A helper that draws nothing for `watchdog_ms` after
 // a request is ended as stuck.
 //
 // Each request carries the read's number; every answer comes back with it, and the caller keeps
@@ -31,6 +32,10 @@ public:
         QStringList arguments;  // before the two of the protocol (for a stand-in)
         QString engine_folder;  // the engine's program folder
         int recycle_after = 100;
+        // The engine keeps some of every document it drew; a helper this large is replaced before
+        // its next document. About twice what it holds after drawing hundreds of records
+        // (≈ 230 MB), so only a leak or a document that left it bloated brings it about.
+        long recycle_above_kb = 450 * 1024;
         int watchdog_ms = 10000;
     };
     PageSource(const QString& folder, Settings settings);
@@ -50,6 +55,8 @@ public:
     const QString& engine_version() const { return version_; }
     // How many documents the running helper has opened.
     int documents() const { return documents_; }
+    // The running helper's resident memory in KiB, -1 when it cannot be told (or none runs).
+    long resident_kb() const;
 
     // Asks for a page (0 the first) of `file` (file system bytes), `width_px` wide, or at
     // `zoom_permille` of its size at 96 dots an inch when `width_px` is 0. A new file starts a

@@ -4,15 +4,20 @@
 //   FAKE_PAGES_DELAY_MS   waits this long before each answer
 //   FAKE_PAGES_REORDER    holds its first answer until the next request, then answers that first
 //   FAKE_PAGES_DIE_ON     ends without answering when this read number is asked for
+//   FAKE_PAGES_GROW_MB    grows by this much resident memory with every new document, as an
+//                         engine that keeps what it drew
 #include "platform/pages/page_protocol.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace pages = platform::pages;
@@ -74,6 +79,10 @@ int main()
     const long delay = setting("FAKE_PAGES_DELAY_MS");
     bool reorder = setting("FAKE_PAGES_REORDER") != 0;
     const long die_on = setting("FAKE_PAGES_DIE_ON");
+    const long grow_mb = setting("FAKE_PAGES_GROW_MB");
+    std::vector<std::unique_ptr<char[]>> kept;
+    std::string document;
+    volatile long touched = 0;
     pages::reply hello;
     hello.status = pages::version;
     hello.payload = "stand-in";
@@ -97,6 +106,13 @@ int main()
             continue;
         if (die_on != 0 && q->read == static_cast<unsigned long>(die_on))
             return 9;
+        if (q->path != document && grow_mb > 0) {
+            const std::size_t size = std::size_t(grow_mb) << 20;
+            kept.push_back(std::make_unique<char[]>(size));
+            std::memset(kept.back().get(), 1, size);  // resident, not only reserved
+            touched = touched + kept.back()[size - 1];
+        }
+        document = q->path;
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         const pages::reply answer = draw(*q);
         if (!reorder) {
