@@ -4,6 +4,7 @@
 
 #include "platform/core/gbk.h"
 #include "platform/core/gbk_literal.h"
+#include "platform/core/large_blocks.h"
 #include "platform/widgets/lazy_icon.h"
 #include "platform/widgets/message_box.h"
 
@@ -19,6 +20,7 @@ static void register_app_resources()
 
 mr_application::mr_application(int& argc, char** argv) : QApplication(argc, argv)
 {
+    platform::give_back_large_blocks();  // before the first list is fetched
     // The record sheet of the desktop entry on every window (Windows takes it from the .exe).
     register_app_resources();
     std::vector<std::pair<QString, QSize>> files;
