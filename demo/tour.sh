@@ -1,6 +1,7 @@
 # The demo's tour without a display, sourced by scripts/demo once the hospital, vantord, the run
 # folder and its quorlin.ini are ready: a private X server, quorlin on it driven with xdotool as
-# a user would (log in, a second patient, read a document), a screenshot of every step.
+# a user would (log in, a second patient, read a document in the reading pane, then open it in the
+# word processor), a screenshot of every step.
 # Uses from scripts/demo: run, bin, login; sets xvfb_pid and quorlin_pid, which its exit trap
 # stops. Every wait is bounded.
 
@@ -83,10 +84,17 @@ tour() {
   sleep 1
   tour_shot 3-main "main window, second patient (bed 2, 李秀英) with the documents of her visit" "$main_window"
 
-  # 阅读病历 reads the document that is current in the record list: the last of the visit.
+  # 阅读病历 reads the document that is current in the record list, the last of the visit, into
+  # the reading pane right of the lists.
   xdotool mousemove --window "$main_window" 306 414 click 1
-  document_window=$(tour_wait_window 'LibreOffice' 120) || tour_fail "the document did not open in LibreOffice"
   sleep 3
-  tour_shot 4-document "the document in LibreOffice: $(xdotool getwindowname "$document_window" 2>/dev/null)"
+  tour_shot 4-pane "the document's first page in the reading pane, beside the lists" "$main_window"
+
+  # "用文字处理器打开" at the right end of the pane's bar (the window at its least width with the
+  # pane) opens the same document in the program's LibreOffice.
+  xdotool mousemove --window "$main_window" 1070 33 click 1
+  document_window=$(tour_wait_window 'LibreOffice' 120) || tour_fail "用文字处理器打开 did not open LibreOffice"
+  sleep 3
+  tour_shot 5-document "用文字处理器打开: the document in LibreOffice: $(xdotool getwindowname "$document_window" 2>/dev/null)"
   tour_step "tour done; the run folder stays for a second look: $run"
 }
