@@ -187,10 +187,16 @@ TEST_F(RealWordProcessor, ThePaneShowsEachPatientsDocumentInTurnAndTheLockLeaves
         ini.resize(0);
         ini.write(settings);
     }
+    // This run's helper only: it is given a profile inside this run's private folder, and other
+    // runs of the program on the machine have helpers of their own.
     const auto helper_running = [this] {
+        const QByteArray ours = QFile::encodeName(quorlin.private_folder());
         for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
-            if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("quorlin-pages"))
+            if (!cmdline.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = cmdline.readAll();
+            if (line.contains("quorlin-pages") && line.contains(ours))
                 return true;
         }
         return false;
