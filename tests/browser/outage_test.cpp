@@ -11,6 +11,8 @@
 #include "tests/support/workstation.h"
 
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -261,6 +263,39 @@ TEST_F(outage, AServerThatStopsAnsweringFailsWithinTheLimit)
     act([&] { patients().setrow(3); });
     EXPECT_EQ(details_name(), "周杰");
     EXPECT_GE(records().rowcount(), 1);
+    EXPECT_TRUE(nothing.seen().isEmpty());
+}
+
+// The details' table locked while the user changes patient: what the database answered before
+// the details' statement stays shown (the record list and its current document's name), the
+// details fail within one limit, told once, and nothing else is said of the patient.
+TEST_F(outage, AChangeThatStopsAtTheDetailsKeepsTheRecordListItGot)
+{
+    test_db::TableLock lock("pat_master_index");
+    ASSERT_TRUE(lock.held());
+    sqlca.QueryTimeout = 1;
+    {
+        ModalScript script;
+        script.message(QStringLiteral("病历阅读"), outage_text(platform::Outage::timed_out, 1));
+        QElapsedTimer waited;
+        waited.start();
+        act([&] { patients().setrow(3); });  // 周杰
+        EXPECT_LT(waited.elapsed(), 10000);
+        EXPECT_TRUE(script.done()) << script.seen().join(QStringLiteral(", ")).toStdString();
+    }
+    EXPECT_EQ(details().rowcount(), 0);
+    ASSERT_GE(records().rowcount(), 1);
+    for (long r = 1; r <= records().rowcount(); ++r)
+        EXPECT_EQ(records().getitemstring(r, "patient_id"), patients().getitemstring(3, "p_id"));
+    EXPECT_FALSE(browser_test::label(*window, "st_path").text().isEmpty());
+    EXPECT_EQ(window->findChild<QGroupBox*>(QStringLiteral("gb_1"))->title(), QStringLiteral("病人列表"));
+    EXPECT_EQ(window->findChild<QGroupBox*>(QStringLiteral("gb_3"))->title(), QStringLiteral("病人信息"));
+
+    lock.release();
+    EXPECT_TRUE(no_statement_left_to_its_driver());
+    ModalScript nothing(std::chrono::seconds(2));
+    act([&] { patients().setrow(1); });
+    EXPECT_EQ(details_name(), "孙强");
     EXPECT_TRUE(nothing.seen().isEmpty());
 }
 
