@@ -124,7 +124,7 @@ TEST(f_block_text, reflows_at_break_bytes_only)
         {std::string(59, 'q') + "\r\n" + std::string(10, 'r'),
          lines({std::string(59, 'q') + "\r", std::string(10, 'r')}), "scan stopping on the LF keeps the CR"},
         {std::string(60, 'q') + "\r\n" + std::string(10, 'r'),
-         lines({std::string(60, 'q'), "\n" + std::string(10, 'r')}),
+         lines({std::string(60, 'q'), std::string("\n").append(10, 'r')}),
          "a CR at byte 61 is the break byte; its LF begins the next line"},
     };
     for (const auto& c : cases)
