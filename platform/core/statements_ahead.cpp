@@ -1,6 +1,7 @@
 #include "platform/core/statements_ahead.h"
 
 #include "platform/core/answers_ahead.h"
+#include "platform/core/connection.h"
 #include "platform/core/row_lookup.h"
 #include "platform/core/statement_thread.h"
 
@@ -8,9 +9,8 @@
 
 namespace platform {
 
-StatementsAhead::StatementsAhead(QSqlDatabase& db, const QString& probe, std::shared_ptr<PreparedStatements> prepared,
-                                 std::shared_ptr<AnswersAhead> answers, Dialect dialect)
-    : db_(db), probe_(probe), prepared_(std::move(prepared)), answers_(std::move(answers)), dialect_(dialect)
+StatementsAhead::StatementsAhead(ConnectionHandles& handles, std::shared_ptr<AnswersAhead> answers, Dialect dialect)
+    : handles_(handles), answers_(std::move(answers)), dialect_(dialect)
 {
 }
 
@@ -19,7 +19,7 @@ bool StatementsAhead::run(const AnswerKey& key, std::shared_ptr<void> answer, st
 {
     if (ended_ || StatementThread::abandoned())
         return false;
-    const StatementEnd end = Transaction::attempt_on_thread(statement, db_, probe_, *prepared_);
+    const StatementEnd end = on_connection_thread::attempt(statement, handles_);
     // An answer is the database answering: the next statement has the whole limit again.
     StatementThread::heard();
     if ((failed(end) && is_connection_lost(end)) || StatementThread::abandoned()) {

@@ -7,8 +7,6 @@
 
 #include "platform/core/transaction.h"
 
-#include <QSqlDatabase>
-#include <QString>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -17,13 +15,12 @@
 namespace platform {
 
 class AnswersAhead;
-class PreparedStatements;
+struct ConnectionHandles;
 struct AnswerKey;
 
 class StatementsAhead {
 public:
-    StatementsAhead(QSqlDatabase& db, const QString& probe, std::shared_ptr<PreparedStatements> prepared,
-                    std::shared_ptr<AnswersAhead> answers, Dialect dialect);
+    StatementsAhead(ConnectionHandles& handles, std::shared_ptr<AnswersAhead> answers, Dialect dialect);
     StatementsAhead(const StatementsAhead&) = delete;
     StatementsAhead& operator=(const StatementsAhead&) = delete;
 
@@ -39,9 +36,7 @@ public:
              const Transaction::Statement& statement);
 
 private:
-    QSqlDatabase& db_;
-    const QString& probe_;
-    std::shared_ptr<PreparedStatements> prepared_;
+    ConnectionHandles& handles_;
     std::shared_ptr<AnswersAhead> answers_;
     Dialect dialect_;
     bool ended_ = false;

@@ -1,37 +1,28 @@
 #include "platform/core/transaction.h"
 
+#include "platform/core/answers_ahead.h"
+#include "platform/core/connection.h"
 #include "platform/core/gbk.h"
 #include "platform/core/odbc_connect_string.h"
-#include "platform/core/odbc_state.h"
-#include "platform/core/answers_ahead.h"
-#include "platform/core/prepared_statements.h"
 #include "platform/core/row_lookup.h"
-#include "platform/core/statements_ahead.h"
 #include "platform/core/statement_thread.h"
+#include "platform/core/statements_ahead.h"
 #include "platform/core/waiting.h"
 
-#include <QAtomicInteger>
 #include <QCoreApplication>
-#include <QDate>
-#include <QDateTime>
 #include <QMetaObject>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlResult>
-#include <QTime>
-#include <QVariant>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
+
+// Every function in this file runs on the caller's thread (the user interface's). What runs on
+// the connection's thread is handed to Connection::run (connection.h): a call of
+// on_connection_thread, a caller's Statement or a plan ahead, none of which is given the
+// Transaction; failure_of, which statements call there, is defined with that side, in connection.cpp.
 
 namespace platform {
 
@@ -46,39 +37,6 @@ std::string_view Sql::text_for(Dialect dialect) const
 
 namespace {
 
-QAtomicInteger<unsigned> connection_counter;
-
-// Set by an exit handler registered after Qt SQL made its own globals, so it runs before they are
-// destroyed and before the destructors of global transactions made earlier.
-std::atomic<bool> process_ending{false};
-
-void watch_for_process_end()
-{
-    static const bool registered = [] { return std::atexit([] { process_ending = true; }) == 0; }();
-    (void)registered;
-}
-
-// What must not be let go while the process ends: the last reference to a connection (Qt would
-// delete its driver, which disconnects and frees the handles wherever the end runs) and the
-// statements prepared on it (freeing one calls the driver on a connection that may be gone).
-// Held from a pointer that is never destroyed, so the handles end with the process.
-void keep_until_process_end(std::shared_ptr<void> kept)
-{
-    struct Kept {
-        std::mutex mutex;
-        std::vector<std::shared_ptr<void>> items;
-    };
-    static Kept* const all = new Kept;
-    const std::lock_guard lock(all->mutex);
-    all->items.push_back(std::move(kept));
-}
-
-void keep_until_process_end(QSqlDatabase db)
-{
-    if (db.isValid())
-        keep_until_process_end(std::make_shared<QSqlDatabase>(std::move(db)));
-}
-
 // The Qt SQL driver behind a database interface identifier; nullopt for an unknown identifier.
 std::optional<QString> driver_for(const Text& dbms)
 {
@@ -88,27 +46,6 @@ std::optional<QString> driver_for(const Text& dbms)
     if (std::find(oracle_identifiers.begin(), oracle_identifiers.end(), id) != oracle_identifiers.end())
         return QStringLiteral("QOCI");
     return std::nullopt;
-}
-
-Dialect detect_dialect(QSqlDatabase& db, const QString& driver)
-{
-    if (driver == QLatin1String("QOCI"))
-        return Dialect::oracle;
-    switch (db.driver()->dbmsType()) {
-    case QSqlDriver::PostgreSQL:
-        return Dialect::postgresql;
-    case QSqlDriver::Oracle:
-        return Dialect::oracle;
-    case QSqlDriver::SQLite:
-        return Dialect::sqlite;
-    default:
-        break;
-    }
-    // QODBC does not know SQLite by its DBMS name; sqlite_version() exists nowhere else.
-    QSqlQuery probe(db);
-    if (probe.exec(QStringLiteral("SELECT sqlite_version()")) && probe.next())
-        return Dialect::sqlite;
-    return Dialect::unknown;
 }
 
 // A statement that any connection of the dialect answers at once.
@@ -127,38 +64,18 @@ std::chrono::milliseconds limit_of(int seconds)
 
 }  // namespace
 
-StatementEnd Transaction::failure_of(const QSqlQuery& query)
-{
-    StatementEnd end{query.lastError(), {}};
-    if (const QSqlResult* result = query.result())
-        end.sqlstate = odbc_statement_state(result->handle());
-    if (end.sqlstate.empty() && query.driver())
-        end.sqlstate = odbc_connection_state(query.driver()->handle());
-    return end;
-}
-
-StatementEnd Transaction::failure_of(const QSqlDatabase& database)
-{
-    StatementEnd end{database.lastError(), {}};
-    if (database.driver())
-        end.sqlstate = odbc_connection_state(database.driver()->handle());
-    return end;
-}
-
 Transaction::Transaction() = default;
 
 Transaction::~Transaction()
 {
-    if (process_ending) {
-        // Qt may be gone, and the driver's handles belong to the connection's thread: nothing is
-        // freed here, the connection ends with the process.
-        (void)thread_.release();
+    if (Connection::process_ending()) {
+        // Qt may be gone, and the connection's handles belong to its thread: nothing is freed
+        // here, the connection ends with the process.
         (void)notices_.release();
-        keep_until_process_end(std::move(prepared_));
-        keep_until_process_end(std::move(held_));
+        Connection::keep_until_process_end(std::move(connection_));
         return;
     }
-    if (!connection_name_.empty())
+    if (connection_)
         disconnect();
 }
 
@@ -205,11 +122,9 @@ Transaction::Opened Transaction::open_connection(StatementEnd& end)
         return Opened::no;
     }
 
-    const QString name = QStringLiteral("quorlin_transaction_%1").arg(connection_counter.fetchAndAddRelaxed(1) + 1);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(*driver, name);
-        watch_for_process_end();
-        if (*driver == QLatin1String("QODBC")) {
+    const QString qt_driver = *driver;
+    connection_ = std::make_unique<Connection>(qt_driver, [this, &qt_driver](QSqlDatabase& db) {
+        if (qt_driver == QLatin1String("QODBC")) {
             db.setDatabaseName(odbc_connect_string(profile(), LogPass));
             // The program only reads; drivers that honour it refuse writes as well. Connecting
             // has the statements' limit too.
@@ -223,23 +138,12 @@ Transaction::Opened Transaction::open_connection(StatementEnd& end)
             db.setUserName(to_qstring(LogID));
             db.setPassword(to_qstring(LogPass));
         }
-    }
-    connection_name_ = name.toStdString();
-    held_ = QSqlDatabase::database(name, false);
-    thread_ = std::make_unique<StatementThread>();
-    prepared_ = std::make_shared<PreparedStatements>();
+    });
 
     // Opened on the connection's own thread, where all its statements run.
     auto dialect = std::make_shared<Dialect>(Dialect::unknown);
-    const QString qt_driver = *driver;
     const bool answered = attempt(
-        [dialect, qt_driver](QSqlDatabase& db) {
-            if (!db.open())
-                return failure_of(db);
-            *dialect = detect_dialect(db, qt_driver);
-            return StatementEnd{};
-        },
-        end);
+        [dialect, qt_driver](QSqlDatabase& db) { return on_connection_thread::open(db, qt_driver, *dialect); }, end);
     if (!answered)
         return Opened::unanswered;
     if (failed(end)) {
@@ -252,58 +156,11 @@ Transaction::Opened Transaction::open_connection(StatementEnd& end)
 
 void Transaction::drop_connection(bool abandoned)
 {
-    if (connection_name_.empty()) {
-        thread_.reset();
-        return;
-    }
-    const QString name = QString::fromStdString(connection_name_);
-    QSqlDatabase db = std::move(held_);
-    held_ = QSqlDatabase();
-    connection_name_.clear();
     // The dialect stays: a connection made again reaches the same database.
-    // Its prepared statements go first, on its thread, while it is still open.
-    std::shared_ptr<PreparedStatements> prepared = std::move(prepared_);
-    if (abandoned) {
-        // The driver still has the thread: the connection is closed and let go there once it
-        // returns, and never here, where Qt would pull the driver out from under it.
-        StatementThread::abandon(std::move(thread_), [db, name, prepared]() mutable {
-            if (process_ending) {
-                keep_until_process_end(std::move(prepared));
-                keep_until_process_end(std::move(db));
-                return;
-            }
-            if (prepared)
-                prepared->clear();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-        });
-        return;
-    }
-    if (thread_ && db.isValid()) {
-        const bool closed = thread_->run(
-            [db, prepared]() mutable {
-                if (prepared)
-                    prepared->clear();
-                db.close();
-            },
-            limit_of(QueryTimeout));
-        if (!closed) {
-            // A server that does not answer even its goodbye: let go as above.
-            StatementThread::abandon(std::move(thread_), [db, name]() mutable {
-                if (process_ending) {
-                    keep_until_process_end(std::move(db));
-                    return;
-                }
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(name);
-            });
-            return;
-        }
-    }
-    thread_.reset();
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
+    if (abandoned)
+        Connection::abandon(std::move(connection_));
+    else
+        Connection::close(std::move(connection_), limit_of(QueryTimeout));
 }
 
 void Transaction::disconnect()
@@ -330,9 +187,9 @@ Dialect Transaction::dialect() const
 
 QSqlDatabase Transaction::database() const
 {
-    if (!connected_ || connection_name_.empty())
+    if (!connected_ || !connection_)
         return QSqlDatabase();
-    return QSqlDatabase::database(QString::fromStdString(connection_name_), false);
+    return connection_->database();
 }
 
 void Transaction::clear_status()
@@ -354,40 +211,20 @@ void Transaction::set_error(const QSqlError& error)
     set_error(native_code(error), to_text(message_of(error, LogPass)));
 }
 
-StatementEnd Transaction::attempt_on_thread(const Statement& statement, QSqlDatabase& db, const QString& probe,
-                                            PreparedStatements& prepared)
+bool Transaction::hand_over(const Connection::Job& job)
 {
-    const PreparedStatements::Scope scope(prepared);
-    StatementEnd end = confirmed(statement(db), [&] {
-        QSqlQuery query(db);
-        return query.exec(probe) ? StatementEnd{} : failure_of(query);
-    });
-    // A failure may leave a statement half done: none is kept past one.
-    if (failed(end))
-        prepared.clear();
-    return end;
-}
-
-bool Transaction::hand_over(const Job& job)
-{
-    QSqlDatabase db = QSqlDatabase::database(QString::fromStdString(connection_name_), false);
-    const bool answered = thread_->run(
-        [job, db, probe = probe_for(dialect_), prepared = prepared_]() mutable { job(db, probe, prepared); },
-        limit_of(QueryTimeout));
-    if (!answered) {
-        db = QSqlDatabase();
-        drop_connection(true);
-        lost_ = true;
-    }
-    return answered;
+    if (connection_->run(job, probe_for(dialect_), limit_of(QueryTimeout)))
+        return true;
+    drop_connection(true);
+    lost_ = true;
+    return false;
 }
 
 bool Transaction::attempt(const Statement& statement, StatementEnd& end)
 {
     auto shared_end = std::make_shared<StatementEnd>();
-    const bool answered = hand_over([statement, shared_end](QSqlDatabase& db, const QString& probe,
-                                                            const std::shared_ptr<PreparedStatements>& prepared) {
-        *shared_end = attempt_on_thread(statement, db, probe, *prepared);
+    const bool answered = hand_over([statement, shared_end](ConnectionHandles& handles) {
+        *shared_end = on_connection_thread::attempt(statement, handles);
     });
     if (answered)
         end = *shared_end;
@@ -521,16 +358,14 @@ Transaction::Answers Transaction::run_ahead(std::function<void(StatementsAhead&)
     ahead_.reset();
     ahead_timed_out_ = false;
     // A connection to be made again is made by the first statement that asks, as ever.
-    if (!connected_ || lost_ || held_down_ || !thread_)
+    if (!connected_ || lost_ || held_down_ || !connection_)
         return Answers(this);
     auto answers = std::make_shared<AnswersAhead>();
     const Waiting waiting;
-    const bool answered =
-        hand_over([plan = std::move(plan), answers, dialect = dialect_](
-                      QSqlDatabase& db, const QString& probe, const std::shared_ptr<PreparedStatements>& prepared) {
-            StatementsAhead ahead(db, probe, prepared, answers, dialect);
-            plan(ahead);
-        });
+    const bool answered = hand_over([plan = std::move(plan), answers, dialect = dialect_](ConnectionHandles& handles) {
+        StatementsAhead ahead(handles, answers, dialect);
+        plan(ahead);
+    });
     answers->close();
     ahead_ = std::move(answers);
     ahead_timed_out_ = !answered;

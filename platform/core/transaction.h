@@ -1,7 +1,8 @@
 #pragma once
 // The transaction object behind `sqlca`: a connection profile, a connection through Qt SQL, and
 // the status of the last statement. Failures are values in SQLCode/SQLDBCode/SQLErrText, never
-// exceptions. Nothing is ever written to the database.
+// exceptions. Nothing is ever written to the database. Its members run on the caller's thread;
+// the connection and the work on the connection's own thread are connection.h's.
 
 #include "platform/core/connection_profile.h"
 #include "platform/core/sql_arg.h"
@@ -45,8 +46,8 @@ struct Sql {
 // was gone (and could not be made again), or it did not answer within the time limit.
 enum class Outage { none, connection_lost, timed_out };
 
-class StatementThread;
-class PreparedStatements;
+class Connection;
+struct ConnectionHandles;
 class StatementsAhead;
 class AnswersAhead;
 struct AnswerKey;
@@ -134,7 +135,7 @@ public:
     std::function<void(Outage)> on_outage;
 
     // The failure of a Qt SQL statement with the driver's SQLSTATE where it is an ODBC one (called
-    // on the connection's thread while the query still holds its diagnostics).
+    // on the connection's thread while the query still holds its diagnostics; connection.cpp).
     static StatementEnd failure_of(const QSqlQuery& query);
     static StatementEnd failure_of(const QSqlDatabase& database);
 
@@ -151,12 +152,6 @@ public:
     void set_error(const QSqlError& error);
 
 private:
-    friend class StatementsAhead;
-    // One attempt of a statement on the connection's thread, within the connection's prepared
-    // statements (none kept past a failure); a failure that may hide a lost connection probed.
-    static StatementEnd attempt_on_thread(const Statement& statement, QSqlDatabase& db, const QString& probe,
-                                          PreparedStatements& prepared);
-
     // The one place a connection is made, by connect() and again after it was lost.
     enum class Opened { yes, no, unanswered };
     Opened open_connection(StatementEnd& end);
@@ -168,21 +163,14 @@ private:
     void drop_connection(bool abandoned);
     // Runs a job on the connection's thread within the limit; false when the limit passed (the
     // connection abandoned).
-    using Job = std::function<void(QSqlDatabase&, const QString& probe, const std::shared_ptr<PreparedStatements>&)>;
-    bool hand_over(const Job& job);
+    bool hand_over(const std::function<void(ConnectionHandles&)>& job);
     // Runs one attempt within the limit; false when the limit passed (the connection abandoned).
     bool attempt(const Statement& statement, StatementEnd& end);
     // Records the end of a statement in the status fields.
     bool record(const StatementEnd& end, Outage outage);
     void tell_of_outage(Outage outage);
 
-    std::string connection_name_;  // Qt SQL's name of the connection; "" when none
-    // Our own reference to that connection: while it lives Qt never deletes the driver, not even
-    // when its list of connections ends with the process.
-    QSqlDatabase held_;
-    std::unique_ptr<StatementThread> thread_;
-    // The connection's prepared statements (prepared_statements.h), used on its thread only.
-    std::shared_ptr<PreparedStatements> prepared_;
+    std::unique_ptr<Connection> connection_;  // none when not connected, or after it was let go
     Dialect dialect_ = Dialect::unknown;
     bool connected_ = false;  // connected by the login (and not disconnected since)
     bool lost_ = false;  // connected, but its connection went and is to be made again
