@@ -14,6 +14,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 #include "tests/support/vantord_process.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 
 #include <QApplication>
@@ -63,31 +64,10 @@ QPushButton& button(w_quorlin& window, const char* name)
     return *window.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-// The window on ward 2301 (孙强 bed 1 with two documents, 周杰 bed 3 with one), its record
-// server at `server`.
-struct ward_window {
-    explicit ward_window(const char* server)
-    {
-        test_db::use(sqlca, test_db::Database::hospital);
-        sqlca.connect();
-        gu_filesystem.ip = Text(server);
-        window.open_event();
-        window.show();
-        window.activateWindow();
-        active = QTest::qWaitForWindowActive(&window, 5000);
-    }
-    ~ward_window() { sqlca.disconnect(); }
-    w_quorlin window;
-    bool active = false;
-};
-
 }  // namespace
 
 TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
 {
-    browser_test::Workstation workstation;
-    workstation.ini_for_ward("2301");
-    workstation.install_word_processor();
     temp_dir server_root;
     store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
     vantord_process vantord("127.61.31.6", server_root.path().string(), server_root.file("log"));
@@ -104,9 +84,11 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
         last_reply->open();
     });
 
-    ward_window ward("127.61.31.7");
-    ASSERT_TRUE(ward.active);
-    w_quorlin& window = ward.window;
+    // The window on ward 2301 (孙强 bed 1 with two documents, 周杰 bed 3 with one).
+    browser_test::WardWindow ward({.server = "127.61.31.7"});
+    ASSERT_TRUE(ward.opened());
+    browser_test::Workstation& workstation = ward.workstation;
+    w_quorlin& window = ward.window();
     auto& patients = control(window, "dw_patinward");
     auto& records = control(window, "dw_mr_list");
     ASSERT_EQ(cell(patients, patients.getrow(), "p_id"), "23000001");
@@ -196,9 +178,6 @@ TEST(reading_live, a_slow_read_keeps_the_window_alive_and_esc_abandons_it)
 // of 取消 (it is not played to its end for nobody), and the next read does not wait for it.
 TEST(reading_live, an_abandoned_large_read_is_cut_and_the_next_read_starts_at_once)
 {
-    browser_test::Workstation workstation;
-    workstation.ini_for_ward("2301");
-    workstation.install_word_processor();
     temp_dir server_root;
     const std::string small(1600, 'h');
     store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", small);
@@ -207,9 +186,10 @@ TEST(reading_live, an_abandoned_large_read_is_cut_and_the_next_read_starts_at_on
     constexpr std::uint64_t large = 200ull * 1000 * 1000;
     paced_server slow("127.61.31.11", large, 2 * 1000 * 1000);  // 100 seconds of it
 
-    ward_window ward("127.61.31.11");
-    ASSERT_TRUE(ward.active);
-    w_quorlin& window = ward.window;
+    browser_test::WardWindow ward({.server = "127.61.31.11"});
+    ASSERT_TRUE(ward.opened());
+    browser_test::Workstation& workstation = ward.workstation;
+    w_quorlin& window = ward.window();
     test_support::ModalScript no_message;
     QTest::mouseClick(&button(window, "cb_read"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -244,16 +224,13 @@ TEST(reading_live, an_abandoned_large_read_is_cut_and_the_next_read_starts_at_on
 // Esc abandons a read from its first moment, before 取消 shows, wherever the focus is.
 TEST(reading_live, esc_abandons_a_read_from_its_first_moment)
 {
-    browser_test::Workstation workstation;
-    workstation.ini_for_ward("2301");
-    workstation.install_word_processor();
     auto reply = std::make_shared<gate>();
     scripted_server slow("127.61.31.40", {status(0), acted([reply] { reply->wait(); }, data(1, "")), status(0)});
     const auto let_go = qScopeGuard([&] { reply->open(); });
 
-    ward_window ward("127.61.31.40");
-    ASSERT_TRUE(ward.active);
-    w_quorlin& window = ward.window;
+    browser_test::WardWindow ward({.server = "127.61.31.40"});
+    ASSERT_TRUE(ward.opened());
+    w_quorlin& window = ward.window();
     auto& records = control(window, "dw_mr_list");
     test_support::ModalScript no_message;
     records.setfocus();
@@ -270,7 +247,10 @@ TEST(reading_live, esc_abandons_a_read_from_its_first_moment)
 
 TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
 {
-    browser_test::Workstation workstation;
+    browser_test::WardWindow ward({.server = "127.61.31.8"});
+    ASSERT_TRUE(ward.opened());
+    browser_test::Workstation& workstation = ward.workstation;
+    w_quorlin& window = ward.window();
     const QString title = QStringLiteral("读取病历失败");
     const struct {
         const char* name;
@@ -299,11 +279,6 @@ TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
              QFile::link(QDir::tempPath(), workstation.copies_folder());
          }},
     };
-    workstation.ini_for_ward("2301");
-    workstation.install_word_processor();
-    ward_window ward("127.61.31.8");
-    ASSERT_TRUE(ward.active);
-    w_quorlin& window = ward.window;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
@@ -343,21 +318,17 @@ TEST(reading_live, each_failed_fetch_shows_its_code_its_meaning_and_what_to_do)
 
 TEST(reading_live, a_window_closed_during_a_read_shows_nothing_and_leaves_no_copy)
 {
-    browser_test::Workstation workstation;
-    workstation.ini_for_ward("2301");
-    workstation.install_word_processor();
     auto last_reply = std::make_shared<gate>();
     scripted_server slow("127.61.31.9", {status(0), data(0, pattern(2000, 3)),
                                          acted([last_reply] { last_reply->wait(); }, data(1, "")), status(0)});
     const auto let_go = qScopeGuard([&] { last_reply->open(); });
-    {
-        ward_window ward("127.61.31.9");
-        ASSERT_TRUE(ward.active);
-        QTest::mouseClick(&button(ward.window, "cb_read"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(label(ward.window, "st_read").text(), QStringLiteral("读取中 2,000 字节"),
-                                  peer_wait_ms);
-        ASSERT_EQ(workstation.copies().size(), 1);
-    }  // the window goes while the library still waits for the server
+    browser_test::WardWindow ward({.server = "127.61.31.9"});
+    ASSERT_TRUE(ward.opened());
+    const browser_test::Workstation& workstation = ward.workstation;
+    QTest::mouseClick(&ward.button("cb_read"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(label(ward.window(), "st_read").text(), QStringLiteral("读取中 2,000 字节"), peer_wait_ms);
+    ASSERT_EQ(workstation.copies().size(), 1);
+    ward.close();  // the window goes while the library still waits for the server
     last_reply->open();
     slow.finish();
     EXPECT_EQ(slow.messages().back(), close_request()) << "the fetch ran to its end on its own";

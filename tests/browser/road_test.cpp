@@ -14,6 +14,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 #include "tests/support/vantord_process.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 
 #include <QDeadlineTimer>
@@ -177,20 +178,12 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
 
 TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)
 {
-    browser_test::Workstation workstation;  // nothing on PATH
-    workstation.ini_for_ward("2301");
-    vantor_test::temp_dir server_root;
-    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
-    vantor_test::vantord_process server("127.61.31.2", server_root.path().string(), server_root.file("log"));
-    ASSERT_TRUE(server.listening());
-    test_db::use(sqlca, test_db::Database::hospital);
-    sqlca.connect();
-    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
-    gu_filesystem.ip = Text("127.61.31.2");
-
-    w_quorlin window;
-    window.open_event();
-    window.show();
+    browser_test::WardWindow ward({.word_processor = false,  // nothing on PATH
+                                   .server = "127.61.31.2",
+                                   .documents = {{"E/MR/SURGERY/23/23000001/1.doc", "hernia repair"}}});
+    ASSERT_TRUE(ward.opened());
+    const browser_test::Workstation& workstation = ward.workstation;
+    w_quorlin& window = ward.window();
     control(window, "dw_patinward").setrow(3);  // 周杰
     ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("E:\\MR\\SURGERY\\23\\23000001\\1.doc"));
 
@@ -216,35 +209,24 @@ TEST(reading, without_a_word_processor_the_read_succeeds_and_the_user_is_told)
     EXPECT_EQ(words_under_the_box, QStringLiteral("病历已取回，未能打开"));
     EXPECT_EQ(label(window, "st_result").toolTip(), QStringLiteral("病历已取回，未能打开"));
     EXPECT_EQ(file_bytes(workstation.last_copy()), QByteArray("hernia repair")) << "the document stays in its copy";
-    sqlca.disconnect();
 }
 
 TEST(reading, the_second_patients_read_shows_the_second_patients_document)
 {
     // The stand-in, like the real word processor, only raises a path it has open already.
-    browser_test::Workstation workstation;
-    workstation.ini_for_ward("2301");
-    workstation.install_word_processor();
-    vantor_test::temp_dir server_root;
-    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", "孙强: admission note");
-    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", "孙强: operation note");
-    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
-    vantor_test::vantord_process server("127.61.31.3", server_root.path().string(), server_root.file("log"));
-    ASSERT_TRUE(server.listening());
-    test_db::use(sqlca, test_db::Database::hospital);
-    sqlca.connect();
-    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
-    gu_filesystem.ip = Text("127.61.31.3");
-
-    w_quorlin window;
-    window.open_event();
-    window.show();
+    browser_test::WardWindow ward({.server = "127.61.31.3",
+                                   .documents = {{"E/MR/SURGERY/01/00230000/1.doc", "孙强: admission note"},
+                                                 {"E/MR/SURGERY/01/00230000/2.doc", "孙强: operation note"},
+                                                 {"E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair"}}});
+    ASSERT_TRUE(ward.opened());
+    const browser_test::Workstation& workstation = ward.workstation;
+    w_quorlin& window = ward.window();
     auto* cb_read = window.findChild<QPushButton*>(QStringLiteral("cb_read"));
     QLabel& st_result = label(window, "st_result");
 
     control(window, "dw_patinward").setrow(1);  // 孙强
     const QByteArray first =
-        file_bytes(server_root.path().string().c_str() + QStringLiteral("/E/MR/SURGERY/01/00230000/") +
+        file_bytes(QString::fromStdString(ward.server_root()) + QStringLiteral("/E/MR/SURGERY/01/00230000/") +
                    QString::fromStdString(cell(control(window, "dw_mr_list"), 2, "file_no")) + ".doc");
     QTest::mouseClick(cb_read, Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(window));
@@ -261,38 +243,28 @@ TEST(reading, the_second_patients_read_shows_the_second_patients_document)
     EXPECT_EQ(file_bytes(workstation.received(2)), QByteArray("周杰: hernia repair"))
         << "the word processor was given a path it had not seen, holding the second patient's document";
     EXPECT_EQ(file_bytes(workstation.received()), QByteArray("周杰: hernia repair"));
-    sqlca.disconnect();
 }
 
 namespace {
 
 // A ward window on 周杰's bed (ward 2301, bed 3) whose reads go to `server`.
 struct ReadingWindow {
-    explicit ReadingWindow(const char* server)
+    explicit ReadingWindow(const char* server) : ward({.server = server})
     {
-        workstation.install_word_processor();
-        test_db::use(sqlca, test_db::Database::hospital);
-        sqlca.connect();
-        gu_filesystem.ip = Text(server);
-        window.open_event();
-        window.show();
-        control(window, "dw_patinward").setrow(3);
+        control(ward.window(), "dw_patinward").setrow(3);
     }
-    ~ReadingWindow() { sqlca.disconnect(); }
     // Reads the current document; a failure's message box is answered.
     QString read()
     {
         test_support::ModalScript failure;
         failure.window(QString(), [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
-        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
-        EXPECT_TRUE(browser_test::wait_for_read_end(window));
-        return label(window, "st_result").text();
+        QTest::mouseClick(&ward.button("cb_read"), Qt::LeftButton);
+        EXPECT_TRUE(browser_test::wait_for_read_end(ward.window()));
+        return label(ward.window(), "st_result").text();
     }
 
-    browser_test::Workstation workstation;
-    // The ward's quorlin.ini is there before the window reads its settings.
-    bool ini_written = (workstation.ini_for_ward("2301"), true);
-    w_quorlin window;
+    browser_test::WardWindow ward;
+    browser_test::Workstation& workstation = ward.workstation;
 };
 
 }  // namespace
@@ -318,7 +290,7 @@ TEST(reading, a_fetch_cut_off_half_way_leaves_no_copy_behind)
              vantor_test::data(0, block)),
          vantor_test::reset()});
     ward = std::make_unique<ReadingWindow>("127.61.31.4");
-    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+    ASSERT_TRUE(ward->ward.opened());
     EXPECT_EQ(ward->read(), QStringLiteral("-1   失败"));
     server.finish();
     EXPECT_EQ(partial, 16384) << "half the document had reached its copy";
@@ -334,7 +306,7 @@ TEST(reading, a_document_beyond_the_file_size_limit_fails_its_read_and_the_progr
     vantor_test::vantord_process server("127.61.31.5", server_root.path().string(), server_root.file("log"));
     ASSERT_TRUE(server.listening());
     ReadingWindow ward("127.61.31.5");
-    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
+    ASSERT_TRUE(ward.ward.opened());
 
     struct rlimit before {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -369,15 +341,14 @@ TEST(reading, a_record_number_beyond_16_bits_names_no_document)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("sixteen_bits"));
 
-    browser_test::Workstation workstation;
-    workstation.ini_for_ward("2301");
-    test_db::use(sqlca, test_db::Database::sqlite);
-    sqlca.DBParm = Text("ConnectString='DRIVER=SQLite3;Database=" + file.toStdString() + ";NoCreat=1'");
-    sqlca.connect();
-    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
     {
-        w_quorlin window;
-        window.open_event();
+        browser_test::WardWindow ward({.word_processor = false,
+                                       .database = test_db::Database::sqlite,
+                                       .dbparm = "ConnectString='DRIVER=SQLite3;Database=" + file.toStdString() +
+                                                 ";NoCreat=1'",
+                                       .show = false});
+        ASSERT_TRUE(ward.opened());
+        w_quorlin& window = ward.window();
         control(window, "dw_patinward").setrow(3);  // 周杰
         auto& records = control(window, "dw_mr_list");
         ASSERT_EQ(records.rowcount(), 2);
@@ -390,5 +361,4 @@ TEST(reading, a_record_number_beyond_16_bits_names_no_document)
             EXPECT_EQ(platform::to_qstring(gs_remote_file), expected) << "file_no " << file_no;
         }
     }
-    sqlca.disconnect();
 }
