@@ -11,6 +11,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 #include "tests/support/vantord_process.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 
 #include <QGroupBox>
@@ -23,7 +24,6 @@
 
 using browser_test::control;
 using browser_test::label;
-using browser_test::store_on_server;
 using platform::Text;
 
 namespace {
@@ -77,43 +77,37 @@ ALTER TABLE mr_file_index ALTER COLUMN visit_id TYPE numeric(4, 0), ALTER COLUMN
 )";
 
 struct hostile_keys : ::testing::Test {
-    browser_test::Workstation workstation;
-    vantor_test::temp_dir server_root;
-    std::unique_ptr<vantor_test::vantord_process> server;
-    std::vector<std::string> trail;
-    std::unique_ptr<w_quorlin> window;
+    std::unique_ptr<browser_test::WardWindow> ward;
+    w_quorlin* window = nullptr;
 
     void SetUp() override
     {
         ASSERT_EQ(as_admin(hostile_rows), "");
         // Every document the rows could name, each saying whose it is: a mix-up shows.
+        browser_test::WardWindowSetup setup{.ward = "9901", .server = "127.61.35.1"};
         for (const char* file : {"1", "2"})
-            store_on_server(server_root.path(), std::string("D/MRDATA/?1/0000000X/") + file + ".doc",
-                            std::string("乙某 ") + file);
+            setup.documents.emplace_back(std::string("D/MRDATA/?1/0000000X/") + file + ".doc",
+                                         std::string("乙某 ") + file);
         for (const char* file : {"1", "2", "3", "4", "9"})
-            store_on_server(server_root.path(), std::string("D/MRDATA/03/00990000/") + file + ".doc",
-                            std::string("丙某 ") + file);
+            setup.documents.emplace_back(std::string("D/MRDATA/03/00990000/") + file + ".doc",
+                                         std::string("丙某 ") + file);
         for (const char* file : {"7", "8"})
-            store_on_server(server_root.path(), std::string("D/MRDATA/04/00990000/") + file + ".doc",
-                            std::string("丁某 ") + file);
-        store_on_server(server_root.path(), "D/MRDATA/05/00990000/5.doc", "戊某 5");
-        server = std::make_unique<vantor_test::vantord_process>("127.61.35.1", server_root.path().string(),
-                                                                server_root.file("log"));
-        ASSERT_TRUE(server->listening());
-        workstation.install_word_processor();
-        workstation.ini_for_ward("9901");
-        window = browser_test::open_ward_window(trail, "127.61.35.1");
-        ASSERT_NE(window, nullptr);
+            setup.documents.emplace_back(std::string("D/MRDATA/04/00990000/") + file + ".doc",
+                                         std::string("丁某 ") + file);
+        setup.documents.emplace_back("D/MRDATA/05/00990000/5.doc", "戊某 5");
+        ward = std::make_unique<browser_test::WardWindow>(std::move(setup));
+        ASSERT_TRUE(ward->opened());
+        window = &ward->window();
     }
     void TearDown() override
     {
-        window.reset();
-        sqlca.disconnect();
+        window = nullptr;
+        ward.reset();
         EXPECT_EQ(as_admin(seed_again), "");
     }
     long gets_served() const
     {
-        const std::string log = server->log();
+        const std::string log = ward->server_log();
         long lines = 0;
         for (std::size_t at = log.find(" get "); at != std::string::npos; at = log.find(" get ", at + 1))
             ++lines;
@@ -171,9 +165,9 @@ TEST_F(hostile_keys, the_documents_listed_and_read_are_the_rows_own_or_none)
         EXPECT_TRUE(script.done());
         if (c.received) {
             ++reads;
-            ASSERT_TRUE(workstation.wait_for_invocations(reads));
+            ASSERT_TRUE(ward->workstation.wait_for_invocations(reads));
             EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
-            EXPECT_EQ(browser_test::file_bytes(workstation.received()).toStdString(), c.received);
+            EXPECT_EQ(browser_test::file_bytes(ward->workstation.received()).toStdString(), c.received);
             QTRY_COMPARE_WITH_TIMEOUT(gets_served(), served + 1, 10000);
         } else {
             QTest::qWait(300);
@@ -181,7 +175,7 @@ TEST_F(hostile_keys, the_documents_listed_and_read_are_the_rows_own_or_none)
             EXPECT_EQ(label(*window, "st_path").text().toStdString(), "");
         }
     }
-    EXPECT_EQ(static_cast<long>(trail.size()), reads);
+    EXPECT_EQ(static_cast<long>(ward->trail.size()), reads);
 }
 
 // Direction controls in what the database holds (a topic, a name, a department's name) would

@@ -2,6 +2,7 @@
 // controls and never through a list's cells, only the row keys move a current row, the buttons
 // are pressed with Space or Enter, and the window can be closed without the mouse.
 #include "browser/w_quorlin.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 #include "globals/mr.h"
 #include "tests/support/modal.h"
@@ -22,22 +23,15 @@ namespace {
 // Ward 2301 (普通外科): row 1 孙强 with documents 1 and 2, row 2 an empty bed, row 3 周杰 with
 // one document, row 4 an empty bed. Nobody serves the documents: a read ends in -2.
 struct keyboard : ::testing::Test {
-    browser_test::Workstation workstation;
-    std::vector<std::string> trail;
-    std::unique_ptr<w_quorlin> window;
+    browser_test::WardWindow ward{{.word_processor = false, .server = "127.61.33.20"}};
+    std::vector<std::string>& trail = ward.trail;
+    w_quorlin* window = ward.opened() ? &ward.window() : nullptr;
 
     void SetUp() override
     {
-        workstation.ini_for_ward("2301");
-        window = browser_test::open_ward_window(trail, "127.61.33.20");
-        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ward.opened());
         ASSERT_EQ(patients().rowcount(), 4);
         ASSERT_EQ(records().rowcount(), 2);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        sqlca.disconnect();
     }
 
     platform::dataview::Control& patients() { return control(*window, "dw_patinward"); }
@@ -62,13 +56,13 @@ struct keyboard : ::testing::Test {
         ASSERT_TRUE(browser_test::wait_for_read_end(*window));
         EXPECT_TRUE(unreachable.done());
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
     }
 
     // The control that holds the focus (a list's inner view counts as the list).
     std::string focused()
     {
-        for (QWidget* w = QApplication::focusWidget(); w && w != window.get(); w = w->parentWidget())
+        for (QWidget* w = QApplication::focusWidget(); w && w != window; w = w->parentWidget())
             if (qobject_cast<QPushButton*>(w) || qobject_cast<platform::dataview::Control*>(w))
                 return w->objectName().toStdString();
         return "?";

@@ -11,6 +11,7 @@
 #include "platform/core/units.h"
 #include "platform/widgets/screen.h"
 #include "platform/widgets/window_place.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 
 #include <QAbstractButton>
@@ -516,30 +517,21 @@ namespace {
 
 // The window of the whole test hospital (ward "0000": every bed), opened as the program opens it.
 struct ward_window : ::testing::Test {
-    browser_test::Workstation workstation;
-    std::vector<std::string> trail;
-
-    void SetUp() override
-    {
-        forget_place();
-        workstation.ini_for_ward("0000");
-    }
-    void TearDown() override
-    {
-        forget_place();
-        sqlca.disconnect();
-    }
+    void SetUp() override { forget_place(); }
+    void TearDown() override { forget_place(); }
     static void forget_place()
     {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("quorlin"), QStringLiteral("quorlin"))
             .remove(QStringLiteral("w_quorlin"));
     }
-    std::unique_ptr<w_quorlin> open()
+    static std::unique_ptr<browser_test::WardWindow> open()
     {
-        auto window = browser_test::open_ward_window(trail, "127.61.31.90");
-        if (window)
-            QTest::qWait(20);  // the platform's resize of a restored or maximised window
-        return window;
+        auto ward = std::make_unique<browser_test::WardWindow>(
+            browser_test::WardWindowSetup{.ward = "0000", .word_processor = false, .server = "127.61.31.90"});
+        if (!ward->opened())
+            return nullptr;
+        QTest::qWait(20);  // the platform's resize of a restored or maximised window
+        return ward;
     }
 };
 
@@ -571,8 +563,9 @@ TEST_F(ward_window, grows_with_the_window_and_shows_a_whole_ward_on_a_large_scre
     } sizes[] = {{"design size", w_quorlin::design_size()}, {"1280x800", {1280, 800}}, {"maximised", {}}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(s.what);
-        auto window = open();
-        ASSERT_NE(window, nullptr);
+        const auto ward = open();
+        ASSERT_NE(ward, nullptr);
+        w_quorlin* const window = &ward->window();
         if (s.size.isEmpty())
             window->showMaximized();
         else
@@ -665,16 +658,18 @@ TEST_F(ward_window, grows_with_the_window_and_shows_a_whole_ward_on_a_large_scre
 TEST_F(ward_window, opens_where_the_user_left_it_on_a_screen_that_exists)
 {
     {
-        auto window = open();
-        ASSERT_NE(window, nullptr);
+        const auto ward = open();
+        ASSERT_NE(ward, nullptr);
+        w_quorlin* const window = &ward->window();
         EXPECT_FALSE(window->isMaximized()) << "the first start: the design size";
         window->showMaximized();
         QTRY_VERIFY(window->isMaximized());
         window->close();
     }
     {
-        auto window = open();
-        ASSERT_NE(window, nullptr);
+        const auto ward = open();
+        ASSERT_NE(ward, nullptr);
+        w_quorlin* const window = &ward->window();
         EXPECT_TRUE(window->isMaximized());
         window->showNormal();
         QTRY_VERIFY(!window->isMaximized());
@@ -683,16 +678,18 @@ TEST_F(ward_window, opens_where_the_user_left_it_on_a_screen_that_exists)
         window->close();
     }
     {
-        auto window = open();
-        ASSERT_NE(window, nullptr);
+        const auto ward = open();
+        ASSERT_NE(ward, nullptr);
+        w_quorlin* const window = &ward->window();
         EXPECT_FALSE(window->isMaximized());
         EXPECT_EQ(window->geometry(), QRect(100, 60, 1000, 700));
         window->close();
     }
     // Left on a monitor that has since gone (right of this one).
     platform::remember_place(QStringLiteral("w_quorlin"), {QRect(2100, 100, 1000, 700), true});
-    auto window = open();
-    ASSERT_NE(window, nullptr);
+    const auto ward = open();
+    ASSERT_NE(ward, nullptr);
+    w_quorlin* const window = &ward->window();
     EXPECT_FALSE(window->isMaximized());
     EXPECT_EQ(window->size(), w_quorlin::design_size());
     const QPoint centre = platform::centred_units(QGuiApplication::primaryScreen()->size(), {2953, 1920});

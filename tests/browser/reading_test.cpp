@@ -326,9 +326,10 @@ TEST(reading_live, a_window_closed_during_a_read_shows_nothing_and_leaves_no_cop
     ASSERT_TRUE(ward.opened());
     const browser_test::Workstation& workstation = ward.workstation;
     QTest::mouseClick(&ward.button("cb_read"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(label(ward.window(), "st_read").text(), QStringLiteral("读取中 2,000 字节"), peer_wait_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(label(ward.window(), "st_read").text(), QStringLiteral("读取中 2,000 字节"),
+                              peer_wait_ms);
     ASSERT_EQ(workstation.copies().size(), 1);
-    ward.close();  // the window goes while the library still waits for the server
+    ward.end();  // the window goes while the library still waits for the server
     last_reply->open();
     slow.finish();
     EXPECT_EQ(slow.messages().back(), close_request()) << "the fetch ran to its end on its own";

@@ -2,6 +2,7 @@
 // window's widgets is recorded (its region in window coordinates) while the user clicks
 // another patient, and each must fall where something visibly changed.
 #include "browser/w_quorlin.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 #include "globals/mr.h"
 #include "tests/support/test_database.h"
@@ -81,15 +82,13 @@ void settle()
 // rest of the patient list, not its scroll bars or frame, not the details' static headings.
 TEST(browser_repaint, a_patient_change_redraws_what_changed)
 {
-    browser_test::Workstation workstation;
-    workstation.ini_for_ward("2301");
-    std::vector<std::string> trail;
-    const auto window = browser_test::open_ward_window(trail, "127.61.33.21");
-    ASSERT_NE(window, nullptr);
+    browser_test::WardWindow ward({.word_processor = false, .server = "127.61.33.21"});
+    ASSERT_TRUE(ward.opened());
+    w_quorlin* const window = &ward.window();
     auto& patients = control(*window, "dw_patinward");
     auto& records = control(*window, "dw_mr_list");
     ASSERT_EQ(patients.rowcount(), 4);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     settle();
 
     const auto before = shown_texts(*window);
@@ -120,5 +119,4 @@ TEST(browser_repaint, a_patient_change_redraws_what_changed)
                                       << beyond.boundingRect().y() << " " << beyond.boundingRect().width() << "x"
                                       << beyond.boundingRect().height();
     }
-    sqlca.disconnect();
 }

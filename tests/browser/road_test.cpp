@@ -342,11 +342,11 @@ TEST(reading, a_record_number_beyond_16_bits_names_no_document)
     QSqlDatabase::removeDatabase(QStringLiteral("sixteen_bits"));
 
     {
-        browser_test::WardWindow ward({.word_processor = false,
-                                       .database = test_db::Database::sqlite,
-                                       .dbparm = "ConnectString='DRIVER=SQLite3;Database=" + file.toStdString() +
-                                                 ";NoCreat=1'",
-                                       .show = false});
+        browser_test::WardWindow ward(
+            {.word_processor = false,
+             .database = test_db::Database::sqlite,
+             .dbparm = "ConnectString='DRIVER=SQLite3;Database=" + file.toStdString() + ";NoCreat=1'",
+             .show = false});
         ASSERT_TRUE(ward.opened());
         w_quorlin& window = ward.window();
         control(window, "dw_patinward").setrow(3);  // 周杰

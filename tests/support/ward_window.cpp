@@ -29,8 +29,8 @@ WardWindow::WardWindow(WardWindowSetup setup)
         root_ = std::make_unique<vantor_test::temp_dir>();
         for (const auto& [path, bytes] : setup.documents)
             store_on_server(root_->path(), path, bytes);
-        server_ = std::make_unique<vantor_test::vantord_process>(setup.server, root_->path().string(),
-                                                                root_->file("log"));
+        server_ =
+            std::make_unique<vantor_test::vantord_process>(setup.server, root_->path().string(), root_->file("log"));
         serving = server_->listening();
         if (!serving)
             ADD_FAILURE() << "vantord on " << setup.server << ": " << server_->log();
@@ -63,10 +63,10 @@ WardWindow::WardWindow(WardWindowSetup setup)
 
 WardWindow::~WardWindow()
 {
-    close();
+    end();
 }
 
-void WardWindow::close()
+void WardWindow::end()
 {
     if (closed_)
         return;

@@ -59,7 +59,7 @@ public:
     QPushButton& button(const char* name);
     // The window goes, then sqlca is disconnected, as at the program's end; the workstation and
     // the server stay until the fixture goes.
-    void close();
+    void end();
     // The folder vantord serves.
     std::string server_root() const;
     std::string server_log() const;
