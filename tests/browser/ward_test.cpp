@@ -9,6 +9,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 #include "tests/support/vantord_process.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 
 #include <QApplication>
@@ -34,29 +35,29 @@ using platform::Text;
 
 namespace {
 
-// The window of a ward, connected to the test hospital, with the access trail in `trail`.
+// The window of a ward, connected to the test hospital, with the access trail in `trail()`.
 struct ward : ::testing::Test {
-    browser_test::Workstation workstation;
-    std::vector<std::string> trail;
-    std::unique_ptr<w_quorlin> window;
+    std::unique_ptr<browser_test::WardWindow> opened;
+    w_quorlin* window = nullptr;
 
+    void open(browser_test::WardWindowSetup setup)
+    {
+        opened = std::make_unique<browser_test::WardWindow>(std::move(setup));
+        ASSERT_TRUE(opened->opened());
+        window = &opened->window();
+    }
+    // Without a word processor, the documents read from where nobody listens.
     void open(const std::string& wardcode, const std::string& more_ini = "")
     {
-        workstation.ini_for_ward(wardcode);
-        if (!more_ini.empty()) {
-            QFile ini(workstation.dir.file(QStringLiteral("quorlin.ini")));
-            ASSERT_TRUE(ini.open(QIODevice::Append));
-            ini.write(more_ini.data(), static_cast<qint64>(more_ini.size()));
-        }
-        // Nobody listens on 127.61.33.9 unless a test starts vantord there.
-        window = browser_test::open_ward_window(trail, "127.61.33.9");
-        ASSERT_NE(window, nullptr);
+        open({.ward = wardcode, .more_ini = more_ini, .word_processor = false, .server = "127.61.33.9"});
     }
     void TearDown() override
     {
-        window.reset();
-        sqlca.disconnect();
+        window = nullptr;
+        opened.reset();
     }
+    browser_test::Workstation& workstation() { return opened->workstation; }
+    std::vector<std::string>& trail() { return opened->trail; }
 
     platform::dataview::Control& patients() { return control(*window, "dw_patinward"); }
     platform::dataview::Control& records() { return control(*window, "dw_mr_list"); }
@@ -87,7 +88,7 @@ struct ward : ::testing::Test {
     void reactivate()
     {
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
     }
     // A search from the patient list, ended by Esc.
     void find(const QString& keys)
@@ -164,10 +165,10 @@ TEST_F(ward, the_search_keeps_its_keys_then_enter_reads)
     EXPECT_TRUE(unreachable.done());
     reactivate();
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("-2   失败")) << "nobody serves the documents";
-    ASSERT_EQ(trail.size(), 1u);
-    EXPECT_TRUE(trail[0].ends_with(" user=DOCTOR1 patient=12345678 visit=3 file=" + file_no +
-                                   " remote=" + platform::to_qstring(gs_remote_file).toStdString() + " result=-2"))
-        << trail[0];
+    ASSERT_EQ(trail().size(), 1u);
+    EXPECT_TRUE(trail()[0].ends_with(" user=DOCTOR1 patient=12345678 visit=3 file=" + file_no +
+                                     " remote=" + platform::to_qstring(gs_remote_file).toStdString() + " result=-2"))
+        << trail()[0];
 
     // A new search after the pause: the other bed 1.
     patients().setfocus();
@@ -184,28 +185,24 @@ TEST_F(ward, the_search_keeps_its_keys_then_enter_reads)
 
 TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
 {
-    vantor_test::temp_dir server_root;
     // 孙强 (23000001): documents 1 and 2 on E:\MR\SURGERY; 周杰's document is not on the server.
-    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", "admission");
-    store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", "operation");
-    vantor_test::vantord_process server("127.61.33.1", server_root.path().string(), server_root.file("log"));
-    ASSERT_TRUE(server.listening());
-    workstation.install_word_processor();
-    open("2301");
-    gu_filesystem.ip = Text("127.61.33.1");
+    open({.ward = "2301",
+          .server = "127.61.33.1",
+          .documents = {{"E/MR/SURGERY/01/00230000/1.doc", "admission"},
+                        {"E/MR/SURGERY/01/00230000/2.doc", "operation"}}});
 
     // Enter in the patient list reads nothing.
     patients().setfocus();
     press(Qt::Key_Return);
     EXPECT_EQ(label(*window, "st_result").text(), QString());
-    EXPECT_TRUE(trail.empty());
+    EXPECT_TRUE(trail().empty());
 
     records().setfocus();
     const std::string file_no = cell(records(), records().getrow(), "file_no");
     press(Qt::Key_Enter);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
-    ASSERT_TRUE(workstation.wait_for_invocations(1));
+    ASSERT_TRUE(workstation().wait_for_invocations(1));
 
     patients().setrow(3);  // 周杰
     records().setfocus();
@@ -218,15 +215,15 @@ TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
     reactivate();
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("-4   失败"));
 
-    ASSERT_EQ(trail.size(), 2u);
-    EXPECT_TRUE(trail[0].ends_with(" user=DOCTOR1 patient=23000001 visit=1 file=" + file_no +
-                                   " remote=E:\\MR\\SURGERY\\01\\00230000\\" + file_no + ".doc result=0"))
-        << trail[0];
+    ASSERT_EQ(trail().size(), 2u);
+    EXPECT_TRUE(trail()[0].ends_with(" user=DOCTOR1 patient=23000001 visit=1 file=" + file_no +
+                                     " remote=E:\\MR\\SURGERY\\01\\00230000\\" + file_no + ".doc result=0"))
+        << trail()[0];
     EXPECT_TRUE(
-        trail[1].ends_with(" user=DOCTOR1 patient=2300000123 visit=4 file=1"
-                           " remote=E:\\MR\\SURGERY\\23\\23000001\\1.doc result=-4"))
-        << trail[1];
-    for (const std::string& line : trail) {
+        trail()[1].ends_with(" user=DOCTOR1 patient=2300000123 visit=4 file=1"
+                             " remote=E:\\MR\\SURGERY\\23\\23000001\\1.doc result=-4"))
+        << trail()[1];
+    for (const std::string& line : trail()) {
         EXPECT_TRUE(line.starts_with("read time=")) << line;
         EXPECT_EQ(line.find(test_db::password()), std::string::npos) << line;
         EXPECT_EQ(line.find("admission"), std::string::npos) << line;
@@ -234,7 +231,7 @@ TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
 
     // F5 refills the patient list as "病人列表" does: row 1 again.
     EXPECT_EQ(patients().getrow(), 3);
-    QTest::keyClick(window.get(), Qt::Key_F5);
+    QTest::keyClick(window, Qt::Key_F5);
     EXPECT_EQ(patients().getrow(), 1);
     EXPECT_EQ(patients().rowcount(), 4);
     EXPECT_EQ(cell(control(*window, "dw_patinfo"), 1, "pats_in_hospital_patient_id"), "23000001");
@@ -307,11 +304,11 @@ TEST_F(ward, the_idle_lock_hides_the_data_and_asks_for_the_password)
 
 TEST_F(ward, the_idle_lock_comes_on_time_over_a_message_left_open)
 {
-    vantor_test::temp_dir server_root;
-    store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "hernia repair");
-    vantor_test::vantord_process server("127.61.33.2", server_root.path().string(), server_root.file("log"));
-    ASSERT_TRUE(server.listening());
-    open("2301", "[security]\r\nidlelock=0.02\r\n");  // 1.2 seconds; no word processor on PATH
+    open({.ward = "2301",
+          .more_ini = "[security]\r\nidlelock=0.02\r\n",  // 1.2 seconds
+          .word_processor = false,  // none on PATH
+          .server = "127.61.33.2",
+          .documents = {{"E/MR/SURGERY/23/23000001/1.doc", "hernia repair"}}});
     patients().setrow(3);  // 周杰
     const struct {
         const char* server;
@@ -358,17 +355,12 @@ namespace {
 struct ward_reading : ward {
     void open_on_zhou_jie(const char* address, const std::string& more_ini = "")
     {
-        store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
-        server = std::make_unique<vantor_test::vantord_process>(address, server_root.path().string(),
-                                                                server_root.file("log"));
-        ASSERT_TRUE(server->listening());
-        workstation.install_word_processor();
-        open("2301", more_ini);
-        gu_filesystem.ip = Text(address);
+        open({.ward = "2301",
+              .more_ini = more_ini,
+              .server = address,
+              .documents = {{"E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair"}}});
         patients().setrow(3);
     }
-    vantor_test::temp_dir server_root;
-    std::unique_ptr<vantor_test::vantord_process> server;
 };
 
 }  // namespace
@@ -396,14 +388,14 @@ TEST_F(ward_reading, the_lock_closes_the_documents_on_screen_and_a_read_after_un
     QTest::mouseClick(cb_read, Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     ASSERT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
-    ASSERT_TRUE(workstation.wait_for_invocations(1));
-    ASSERT_TRUE(workstation.word_processor_running());
-    ASSERT_EQ(workstation.copies().size(), 1);
+    ASSERT_TRUE(workstation().wait_for_invocations(1));
+    ASSERT_TRUE(workstation().word_processor_running());
+    ASSERT_EQ(workstation().copies().size(), 1);
 
     window->lock();
     EXPECT_TRUE(window->locked());
-    EXPECT_FALSE(workstation.word_processor_running()) << "the patient's document is not left open beside the lock";
-    EXPECT_EQ(workstation.copies(), QStringList());
+    EXPECT_FALSE(workstation().word_processor_running()) << "the patient's document is not left open beside the lock";
+    EXPECT_EQ(workstation().copies(), QStringList());
     EXPECT_TRUE(st_documents->isVisible());
     EXPECT_EQ(st_documents->text(), QStringLiteral("已打开的病历文档均已关闭；解锁后请重新阅读病历。"));
 
@@ -411,9 +403,9 @@ TEST_F(ward_reading, the_lock_closes_the_documents_on_screen_and_a_read_after_un
     QTest::mouseClick(cb_read, Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_EQ(label(*window, "st_result").text(), QStringLiteral("0   成功"));
-    ASSERT_TRUE(workstation.wait_for_invocations(2));
-    EXPECT_TRUE(workstation.word_processor_running()) << "a new instance for the read after the lock";
-    EXPECT_EQ(browser_test::file_bytes(workstation.received(2)), QByteArray("周杰: hernia repair"));
+    ASSERT_TRUE(workstation().wait_for_invocations(2));
+    EXPECT_TRUE(workstation().word_processor_running()) << "a new instance for the read after the lock";
+    EXPECT_EQ(browser_test::file_bytes(workstation().received(2)), QByteArray("周杰: hernia repair"));
 }
 
 // What the lock panel says of documents after a read: a document shown by the word processor is
@@ -427,17 +419,12 @@ TEST(ward_lock_panel, speaks_of_closed_documents_only_when_it_closed_one)
     } const cases[] = {{true, true}, {false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word_processor ? "a document open" : "none could be opened");
-        browser_test::Workstation workstation;
-        vantor_test::temp_dir server_root;
-        store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair");
-        vantor_test::vantord_process server("127.61.33.6", server_root.path().string(), server_root.file("log"));
-        ASSERT_TRUE(server.listening());
-        if (c.word_processor)
-            workstation.install_word_processor();
-        workstation.ini_for_ward("2301");
-        std::vector<std::string> trail;
-        std::unique_ptr<w_quorlin> window = browser_test::open_ward_window(trail, "127.61.33.6");
-        ASSERT_NE(window, nullptr);
+        browser_test::WardWindow ward({.word_processor = c.word_processor,
+                                       .server = "127.61.33.6",
+                                       .documents = {{"E/MR/SURGERY/23/23000001/1.doc", "周杰: hernia repair"}}});
+        ASSERT_TRUE(ward.opened());
+        const browser_test::Workstation& workstation = ward.workstation;
+        w_quorlin* const window = &ward.window();
         control(*window, "dw_patinward").setrow(3);  // 周杰
 
         test_support::ModalScript script;
@@ -456,8 +443,6 @@ TEST(ward_lock_panel, speaks_of_closed_documents_only_when_it_closed_one)
         ASSERT_NE(st_documents, nullptr);
         EXPECT_EQ(st_documents->isVisible(), c.mentioned);
         EXPECT_EQ(st_documents->text(), QStringLiteral("已打开的病历文档均已关闭；解锁后请重新阅读病历。"));
-        window.reset();
-        sqlca.disconnect();
     }
 }
 
@@ -466,11 +451,11 @@ TEST_F(ward_reading, the_user_closing_the_word_processor_removes_the_copies_it_s
     open_on_zhou_jie("127.61.33.4");
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
-    ASSERT_TRUE(workstation.wait_for_invocations(1));
-    ASSERT_EQ(workstation.copies().size(), 1);
+    ASSERT_TRUE(workstation().wait_for_invocations(1));
+    ASSERT_EQ(workstation().copies().size(), 1);
 
-    workstation.end_word_processor();
-    QTRY_VERIFY_WITH_TIMEOUT(workstation.copies().isEmpty(), 10000);
+    workstation().end_word_processor();
+    QTRY_VERIFY_WITH_TIMEOUT(workstation().copies().isEmpty(), 10000);
 }
 
 // A word processor that dies or stops before it shows the document: the read says so, and the
@@ -480,7 +465,7 @@ TEST_F(ward_reading, a_word_processor_that_dies_before_showing_the_document_is_r
     open_on_zhou_jie("127.61.33.5", "[security]\r\nidlelock=10\r\n");
     for (const char* dies : {"kill -KILL $$", "kill -STOP $$", "exit 1"}) {
         SCOPED_TRACE(dies);
-        workstation.install_word_processor_that(dies);
+        workstation().install_word_processor_that(dies);
         test_support::ModalScript script;
         QString box;
         script.window(QString(), [&](QWidget* w) {
@@ -503,10 +488,10 @@ TEST_F(ward_reading, a_word_processor_that_dies_before_showing_the_document_is_r
         ASSERT_FALSE(window->locked());
     }
     // The one that starts and shows is not reported.
-    workstation.install_word_processor();
+    workstation().install_word_processor();
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
-    ASSERT_TRUE(workstation.wait_for_invocations(1));
+    ASSERT_TRUE(workstation().wait_for_invocations(1));
     QTest::qWait(1500);
     EXPECT_EQ(label(*window, "st_read").text(), QStringLiteral("病历已打开"));
 }
