@@ -2,6 +2,7 @@
 // the hospital's layout or what changed in the database since the list was filled. On a cluster
 // of these tests' own, whose rows a case may change (and puts back).
 #include "browser/w_quorlin.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 #include "globals/mr.h"
 #include "tests/support/test_database.h"
@@ -75,14 +76,10 @@ TEST(details, ShowTheHighlightedRowsOwnPatientOrNobody)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         as_admin(c.before_opening);
-        browser_test::Workstation workstation;
-        workstation.ini_for_ward(c.wardcode);
-        test_db::use(sqlca, test_db::Database::hospital);
-        sqlca.connect();
-        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
         {
-            w_quorlin window;
-            window.open_event();
+            browser_test::WardWindow ward({.ward = c.wardcode, .word_processor = false, .show = false});
+            ASSERT_TRUE(ward.opened());
+            w_quorlin& window = ward.window();
             as_admin(c.after_filling);
             auto& patients = control(window, "dw_patinward");
             auto& details = control(window, "dw_patinfo");
@@ -117,7 +114,6 @@ TEST(details, ShowTheHighlightedRowsOwnPatientOrNobody)
         }
         if (!c.marked)
             as_admin(c.undo);
-        sqlca.disconnect();
     }
 }
 

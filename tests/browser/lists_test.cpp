@@ -1,6 +1,7 @@
 // The patient list narrowed to the workstation's department, and what follows the current
 // patient: details, record list and the document that a read would fetch.
 #include "browser/w_quorlin.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 #include "globals/mr.h"
 #include "tests/support/test_database.h"
@@ -19,16 +20,13 @@ using platform::Text;
 namespace {
 
 struct lists : ::testing::Test {
-    browser_test::Workstation workstation;
+    void SetUp() override { gs_remote_file = Text(); }
 
-    void SetUp() override
+    // The window of the ward, opened but not shown.
+    static browser_test::WardWindowSetup ward(const char* wardcode)
     {
-        test_db::use(sqlca, test_db::Database::hospital);
-        sqlca.connect();
-        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
-        gs_remote_file = Text();
+        return {.ward = wardcode, .word_processor = false, .show = false};
     }
-    void TearDown() override { sqlca.disconnect(); }
 
     static std::multiset<std::string> departments(const platform::dataview::Control& list)
     {
@@ -62,9 +60,16 @@ TEST_F(lists, the_ward_code_narrows_the_list_to_its_department)
         {"a ward nobody knows", "wardcode=9999", depts{}},
     };
     for (const auto& c : cases) {
-        workstation.dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\n" + c.ini + "\r\n");
-        w_quorlin window;
-        window.open_event();
+        browser_test::WardWindow ward({.ward = "",
+                                       .word_processor = false,
+                                       .prepare =
+                                           [&](browser_test::Workstation& workstation) {
+                                               workstation.dir.write(QStringLiteral("quorlin.ini"),
+                                                                     "[dept]\r\n" + c.ini + "\r\n");
+                                           },
+                                       .show = false});
+        ASSERT_TRUE(ward.opened()) << c.what;
+        w_quorlin& window = ward.window();
         const auto& list = control(window, "dw_patinward");
         EXPECT_EQ(departments(list), c.expected) << c.what;
         if (c.expected.empty()) {
@@ -79,13 +84,16 @@ TEST_F(lists, the_ward_code_narrows_the_list_to_its_department)
 
 TEST_F(lists, opening_shows_the_last_bed_then_row_1)
 {
-    workstation.ini_for_ward("3501");
-    w_quorlin window;
-    auto& details = control(window, "dw_patinfo");
     std::vector<std::string> shown;
-    QObject::connect(&details, &platform::dataview::Control::retrieveend, &details,
-                     [&] { shown.push_back(cell(details, 1, "pats_in_hospital_patient_id")); });
-    window.open_event();
+    browser_test::WardWindowSetup setup = ward("3501");
+    setup.before_open = [&](w_quorlin& window) {
+        auto& details = control(window, "dw_patinfo");
+        QObject::connect(&details, &platform::dataview::Control::retrieveend, &details,
+                         [&] { shown.push_back(cell(details, 1, "pats_in_hospital_patient_id")); });
+    };
+    browser_test::WardWindow opened(std::move(setup));
+    ASSERT_TRUE(opened.opened());
+    w_quorlin& window = opened.window();
     // What the fill itself shows before is the window's affair; the two moves end it.
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(shown.end() - 2, shown.end()),
@@ -96,9 +104,9 @@ TEST_F(lists, opening_shows_the_last_bed_then_row_1)
 
 TEST_F(lists, a_patient_without_documents_leaves_nothing_to_read)
 {
-    workstation.ini_for_ward("3501");
-    w_quorlin window;
-    window.open_event();
+    browser_test::WardWindow opened(ward("3501"));
+    ASSERT_TRUE(opened.opened());
+    w_quorlin& window = opened.window();
     auto& patients = control(window, "dw_patinward");
     ASSERT_EQ(cell(patients, 1, "p_id"), "35000001");
     ASSERT_EQ(label(window, "st_path").text(), QStringLiteral("D:\\MRDATA\\01\\00350000\\1.doc"));
@@ -112,9 +120,9 @@ TEST_F(lists, a_patient_without_documents_leaves_nothing_to_read)
 
 TEST_F(lists, after_a_new_fill_the_patient_shown_is_the_one_highlighted)
 {
-    workstation.ini_for_ward("2301");
-    w_quorlin window;
-    window.open_event();
+    browser_test::WardWindow opened(ward("2301"));
+    ASSERT_TRUE(opened.opened());
+    w_quorlin& window = opened.window();
     auto& patients = control(window, "dw_patinward");
     patients.setrow(3);
     ASSERT_EQ(cell(control(window, "dw_patinfo"), 1, "pats_in_hospital_patient_id"), "2300000123");
@@ -128,7 +136,7 @@ TEST_F(lists, after_a_new_fill_the_patient_shown_is_the_one_highlighted)
     EXPECT_EQ(control(window, "dw_mr_list").rowcount(), 2);
 
     // The workstation's ward changed to one nobody knows: an empty list shows nobody.
-    workstation.ini_for_ward("9999");
+    opened.workstation.ini_for_ward("9999");
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cb_retrieve")), Qt::LeftButton);
     EXPECT_EQ(patients.rowcount(), 0);
     EXPECT_EQ(control(window, "dw_patinfo").rowcount(), 0);
@@ -139,9 +147,9 @@ TEST_F(lists, after_a_new_fill_the_patient_shown_is_the_one_highlighted)
 
 TEST_F(lists, an_empty_bed_shows_no_documents_and_no_details)
 {
-    workstation.ini_for_ward("2301");
-    w_quorlin window;
-    window.open_event();
+    browser_test::WardWindow opened(ward("2301"));
+    ASSERT_TRUE(opened.opened());
+    w_quorlin& window = opened.window();
     auto& patients = control(window, "dw_patinward");
     patients.setrow(2);
     EXPECT_EQ(cell(patients, 2, "bed_no"), "2");

@@ -8,6 +8,7 @@
 #include "platform/core/statement_thread.h"
 #include "tests/support/modal.h"
 #include "tests/support/test_database.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 
 #include <QElapsedTimer>
@@ -42,25 +43,22 @@ QString outage_text(platform::Outage outage, int seconds)
 }
 
 struct outage : ::testing::Test {
-    browser_test::Workstation workstation;
-    std::unique_ptr<w_quorlin> window;
+    std::unique_ptr<browser_test::WardWindow> ward;
+    w_quorlin* window = nullptr;
 
     void SetUp() override
     {
-        workstation.ini_for_ward("2301");  // 孙强 in bed 1, bed 2 empty, 周杰 in bed 3
-        test_db::use(sqlca, test_db::Database::hospital);
         sqlca.QueryTimeout = 30;
-        sqlca.connect();
-        ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
-        window = std::make_unique<w_quorlin>();
-        window->open_event();
-        window->show();
+        // 孙强 in bed 1, bed 2 empty, 周杰 in bed 3.
+        ward = std::make_unique<browser_test::WardWindow>(browser_test::WardWindowSetup{.word_processor = false});
+        ASSERT_TRUE(ward->opened());
+        window = &ward->window();
         ASSERT_EQ(details_name(), "孙强");
     }
     void TearDown() override
     {
-        window.reset();
-        sqlca.disconnect();
+        window = nullptr;
+        ward.reset();
         sqlca.QueryTimeout = 30;
         cluster("resume", /*may_fail=*/true);  // a test that failed halfway leaves it up again
     }

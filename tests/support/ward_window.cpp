@@ -49,6 +49,8 @@ WardWindow::WardWindow(WardWindowSetup setup)
         gu_filesystem.ip = platform::Text(setup.server);
     window_ = std::make_unique<w_quorlin>();
     window_->set_access_trail(std::make_unique<lines_sink>(trail));
+    if (setup.before_open)
+        setup.before_open(*window_);
     window_->open_event();
     bool active = true;
     if (setup.show) {

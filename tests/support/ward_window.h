@@ -41,6 +41,8 @@ struct WardWindowSetup {
     // Runs once the workstation is ready, before the window is made (another word processor,
     // another quorlin.ini).
     std::function<void(Workstation&)> prepare{};
+    // Runs on the window once it is made, before it opens (to watch its first fill).
+    std::function<void(w_quorlin&)> before_open{};
     bool show = true;  // shown and made active
 };
 
