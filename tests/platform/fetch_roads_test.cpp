@@ -25,11 +25,7 @@ using namespace platform::dataview;
 using platform::Text;
 using platform::Transaction;
 using test_db::Database;
-
-std::string utf8(const Text& text)
-{
-    return platform::to_qstring(text).toStdString();
-}
+using test_db::utf8;
 
 // One row of every kind of value, NULL in every type, a quote and Chinese text.
 const Definition& typed()

@@ -21,11 +21,7 @@ namespace {
 using namespace platform::dataview;
 using platform::Text;
 using platform::Transaction;
-
-std::string utf8(const Text& text)
-{
-    return platform::to_qstring(text).toStdString();
-}
+using test_db::utf8;
 
 // The documents of a patient; the column names mark the statement in pg_prepared_statements.
 const Definition& documents()

@@ -17,11 +17,7 @@ using platform::Sql;
 using platform::Text;
 using platform::Transaction;
 using test_db::Database;
-
-std::string utf8(const Text& text)
-{
-    return platform::to_qstring(text).toStdString();
-}
+using test_db::utf8;
 
 // As the application's sqlca: built before the application object, destroyed after it.
 Transaction global_sqlca;

@@ -122,6 +122,11 @@ platform::Text gbk(std::string_view utf8)
     return platform::to_text(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
+std::string utf8(const platform::Text& text)
+{
+    return platform::to_qstring(text).toStdString();
+}
+
 std::string outage_cluster(const std::string& command, const std::vector<std::string>& arguments)
 {
     QStringList all{QString::fromStdString(command), QString::fromStdString(setting("QUORLIN_OUTAGE_DB_STATE"))};

@@ -117,5 +117,7 @@ private:
 
 // A UTF-8 literal as the GBK text sqlca returns.
 platform::Text gbk(std::string_view utf8);
+// GBK text from sqlca as UTF-8, to compare with literals (a NULL reads as "").
+std::string utf8(const platform::Text& text);
 
 }  // namespace test_db

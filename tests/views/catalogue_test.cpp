@@ -19,11 +19,7 @@ using platform::SqlArg;
 using platform::Text;
 using platform::Transaction;
 using test_db::Database;
-
-std::string utf8(const Text& text)
-{
-    return platform::to_qstring(text).toStdString();
-}
+using test_db::utf8;
 
 // Expected values as UTF-8; nullopt for NULL.
 using Row = std::vector<std::optional<std::string>>;

@@ -47,14 +47,10 @@ using platform::Text;
 using platform::Transaction;
 using test_db::Database;
 
-std::string utf8(const Text& t)
-{
-    return t.is_null() ? std::string("(NULL)") : platform::to_qstring(t).toStdString();
-}
-
 std::string cell(const Store& s, long row, const char* column)
 {
-    return utf8(s.getitemstring(row, column));
+    const Text text = s.getitemstring(row, column);
+    return text.is_null() ? std::string("(NULL)") : test_db::utf8(text);
 }
 
 const std::vector<const char*> patient_columns = {"cname",
