@@ -1,12 +1,14 @@
 // The main window by keyboard alone, against the test hospital: Tab and Shift+Tab go round the
 // controls and never through a list's cells, only the row keys move a current row, the buttons
 // are pressed with Space or Enter, and the window can be closed without the mouse.
+#include "browser/read_words.h"
 #include "browser/w_quorlin.h"
 #include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 #include "globals/mr.h"
 #include "tests/support/modal.h"
 #include "tests/support/test_database.h"
+#include "transfer/vantor.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -50,8 +52,7 @@ struct keyboard : ::testing::Test {
     void read_by(const QKeySequence& keys)
     {
         test_support::ModalScript unreachable;
-        unreachable.message(QStringLiteral("读取病历失败"),
-                            QStringLiteral("病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。"));
+        unreachable.message(fetch_failure_title(), fetch_words(VANTOR_ERR_CONNECT).advice);
         press(keys);
         ASSERT_TRUE(browser_test::wait_for_read_end(*window));
         EXPECT_TRUE(unreachable.done());

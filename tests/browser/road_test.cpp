@@ -2,6 +2,7 @@
 // patients changed by click and by keys, the last document current, a read that lands the
 // server's bytes in the local file and in the word processor, and a read that fails.
 #include "app/mr_events.h"
+#include "browser/read_words.h"
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/core/file_size_signal.h"
@@ -16,6 +17,7 @@
 #include "tests/support/vantord_process.h"
 #include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
+#include "transfer/vantor.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -105,13 +107,12 @@ TEST(users_road, from_the_login_to_the_document_in_the_word_processor)
 
     // His document is not on the server: the code and 失败, what it means, no word processor.
     test_support::ModalScript missing;
-    missing.message(QStringLiteral("读取病历失败"),
-                    QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"));
+    missing.message(fetch_failure_title(), fetch_words(VANTOR_ERR_REFUSED).advice);
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cb_read")), Qt::LeftButton);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_TRUE(missing.done());
     EXPECT_EQ(st_result.text(), QStringLiteral("-4   失败"));
-    EXPECT_EQ(label(*window, "st_read").text(), QStringLiteral("病历文件不存在"));
+    EXPECT_EQ(label(*window, "st_read").text(), fetch_words(VANTOR_ERR_REFUSED).meaning);
     EXPECT_TRUE(label(*window, "st_start").text().startsWith(QStringLiteral("开始时间:")));
     EXPECT_TRUE(label(*window, "st_end").text().startsWith(QStringLiteral("结束时间:")));
 

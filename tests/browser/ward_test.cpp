@@ -2,6 +2,7 @@
 // the patient list, Enter and F5, the idle lock, and the access trail of every read.
 #include "browser/lock_panel.h"
 #include "browser/patient_search.h"
+#include "browser/read_words.h"
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
@@ -11,6 +12,7 @@
 #include "tests/support/vantord_process.h"
 #include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
+#include "transfer/vantor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -158,8 +160,7 @@ TEST_F(ward, the_search_keeps_its_keys_then_enter_reads)
     const std::string file_no = cell(records(), records().getrow(), "file_no");
 
     test_support::ModalScript unreachable;
-    unreachable.message(QStringLiteral("读取病历失败"),
-                        QStringLiteral("病历服务器无法连接：服务器未开机，或网络不通。\n请通知信息科。"));
+    unreachable.message(fetch_failure_title(), fetch_words(VANTOR_ERR_CONNECT).advice);
     press(Qt::Key_Return);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_TRUE(unreachable.done());
@@ -207,8 +208,7 @@ TEST_F(ward, enter_reads_f5_refills_and_each_read_leaves_a_line)
     patients().setrow(3);  // 周杰
     records().setfocus();
     test_support::ModalScript missing;
-    missing.message(QStringLiteral("读取病历失败"),
-                    QStringLiteral("病历服务器上没有这份病历的文件。\n请通知病案室或信息科核对。"));
+    missing.message(fetch_failure_title(), fetch_words(VANTOR_ERR_REFUSED).advice);
     press(Qt::Key_Return);
     ASSERT_TRUE(browser_test::wait_for_read_end(*window));
     EXPECT_TRUE(missing.done());
@@ -315,7 +315,7 @@ TEST_F(ward, the_idle_lock_comes_on_time_over_a_message_left_open)
         QString message;  // the read's, which nobody answers
         QString result;
     } cases[] = {
-        {"127.61.33.9", QStringLiteral("读取病历失败"), QStringLiteral("-2   失败")},  // nobody listens there
+        {"127.61.33.9", fetch_failure_title(), QStringLiteral("-2   失败")},  // nobody listens there
         {"127.61.33.2", QStringLiteral("系统错误"), QStringLiteral("0   成功")},  // no word processor
     };
     for (const auto& c : cases) {
