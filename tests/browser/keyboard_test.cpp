@@ -98,6 +98,10 @@ TEST_F(keyboard, tab_goes_round_the_controls_and_only_the_row_keys_move_a_row)
         {"dw_mr_list", QKeySequence(Qt::SHIFT | Qt::Key_Backtab), "dw_patinfo", 1, 2},
         {"dw_patinward", QKeySequence(Qt::SHIFT | Qt::Key_Backtab), "cb_read", 1, 2},
         {"cb_retrieve", QKeySequence(Qt::SHIFT | Qt::Key_Backtab), "dw_mr_list", 1, 2},
+        // Through the buttons, then the lists, in the given order.
+        {"cb_retrieve", QKeySequence(Qt::Key_Tab), "cb_1", 1, 2},
+        {"cb_retrieve", QKeySequence(Qt::Key_Tab, Qt::Key_Tab), "cb_read", 1, 2},
+        {"cb_retrieve", QKeySequence(Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab), "dw_patinward", 1, 2},
         // Tab and the other keys that are no row keys leave every row where it is.
         {"dw_patinward", QKeySequence(Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab), "cb_1", 1, 2},
         {"dw_patinward", QKeySequence(Qt::Key_Right, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return), "dw_patinward", 1,

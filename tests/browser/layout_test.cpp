@@ -1,6 +1,6 @@
 // w_quorlin as the user sees it before any data: its controls, their texts, fonts, borders and
 // colours; that each lies inside the window and its group box, none over another but where the
-// status line lays them so, and every text fits its control; the tab order, and the menu.
+// status line lays them so, and every text fits its control; and the menu.
 #include "browser/w_quorlin.h"
 #include "platform/widgets/dataview/free_form_view.h"
 #include "platform/widgets/dataview/view_model.h"
@@ -428,33 +428,6 @@ TEST(w_quorlin_layout, a_screen_reader_names_every_control)
         }
     EXPECT_EQ(QAccessible::queryAccessibleInterface(field("pat_master_index_name"))->text(QAccessible::Description),
               QStringLiteral("姓名"));
-}
-
-TEST(w_quorlin_layout, tab_goes_through_buttons_then_lists_in_the_given_order)
-{
-    w_quorlin window;
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.findChild<QWidget*>(QStringLiteral("cb_retrieve"))->setFocus();
-
-    // The name of the control that holds the focus (a list's inner view counts as the list).
-    auto focused = [&window]() -> QString {
-        for (QWidget* w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget())
-            if (!w->objectName().isEmpty() &&
-                (qobject_cast<QPushButton*>(w) || qobject_cast<platform::dataview::Control*>(w)))
-                return w->objectName();
-        return QStringLiteral("?");
-    };
-    QStringList seen{focused()};
-    for (int i = 0; i < 5; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (focused() != seen.last())
-            seen << focused();
-    }
-    EXPECT_EQ(seen.mid(0, 4), (QStringList{QStringLiteral("cb_retrieve"), QStringLiteral("cb_1"),
-                                           QStringLiteral("cb_read"), QStringLiteral("dw_patinward")}))
-        << seen.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(m_main, exit_closes_the_window_and_help_tells_what_runs)
