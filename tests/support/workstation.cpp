@@ -3,7 +3,6 @@
 #include "browser/w_quorlin.h"
 #include "globals/mr.h"
 #include "platform/core/gbk.h"
-#include "tests/support/lines_sink.h"
 #include "tests/support/run_copies.h"
 #include "tests/support/test_database.h"
 
@@ -174,29 +173,6 @@ bool wait_for_read_end(const w_quorlin& window, std::chrono::milliseconds limit)
         QThread::msleep(2);
     }
     return !window.reading();
-}
-
-std::unique_ptr<w_quorlin> open_ward_window(std::vector<std::string>& trail, const char* server_ip)
-{
-    test_db::use(sqlca, test_db::Database::hospital);
-    sqlca.connect();
-    if (!sqlca.is_connected()) {
-        ADD_FAILURE() << sqlca.SQLErrText.bytes();
-        return nullptr;
-    }
-    g_db_user = platform::Text("DOCTOR1");
-    g_operator = test_db::gbk("王建国");
-    gu_filesystem.ip = platform::Text(server_ip);
-    auto window = std::make_unique<w_quorlin>();
-    window->set_access_trail(std::make_unique<lines_sink>(trail));
-    window->open_event();
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get(), 5000)) {
-        ADD_FAILURE() << "the window was not activated";
-        return nullptr;
-    }
-    return window;
 }
 
 platform::dataview::Control& control(w_quorlin& window, const char* name)

@@ -80,11 +80,6 @@ void store_on_server(const std::filesystem::path& root, const std::string& relat
 // and the word processor started: false if it is still under way at the limit.
 bool wait_for_read_end(const w_quorlin& window, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
-// The main window of the ward that quorlin.ini names, as DOCTOR1 (王建国) of the test hospital
-// finds it once it has opened and is active: its access trail in `trail`, its documents read
-// from `server_ip`. nullptr (and a test failure) when the database or the window fails.
-std::unique_ptr<w_quorlin> open_ward_window(std::vector<std::string>& trail, const char* server_ip);
-
 platform::dataview::Control& control(w_quorlin& window, const char* name);
 // A click on a row of a grid, as the user makes it.
 void click_row(platform::dataview::Control& list, int row);
