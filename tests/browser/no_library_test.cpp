@@ -4,6 +4,7 @@
 // application object.
 #include "app/mr_application.h"
 #include "browser/w_quorlin.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 #include "globals/mr.h"
 #include "tests/support/modal.h"
@@ -22,16 +23,10 @@ using browser_test::label;
 TEST(no_library, the_first_read_names_the_failure_and_ends_the_program)
 {
     ASSERT_FALSE(QLibrary(QStringLiteral("vantor"), 1).load()) << "a libvantor is installed on this machine";
-    browser_test::Workstation workstation;
-    workstation.install_word_processor();
-    workstation.ini_for_ward("2301");
-    test_db::use(sqlca, test_db::Database::hospital);
-    sqlca.connect();
-    ASSERT_TRUE(sqlca.is_connected()) << sqlca.SQLErrText.bytes();
-
-    w_quorlin window;
-    window.open_event();
-    window.show();
+    browser_test::WardWindow ward;
+    ASSERT_TRUE(ward.opened());
+    const browser_test::Workstation& workstation = ward.workstation;
+    w_quorlin& window = ward.window();
     QString title, text;
     test_support::ModalScript script;
     script.window(QString(), [&](QWidget* w) {
