@@ -13,6 +13,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 #include "tests/support/vantord_process.h"
+#include "tests/support/ward_window.h"
 #include "tests/support/workstation.h"
 
 #include <QDir>
@@ -30,6 +31,16 @@ using browser_test::control;
 using browser_test::label;
 using browser_test::store_on_server;
 using platform::Text;
+
+namespace {
+
+// quorlin.ini of ward 2301 with the reading pane.
+void with_the_pane(browser_test::Workstation& workstation)
+{
+    workstation.dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nwardcode=2301\r\n[reader]\r\npane=1\r\n");
+}
+
+}  // namespace
 
 namespace {
 
@@ -203,25 +214,19 @@ TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a
 
     for (const pane_case& c : cases) {
         SCOPED_TRACE(c.name);
-        browser_test::Workstation workstation;
-        workstation.dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nwardcode=2301\r\n[reader]\r\npane=1\r\n");
-        workstation.install_word_processor();
-        vantor_test::temp_dir server_root;
-        store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/1.doc", "A admission note");
-        store_on_server(server_root.path(), "E/MR/SURGERY/01/00230000/2.doc", "B operation note");
-        store_on_server(server_root.path(), "E/MR/SURGERY/23/23000001/1.doc", "Z admission note");
-        vantor_test::vantord_process vantord("127.61.37.1", server_root.path().string(), server_root.file("log"));
-        ASSERT_TRUE(vantord.listening());
         qputenv("QUORLIN_PAGES_HELPER", QUORLIN_FAKE_PAGES);
         for (const auto& [name, value] : c.helper)
             qputenv(name, value);
-        test_db::use(sqlca, test_db::Database::hospital);
-        sqlca.connect();
-        gu_filesystem.ip = Text("127.61.37.1");
         {
-            w_quorlin window;
-            window.open_event();
-            window.show();
+            browser_test::WardWindow ward({.ward = "",
+                                           .server = "127.61.37.1",
+                                           .documents = {{"E/MR/SURGERY/01/00230000/1.doc", "A admission note"},
+                                                         {"E/MR/SURGERY/01/00230000/2.doc", "B operation note"},
+                                                         {"E/MR/SURGERY/23/23000001/1.doc", "Z admission note"}},
+                                           .prepare = with_the_pane});
+            ASSERT_TRUE(ward.opened());
+            browser_test::Workstation& workstation = ward.workstation;
+            w_quorlin& window = ward.window();
             ASSERT_TRUE(window.findChild<platform::PageView*>(QStringLiteral("pane")));
             const int shown = c.act(window, workstation);
             EXPECT_EQ(first_page_grey(window), shown);
@@ -229,7 +234,6 @@ TEST(reading_pane, only_the_current_reads_pages_are_drawn_and_nothing_outlives_a
                 EXPECT_FALSE(workstation.word_processor_running());
             }
         }
-        sqlca.disconnect();
         for (const auto& [name, value] : c.helper)
             qunsetenv(name);
         qunsetenv("QUORLIN_PAGES_HELPER");
@@ -246,16 +250,18 @@ void forget_window_settings()
 
 // Opens the window as the program does, at `size`; where it opened in `opened_at`.
 QPoint opened_at;
-std::unique_ptr<w_quorlin> window_of(QSize size)
+std::unique_ptr<browser_test::WardWindow> window_of(QSize size)
 {
-    auto window = std::make_unique<w_quorlin>();
-    window->open_event();
-    opened_at = window->pos();
-    window->show();
-    window->resize(size);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == size; }, 5000));
+    auto ward = std::make_unique<browser_test::WardWindow>(
+        browser_test::WardWindowSetup{.ward = "", .word_processor = false, .prepare = with_the_pane, .show = false});
+    EXPECT_TRUE(ward->opened());
+    w_quorlin& window = ward->window();
+    opened_at = window.pos();
+    window.show();
+    window.resize(size);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }, 5000));
     QTest::qWait(20);
-    return window;
+    return ward;
 }
 
 QPoint centred(QSize screen, QSize units)
@@ -277,18 +283,15 @@ QRect place(w_quorlin& window, const char* name)
 TEST(reading_pane, the_splitter_the_user_moves_stays_where_it_was_left_as_far_as_it_fits)
 {
     forget_window_settings();
-    browser_test::Workstation workstation;
-    workstation.dir.write(QStringLiteral("quorlin.ini"), "[dept]\r\nwardcode=2301\r\n[reader]\r\npane=1\r\n");
     qputenv("QUORLIN_PAGES_HELPER", QUORLIN_FAKE_PAGES);
-    test_db::use(sqlca, test_db::Database::hospital);
-    sqlca.connect();
     const QSize size(1600, 900);
 
     QRect designed_pane;  // with the splitter where it starts
     QRect moved_pane;
     int room = 0;  // how far the splitter can go: the window's width beyond its least
     {
-        auto window = window_of(size);
+        const auto ward = window_of(size);
+        w_quorlin* const window = &ward->window();
         EXPECT_EQ(opened_at, centred(QGuiApplication::primaryScreen()->size(), {2953 + 2200, 1920}))
             << "opened centred with the pane's width";
         room = size.width() - window->minimumWidth();
@@ -328,7 +331,8 @@ TEST(reading_pane, the_splitter_the_user_moves_stays_where_it_was_left_as_far_as
         window->close();
     }
     {
-        auto window = window_of(size);
+        const auto ward = window_of(size);
+        w_quorlin* const window = &ward->window();
         EXPECT_EQ(place(*window, "pane"), moved_pane) << "the next window has it where it was left";
     }
     const struct {
@@ -342,10 +346,10 @@ TEST(reading_pane, the_splitter_the_user_moves_stays_where_it_was_left_as_far_as
     for (const auto& k : kept_places) {
         SCOPED_TRACE(k.what);
         platform::remember_number(QStringLiteral("w_quorlin"), QStringLiteral("lists_extra"), k.kept);
-        auto window = window_of(size);
+        const auto ward = window_of(size);
+        w_quorlin* const window = &ward->window();
         EXPECT_EQ(place(*window, "pane"), designed_pane.adjusted(k.pane_moved, 0, 0, 0));
     }
-    sqlca.disconnect();
     qunsetenv("QUORLIN_PAGES_HELPER");
     forget_window_settings();
 }
