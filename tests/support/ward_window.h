@@ -4,7 +4,7 @@
 // and the window opened, shown and active, its access trail in `trail`. It goes in the reverse
 // order: the window closes, then sqlca is disconnected, then the server stops.
 //
-//     browser_test::WardWindow ward({.server = "127.61.31.2", .documents = {{"E/MR/…/1.doc", "note"}}});
+//     browser_test::WardWindow ward({.server = "127.61.<block>.2", .documents = {{"E/MR/…/1.doc", "note"}}});
 //     ASSERT_TRUE(ward.opened());
 //     QTest::mouseClick(&ward.button("cb_read"), Qt::LeftButton);
 
