@@ -29,7 +29,7 @@ class vantord_process;
 namespace browser_test {
 
 struct WardWindowSetup {
-    std::string ward = "2301";  // quorlin.ini's [dept] wardcode, the word processor's road
+    std::string ward = "2301";  // quorlin.ini's [dept] wardcode, the word processor's road ("": none written)
     std::string more_ini{};  // further sections of quorlin.ini
     bool word_processor = true;  // the stand-in soffice on PATH
     // Where the window reads (gu_filesystem.ip); with documents, a real vantord serves them there
