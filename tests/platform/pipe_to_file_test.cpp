@@ -112,7 +112,8 @@ TEST_F(pipe_to_file, a_cut_fails_the_writers_next_write)
 }
 
 // Cut before the writer has even opened the pipe (a read abandoned in its first moment): its open
-// must come back, and its first write fail.
+// must come back, and its writes fail long before the document's end (one may slip into the pipe
+// while the copier lets the open through), none of them into the file.
 TEST_F(pipe_to_file, a_writer_that_opens_only_after_the_cut_is_not_left_waiting)
 {
     PipeToFile pipe(fifo.c_str(), file.c_str());
@@ -130,13 +131,16 @@ TEST_F(pipe_to_file, a_writer_that_opens_only_after_the_cut_is_not_left_waiting)
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the cut was never taken";
         std::this_thread::sleep_for(1ms);
     }
-    auto writer = std::async(std::launch::async, [&] { return write_blocks(fifo, "abc", 1); });
+    const std::string block(16384, 'z');
+    constexpr int blocks = 1000 * 1000;  // 16 GB
+    auto writer = std::async(std::launch::async, [&] { return write_blocks(fifo, block, blocks); });
     const writer_outcome out = wait_for(writer, 10s);
     EXPECT_TRUE(out.opened);
     EXPECT_EQ(out.error, EPIPE);
-    EXPECT_EQ(out.written, 0u);
+    EXPECT_LT(out.written, block.size() * 100);
     pipe.writer_done();
     EXPECT_FALSE(pipe.finish());
+    EXPECT_EQ(read_file(file), "");
 }
 
 // The pipe's end that the copying holds is refused at a name that is no pipe, or a link to one.
