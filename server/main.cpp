@@ -1,7 +1,6 @@
 // vantord: a record file server speaking vantor's protocol (options: server/options.cpp).
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
@@ -50,10 +49,8 @@ std::string open_documents(const options& opts, served_documents& documents)
 {
     if (opts.rados) {
 #ifdef VANTORD_WITH_RADOS
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string staging = !opts.root.empty() ? opts.root : tmp && *tmp ? tmp : "/var/tmp";
         std::string error;
-        documents.store = rados_store::connect(opts.rados->conf, opts.rados->pool, staging, error);
+        documents.store = rados_store::connect(opts.rados->conf, opts.rados->pool, staging_folder(opts), error);
         return documents.store ? std::string() : "cannot serve RADOS pool " + opts.rados->pool + ": " + error;
 #endif
     }

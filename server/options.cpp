@@ -1,6 +1,7 @@
 #include "server/options.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string_view>
 
 namespace vantord {
@@ -82,14 +83,23 @@ std::string synopsis(const std::vector<option>& table)
 
 }  // namespace
 
+std::string staging_folder(const options& o)
+{
+    if (!o.root.empty())
+        return o.root;
+    const char* variable = std::getenv(staging_variable);
+    return variable && *variable ? variable : staging_fallback;
+}
+
 std::vector<option> option_table(options& o)
 {
     static bool ignored = false;
+    static const std::string root_help =
+        "the folder served (required); with --storage, where stores in\n"
+        "progress are staged (default: $" +
+        std::string(staging_variable) + ", else " + staging_fallback + ")";
     return {
-        text("root", "DIR",
-             "the folder served (required); with --storage, where stores in\n"
-             "progress are staged (default: $TMPDIR, else /var/tmp)",
-             o.root),
+        text("root", "DIR", root_help.c_str(), o.root),
         {"storage",
          0,
          "rados:CONF:POOL",

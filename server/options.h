@@ -40,6 +40,12 @@ struct options {
     std::string settings;  // the file SIGHUP re-reads (--allow and --read-only), if any
 };
 
+// Where a pool's stores in progress are staged (--storage): --root, else the folder the
+// environment variable staging_variable names, else staging_fallback.
+inline constexpr char staging_variable[] = "TMPDIR";
+inline constexpr char staging_fallback[] = "/var/tmp";
+std::string staging_folder(const options& o);
+
 // The table that parses into o (its defaults shown as o holds them).
 std::vector<command_line::option> option_table(options& o);
 

@@ -13,6 +13,7 @@
 #include "tools/gbk_arguments.h"
 #include "tools/option_table.h"
 #include "tools/result_meaning.h"
+#include "transfer/codec.h"
 #include "transfer/vantor.h"
 
 namespace {
@@ -61,7 +62,9 @@ std::string usage_text()
            "       vantor-cli delete HOST REMOTE\n"
            "       vantor-cli --help | --version\n"
            "Runs one call of libvantor against the record file server HOST (an IPv4 or IPv6\n"
-           "address or a host name; TCP port 6234) and prints its result code and meaning; exits\n"
+           "address or a host name; TCP port " +
+           std::to_string(vantor::TRANSFER_PORT) +
+           ") and prints its result code and meaning; exits\n"
            "0 when the result is 0, 1 when it is not, 2 when the command line cannot be used.\n"
            "REMOTE is a name on the server (D:\\MRDATA\\78\\1.doc), sent as GBK; LOCAL is a file\n"
            "here. A get that fails removes the LOCAL file it created.\n" +

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <thread>
@@ -131,6 +133,49 @@ TEST(server_command_line, the_manual_names_every_option_with_its_default)
             EXPECT_NE(flat.find("(default " + o.default_text), std::string::npos) << text;
         }
     }
+}
+
+// Where a pool's stores in progress are staged when --root is not given: the manual must name the
+// variable and the folder the server falls back on.
+TEST(server_command_line, the_manual_names_the_staging_fallback_the_server_takes)
+{
+    const std::string manual = read_file(VANTORD_MANUAL).value_or("");
+    const std::string text = std::regex_replace(paragraph(manual, "root"), std::regex("\\n"), " ");
+    const std::string named =
+        std::string("by default .B $") + vantord::staging_variable + " or .IR " + vantord::staging_fallback + " )";
+    EXPECT_NE(text.find(named), std::string::npos) << text;
+}
+
+struct staging_case {
+    const char* root;
+    const char* variable;  // nullptr: unset
+    std::string folder;
+};
+
+TEST(server_command_line, stores_are_staged_in_the_root_else_the_variable_else_the_fallback)
+{
+    const char* before = std::getenv(vantord::staging_variable);
+    const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+    const std::vector<staging_case> cases = {
+        {"/srv/staging", "/scratch", "/srv/staging"},
+        {"", "/scratch", "/scratch"},
+        {"", "", vantord::staging_fallback},
+        {"", nullptr, vantord::staging_fallback},
+    };
+    for (const staging_case& c : cases) {
+        SCOPED_TRACE(std::string(c.root) + " " + (c.variable ? c.variable : "(unset)"));
+        if (c.variable)
+            ::setenv(vantord::staging_variable, c.variable, 1);
+        else
+            ::unsetenv(vantord::staging_variable);
+        vantord::options o;
+        o.root = c.root;
+        EXPECT_EQ(vantord::staging_folder(o), c.folder);
+    }
+    if (kept)
+        ::setenv(vantord::staging_variable, kept->c_str(), 1);
+    else
+        ::unsetenv(vantord::staging_variable);
 }
 
 // The numbers of the table, each given alone: what the server is then handed for it and for
