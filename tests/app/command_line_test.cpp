@@ -90,8 +90,12 @@ TEST(CommandLine, HelpListsEveryOptionOnceWithItsDescription)
     for (const command_line_option& o : command_line_options()) {
         SCOPED_TRACE(o.long_name);
         const std::string line_part = std::string("--") + o.long_name;
-        const auto at =
-            help.find("  " + std::string(o.short_name ? "-" + std::string(o.short_name) + ", " : "    ") + line_part);
+        std::string start("  ");
+        if (o.short_name)
+            start.append("-").append(o.short_name).append(", ");
+        else
+            start.append("    ");
+        const auto at = help.find(start + line_part);
         ASSERT_NE(at, std::string::npos) << help;
         const std::string line = help.substr(at, help.find('\n', at) - at);
         EXPECT_NE(line.find(o.description), std::string::npos) << line;

@@ -242,32 +242,32 @@ void link_to_outside(const Cache& cache)
 
 INSTANTIATE_TEST_SUITE_P(
     table, local_folder,
-    testing::Values(folder_case{"missing: made", [](const Cache&) {}, true},
-                    folder_case{"ours but open to others: narrowed",
-                                [](const Cache& c) {
-                                    QDir().mkpath(c.quorlin());
-                                    ::chmod(QFile::encodeName(c.quorlin()).constData(), 0777);
-                                },
-                                true},
-                    folder_case{"a link to another folder", link_to_outside, false},
-                    folder_case{"a link to nowhere",
-                                [](const Cache& c) {
-                                    ::symlink("/nonexistent/quorlin", QFile::encodeName(c.quorlin()).constData());
-                                },
-                                false},
-                    folder_case{"a plain file", [](const Cache& c) { write(c.quorlin(), "x"); }, false},
-                    folder_case{"a pipe",
-                                [](const Cache& c) { ::mkfifo(QFile::encodeName(c.quorlin()).constData(), 0600); },
-                                false},
-                    folder_case{"another user's folder",
-                                [](const Cache& c) {
-                                    QDir().mkpath(c.quorlin());
-                                    ::chmod(QFile::encodeName(c.quorlin()).constData(), 0777);
-                                    if (::geteuid() == 0) {
-                                        ASSERT_EQ(::chown(QFile::encodeName(c.quorlin()).constData(), 65534, 65534), 0);
-                                    }
-                                },
-                                ::geteuid() != 0}),
+    testing::Values(
+        folder_case{"missing: made", [](const Cache&) {}, true},
+        folder_case{"ours but open to others: narrowed",
+                    [](const Cache& c) {
+                        QDir().mkpath(c.quorlin());
+                        ::chmod(QFile::encodeName(c.quorlin()).constData(), 0777);
+                    },
+                    true},
+        folder_case{"a link to another folder", link_to_outside, false},
+        folder_case{"a link to nowhere",
+                    [](const Cache& c) {
+                        ASSERT_EQ(::symlink("/nonexistent/quorlin", QFile::encodeName(c.quorlin()).constData()), 0);
+                    },
+                    false},
+        folder_case{"a plain file", [](const Cache& c) { write(c.quorlin(), "x"); }, false},
+        folder_case{"a pipe", [](const Cache& c) { ::mkfifo(QFile::encodeName(c.quorlin()).constData(), 0600); },
+                    false},
+        folder_case{"another user's folder",
+                    [](const Cache& c) {
+                        QDir().mkpath(c.quorlin());
+                        ::chmod(QFile::encodeName(c.quorlin()).constData(), 0777);
+                        if (::geteuid() == 0) {
+                            ASSERT_EQ(::chown(QFile::encodeName(c.quorlin()).constData(), 65534, 65534), 0);
+                        }
+                    },
+                    ::geteuid() != 0}),
     [](const testing::TestParamInfo<folder_case>& info) { return "case_" + std::to_string(info.index); });
 
 // The copy's own name: anything at all already there is refused, never opened or followed.
@@ -302,12 +302,15 @@ INSTANTIATE_TEST_SUITE_P(
     table, copy_place,
     testing::Values(name_case{"a link to a file outside",
                               [](const QString& at, const QString& outside) {
-                                  ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(at).constData());
+                                  ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(),
+                                                      QFile::encodeName(at).constData()),
+                                            0);
                               }},
                     name_case{"a link to a name not yet there",
                               [](const QString& at, const QString& outside) {
-                                  ::symlink(QFile::encodeName(outside + QStringLiteral(".new")).constData(),
-                                            QFile::encodeName(at).constData());
+                                  ASSERT_EQ(::symlink(QFile::encodeName(outside + QStringLiteral(".new")).constData(),
+                                                      QFile::encodeName(at).constData()),
+                                            0);
                               }},
                     name_case{"a pipe", [](const QString& at,
                                            const QString&) { ::mkfifo(QFile::encodeName(at).constData(), 0600); }},
