@@ -217,9 +217,9 @@ std::unique_ptr<rados_store> rados_store::connect(const std::string& conf, const
     }
     // No operation may hang a session for ever when the pool loses too many of its copies; the
     // configuration file may say otherwise.
-    rados_conf_set(cluster, "rados_osd_op_timeout", "30");
-    rados_conf_set(cluster, "rados_mon_op_timeout", "30");
-    rados_conf_set(cluster, "client_mount_timeout", "30");
+    const char* seconds = "30";
+    for (const char* timeout : {"rados_osd_op_timeout", "rados_mon_op_timeout", "client_mount_timeout"})
+        rados_conf_set(cluster, timeout, seconds);
     if ((rc = rados_conf_read_file(cluster, conf.c_str())) < 0) {
         error = why(("cannot read " + conf).c_str(), rc);
         rados_shutdown(cluster);

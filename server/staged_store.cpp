@@ -12,6 +12,9 @@
 namespace vantord {
 namespace {
 
+// Names tried before a store gives up: each one taken by an earlier run or the sweep costs one.
+constexpr int most_attempts = 1000;
+
 std::string temporary_name()
 {
     static std::atomic<unsigned long> counter{0};
@@ -57,7 +60,7 @@ int staged_store::begin(unique_fd folder, std::string file, bool sync)
         if (!data_) {
             const int error = errno;
             temporary_.clear();
-            if (error == EEXIST && attempt < 1000)
+            if (error == EEXIST && attempt < most_attempts)
                 continue;
             return error;
         }
@@ -66,7 +69,7 @@ int staged_store::begin(unique_fd folder, std::string file, bool sync)
         const int error = errno;
         data_.reset();
         temporary_.clear();
-        if (error != EWOULDBLOCK || attempt >= 1000)
+        if (error != EWOULDBLOCK || attempt >= most_attempts)
             return error;
     }
     if (sync_)
