@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "platform/core/profile.h"
+
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
@@ -22,19 +24,24 @@ constexpr std::array<option_entry, 2> table{{
     {{nullptr, "version", "show the version"}, question::version},
 }};
 
-constexpr const char* about =
-    "Reads patients' medical record documents: log in with the hospital database account, pick\n"
-    "a bed of the ward, read a document of the current visit in the word processor.\n"
-    "The settings come from quorlin.ini, looked for in the folder the program is started in, then\n"
-    "in the folders of PATH, then "
+std::string about()
+{
+    std::string text =
+        "Reads patients' medical record documents: log in with the hospital database account, pick\n"
+        "a bed of the ward, read a document of the current visit in the word processor.\n"
+        "The settings come from quorlin.ini, looked for in the folder the program is started in, then\n"
+        "in the folders of PATH, then ";
 #ifdef _WIN32
-    "in the program's own folder.\n";
+    text += "in the program's own folder.\n";
 #else
-    "in ~/.config/quorlin, then in /etc/quorlin\n"
-    "(an example to copy: /usr/share/doc/quorlin/examples/quorlin.ini). A file, or a folder of\n"
-    "PATH, that another user or a group may change is passed over. The file is read as UTF-8\n"
-    "when it is valid UTF-8, else as GBK.\n";
+    text += "in ~/.config/quorlin, then in " + platform::system_profile_folder().string() +
+            "\n"
+            "(an example to copy: /usr/share/doc/quorlin/examples/quorlin.ini). A file, or a folder of\n"
+            "PATH, that another user or a group may change is passed over. The file is read as UTF-8\n"
+            "when it is valid UTF-8, else as GBK.\n";
 #endif
+    return text;
+}
 
 std::string spelling(const command_line_option& o)
 {
@@ -58,7 +65,7 @@ std::string usage_line()
 
 std::string help_text()
 {
-    std::string text = usage_line() + about;
+    std::string text = usage_line() + about();
     for (const option_entry& e : table) {
         std::string name = "  " + spelling(e.option);
         name.resize(20, ' ');
