@@ -36,6 +36,9 @@ bool is_one_of(const Text& value, const std::array<std::string_view, N>& names)
     return false;
 }
 
+// The servername read when the file or its key is missing; a file that gives it is taken as none.
+constexpr const char* no_server_name = "12345678";
+
 Text login_title()
 {
     return platform::gbk_text(u"用户登录");
@@ -107,8 +110,8 @@ std::optional<dbms_group> load_db_profile(platform::Transaction& trans, const Te
 
     // A file that anyone else may change is never read; the staff learn which was passed over.
     const Text refused = refusals_told(ini_file);
-    const Text server = platform::profile_string(ini_file, section, "servername", "12345678");
-    if (server.is_null() || server.bytes() == "12345678") {
+    const Text server = platform::profile_string(ini_file, section, "servername", no_server_name);
+    if (server.is_null() || server.bytes() == no_server_name) {
         Text text = platform::gbk_text(u"无法打开程序的初始化文件(") + ini_file +
                     platform::gbk_text(u")。请检查该文件是否存在并位于程序所运行的目录或在PATH包含的目录下。");
         if (!refused.is_empty())
