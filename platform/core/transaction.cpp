@@ -6,7 +6,6 @@
 #include "platform/core/odbc_connect_string.h"
 #include "platform/core/row_lookup.h"
 #include "platform/core/statement_thread.h"
-#include "platform/core/statements_ahead.h"
 #include "platform/core/waiting.h"
 
 #include <QCoreApplication>
@@ -19,21 +18,13 @@
 #include <optional>
 #include <string>
 
-// Every function in this file runs on the caller's thread (the user interface's). What runs on
-// the connection's thread is handed to Connection::run (connection.h): a call of
-// on_connection_thread, a caller's Statement or a plan ahead, none of which is given the
-// Transaction; failure_of, which statements call there, is defined with that side, in connection.cpp.
+// Every function in this file runs on the caller's thread (the user interface's), as do those of
+// the plan-ahead road (transaction_ahead.cpp). What runs on the connection's thread is handed to
+// Connection::run (connection.h): a call of on_connection_thread, a caller's Statement or a plan
+// ahead, none of which is given the Transaction; failure_of, which statements call there, is
+// defined with that side, in connection.cpp.
 
 namespace platform {
-
-std::string_view Sql::text_for(Dialect dialect) const
-{
-    if (dialect == Dialect::oracle)
-        return oracle;
-    if (dialect == Dialect::sqlite && !sqlite.empty())
-        return sqlite;
-    return postgresql.empty() ? oracle : postgresql;
-}
 
 namespace {
 
@@ -339,47 +330,6 @@ long Transaction::select_into(const Sql& sql, std::initializer_list<SqlArg> args
     if (!deliver(*std::static_pointer_cast<FoundRow>(answer), into))
         SQLCode = 100;
     return SQLCode;
-}
-
-bool Transaction::run(const AnswerKey& key, std::shared_ptr<void>& answer, std::type_index type,
-                      const Statement& statement)
-{
-    if (connected_ && ahead_) {
-        if (std::optional<KeptAnswer> kept = ahead_->take(key, type)) {
-            answer = std::move(kept->answer);
-            return record(kept->end, Outage::none);
-        }
-    }
-    return run(statement);
-}
-
-Transaction::Answers Transaction::run_ahead(std::function<void(StatementsAhead&)> plan)
-{
-    ahead_.reset();
-    ahead_timed_out_ = false;
-    // A connection to be made again is made by the first statement that asks, as ever.
-    if (!connected_ || lost_ || held_down_ || !connection_)
-        return Answers(this);
-    auto answers = std::make_shared<AnswersAhead>();
-    const Waiting waiting;
-    const bool answered = hand_over([plan = std::move(plan), answers, dialect = dialect_](ConnectionHandles& handles) {
-        StatementsAhead ahead(handles, answers, dialect);
-        plan(ahead);
-    });
-    answers->close();
-    ahead_ = std::move(answers);
-    ahead_timed_out_ = !answered;
-    return Answers(this);
-}
-
-Transaction::Answers::~Answers()
-{
-    transaction_->ahead_.reset();
-    // Told even where no statement asked after the plan was given up.
-    if (transaction_->ahead_timed_out_) {
-        transaction_->ahead_timed_out_ = false;
-        transaction_->record(StatementEnd{}, Outage::timed_out);
-    }
 }
 
 }  // namespace platform

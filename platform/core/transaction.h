@@ -5,6 +5,7 @@
 // the connection and the work on the connection's own thread are connection.h's.
 
 #include "platform/core/connection_profile.h"
+#include "platform/core/sql.h"
 #include "platform/core/sql_arg.h"
 #include "platform/core/statement_failure.h"
 #include "platform/core/text.h"
@@ -25,22 +26,9 @@ class QSqlQuery;
 
 namespace platform {
 
-enum class Dialect { unknown, oracle, postgresql, sqlite };
-
 // The database interface identifiers that reach Oracle (through Qt's QOCI driver); "odbc" is the
 // one other identifier with a driver.
 inline constexpr std::array<std::string_view, 5> oracle_identifiers = {"oracle", "or7", "o71", "o72", "o73"};
-
-// One statement text per dialect. The Oracle text is the reference. The PostgreSQL text is the
-// standard-SQL one (LEFT JOIN rather than Oracle's `(+)`): it also serves a database that is not
-// recognised, and SQLite when there is no SQLite text. Where a text is empty the Oracle text
-// serves. Parameters are positional `?` markers.
-struct Sql {
-    std::string_view oracle;
-    std::string_view postgresql = {};
-    std::string_view sqlite = {};
-    std::string_view text_for(Dialect dialect) const;
-};
 
 // Why the last statement failed, where the database itself was not the reason: its connection
 // was gone (and could not be made again), or it did not answer within the time limit.
