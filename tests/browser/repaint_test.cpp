@@ -7,6 +7,8 @@
 #include "globals/mr.h"
 #include "tests/support/test_database.h"
 
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -92,6 +94,9 @@ TEST(browser_repaint, a_patient_change_redraws_what_changed)
     settle();
 
     const auto before = shown_texts(*window);
+    std::map<const QGroupBox*, QString> titles_before;
+    for (const QGroupBox* frame : window->findChildren<QGroupBox*>())
+        titles_before[frame] = frame->title();
     PaintRecorder recorder(*window);
     browser_test::click_row(patients, 3);
     settle();
@@ -110,6 +115,28 @@ TEST(browser_repaint, a_patient_change_redraws_what_changed)
             ++changed;
         }
     EXPECT_GT(changed, 0) << "the details show another patient";
+
+    // Nothing is redrawn beneath or beside what changed: not the frames whose title stayed (the
+    // details' frame lies beneath its changed labels), not the record list's heading above its
+    // refilled rows.
+    const auto& record_grid = static_cast<QTableView&>(records.presenter());
+    const std::vector<std::pair<const char*, QWidget*>> kept = {
+        {"gb_1", window->findChild<QGroupBox*>(QStringLiteral("gb_1"))},
+        {"gb_2", window->findChild<QGroupBox*>(QStringLiteral("gb_2"))},
+        {"gb_3", window->findChild<QGroupBox*>(QStringLiteral("gb_3"))},
+        {"the record list's heading", record_grid.horizontalHeader()->viewport()},
+        {"the patient list's heading", static_cast<QTableView&>(patients.presenter()).horizontalHeader()->viewport()},
+    };
+    for (const auto& [name, widget] : kept) {
+        ASSERT_NE(widget, nullptr) << name;
+        const auto* frame = qobject_cast<QGroupBox*>(widget);
+        if (frame && titles_before.at(frame) != frame->title())
+            continue;
+        const auto painted = recorder.painted.find(widget);
+        EXPECT_TRUE(painted == recorder.painted.end() || painted->second.isEmpty())
+            << name << " redrawn though it did not change: " << painted->second.boundingRect().width() << "x"
+            << painted->second.boundingRect().height();
+    }
 
     EXPECT_FALSE(recorder.painted.empty()) << "the change was painted";
     for (const auto& [widget, region] : recorder.painted) {

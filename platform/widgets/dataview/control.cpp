@@ -38,6 +38,9 @@ Control::Control(const Definition& definition, QWidget* parent)
     } else {
         free_ = new FreeFormView(*model_, this);
         layout->addWidget(free_);
+        // The sunken edge and the panel's own fill cover the control whole: a field that changes
+        // is redrawn on the panel alone, never on what lies beneath the control (a group box).
+        setAttribute(Qt::WA_OpaquePaintEvent);
         connect(free_, &FreeFormView::edited, this, &Control::edited);
         free_->installEventFilter(this);
     }

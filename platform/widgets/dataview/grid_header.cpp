@@ -65,6 +65,19 @@ void GridHeader::currentChanged(const QModelIndex&, const QModelIndex&)
 {
 }
 
+// The header row shows the definition's texts, not the rows: while its sections stay what they
+// were, a refill of the rows lays it out again without redrawing it.
+void GridHeader::doItemsLayout()
+{
+    if (orientation() == Qt::Horizontal && laid_out_sections_ > 0 && count() == laid_out_sections_ &&
+        model_.columnCount() == laid_out_sections_) {
+        updateGeometries();
+        return;
+    }
+    QHeaderView::doItemsLayout();
+    laid_out_sections_ = count();
+}
+
 void GridHeader::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());

@@ -34,6 +34,7 @@ protected:
     void changeEvent(QEvent* event) override;
     // The margins do not mark the current cell's column or row: nothing to redraw.
     void currentChanged(const QModelIndex& current, const QModelIndex& old) override;
+    void doItemsLayout() override;
 
 private:
     QRect header_box(const Item& item, int section) const;
@@ -46,6 +47,7 @@ private:
     mutable std::optional<QSize> measured_;  // the texts' measure across; reset when it may change
     std::vector<int> box_widths_;
     long indicated_ = 0;  // the row margin: the row whose indicator was last asked for
+    int laid_out_sections_ = 0;  // the header row: its sections at the last full layout
 };
 
 }  // namespace platform::dataview
