@@ -54,6 +54,17 @@ protected:
         test_db::write_ini(quorlin.run_folder().toStdString(), test_db::Database::record_server, "2301");
         quorlin.use_real_word_processor();
     }
+    // The run's quorlin.ini with the reading pane on, and what else a case adds.
+    void use_pane(const QByteArray& more = {})
+    {
+        QFile ini(quorlin.run_folder() + QStringLiteral("/quorlin.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
+        QByteArray settings = ini.readAll();
+        settings.replace("pane=0", "pane=1");
+        settings += more;
+        ini.resize(0);
+        ini.write(settings);
+    }
     void TearDown() override
     {
         // Whatever went wrong, no word processor of the test's runs outlives it.
@@ -178,15 +189,9 @@ TEST_F(RealWordProcessor, AKilledRunsWordProcessorAndCopiesGoWhenTheNextRunStart
 // has fallen no document pixel, no helper and none of its files is left.
 TEST_F(RealWordProcessor, ThePaneShowsEachPatientsDocumentInTurnAndTheLockLeavesNothing)
 {
-    {
-        QFile ini(quorlin.run_folder() + QStringLiteral("/quorlin.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
-        QByteArray settings = ini.readAll();
-        settings.replace("pane=0", "pane=1");
-        settings += "\r\n[security]\r\nidlelock=0.25\r\n";
-        ini.resize(0);
-        ini.write(settings);
-    }
+    use_pane("\r\n[security]\r\nidlelock=0.25\r\n");
+    if (HasFatalFailure())
+        return;
     // This run's helper only: it is given a profile inside this run's private folder, and other
     // runs of the program on the machine have helpers of their own.
     const auto helper_running = [this] {
@@ -255,14 +260,9 @@ TEST_F(RealWordProcessor, ThePaneShowsEachPatientsDocumentInTurnAndTheLockLeaves
 // LibreOffice; closed there, the pane still has it, and the button opens it again.
 TEST_F(RealWordProcessor, ThePanesButtonOpensItsDocumentInTheWordProcessorEvenAfterItWasClosed)
 {
-    {
-        QFile ini(quorlin.run_folder() + QStringLiteral("/quorlin.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::ReadWrite));
-        QByteArray settings = ini.readAll();
-        settings.replace("pane=0", "pane=1");
-        ini.resize(0);
-        ini.write(settings);
-    }
+    use_pane();
+    if (HasFatalFailure())
+        return;
     start();
     const QString main_window = log_in(QString::fromStdString(test_db::password()));
     ASSERT_FALSE(main_window.isEmpty());
