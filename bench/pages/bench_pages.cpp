@@ -8,7 +8,6 @@
 #include "platform/widgets/page_source.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -24,22 +23,6 @@ double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
-}
-
-long resident_mb(const QString& folder)
-{
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (!cmdline.open(QIODevice::ReadOnly) || !cmdline.readAll().contains(QFile::encodeName(folder)))
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -108,6 +91,7 @@ int main(int argc, char** argv)
         std::printf("%-9s page 1: median %.0f ms (%.0f-%.0f), %zu rounds\n", d == 0 ? "one page" : "30 pages",
                     median(times[d]), *low, *high, times[d].size());
     }
-    std::printf("helper resident %ld MB after %u documents\n", resident_mb(folder), read);
+    const long resident_kb = source.resident_kb();
+    std::printf("helper resident %ld MB after %u documents\n", resident_kb < 0 ? -1 : resident_kb / 1024, read);
     return 0;
 }
